@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+// Keeps the client's current program file under the backup path ("<program>.dat") before the
+// new release is fetched, and puts it back when the update fails.
+//
+// Where the file system allows it, the backup is a second name (hard link) for the program
+// file, so the program path keeps a working client even if the updater is stopped half way
+// (power cut, killed); the installer later swaps in the new file with one rename. On a file
+// system without hard links the program file is renamed, and restore() renames it back.
+//
+// Like a rename, making the backup fails when a backup file from an earlier update is still
+// there; that old backup is left alone and the update goes on.
+class BackupMover
+{
+public:
+    enum class Result
+    {
+        Linked,        // backup made, program file still in place
+        Moved,         // backup made by renaming, program path empty until installed or restored
+        BackupExists,  // an older backup is in the way; nothing changed
+        NoProgramFile, // nothing to back up
+        Failed         // the folder refused the change
+    };
+
+    BackupMover(const QString& programPath, const QString& backupPath);
+
+    Result moveAside();
+    // Brings the backup made by this run back under the program path when that path is empty.
+    // True when the program path holds a file afterwards.
+    bool restore();
+
+    Result result() const { return m_result; }
+
+private:
+    QString m_programPath;
+    QString m_backupPath;
+    Result m_result = Result::Failed;
+};
