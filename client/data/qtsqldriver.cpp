@@ -1,0 +1,177 @@
+#include "qtsqldriver.h"
+
+#include "databaseerror.h"
+#include "sqldialect.h"
+
+#include <QAtomicInt>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString errorText(const QSqlError& error)
+{
+    // The driver's own text; Qt adds its own words in front of it.
+    const QString driverText = error.databaseText().trimmed();
+    return driverText.isEmpty() ? error.text().trimmed() : driverText;
+}
+
+ResultTable fetchAll(QSqlQuery& query)
+{
+    ResultTable table;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        table.columns << record.fieldName(i);
+    while (query.next()) {
+        for (int i = 0; i < table.columns.size(); ++i)
+            table.cells.append(query.value(i));
+        ++table.rowCount;
+    }
+    if (table.columns.isEmpty())
+        table.rowsAffected = query.numRowsAffected();
+    return table;
+}
+
+} // namespace
+
+QtSqlDriver::QtSqlDriver(DatabaseEngine engine) : m_engine(engine)
+{
+    static QAtomicInt counter;
+    m_connectionName = QStringLiteral("b2b-connection-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+QtSqlDriver::~QtSqlDriver()
+{
+    close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void QtSqlDriver::open(const ConnectionString& connection, const EngineRoute& route)
+{
+    close();
+    QSqlDatabase db;
+    if (m_engine == DatabaseEngine::MySql) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
+        db.setHostName(connection.server());
+        if (connection.port() > 0)
+            db.setPort(connection.port());
+        db.setDatabaseName(connection.catalog());
+        db.setUserName(connection.user());
+        db.setPassword(connection.password());
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1")
+                                 .arg(route.loginTimeoutSeconds));
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
+        db.setDatabaseName(connection.toOdbc(route));
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
+                                 .arg(route.loginTimeoutSeconds));
+    }
+    if (!db.isValid())
+        throw DatabaseError(QStringLiteral("The database driver for this connection is not installed."));
+    if (!db.open()) {
+        const QString message = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw DatabaseError(message);
+    }
+}
+
+void QtSqlDriver::close()
+{
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+}
+
+bool QtSqlDriver::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+ResultTable QtSqlDriver::execute(const QString& statement, const QVector<NamedValue>& parameters, int)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    QStringList order;
+    const QString positional = SqlDialect::toPositional(statement, &order);
+    if (!query.prepare(positional))
+        throw DatabaseError(errorText(query.lastError()));
+    for (int i = 0; i < order.size(); ++i) {
+        const NamedValue* match = nullptr;
+        for (const NamedValue& parameter : parameters)
+            if (parameter.name.compare(order[i], Qt::CaseInsensitive) == 0)
+                match = &parameter;
+        if (!match)
+            throw DatabaseError(QStringLiteral("Parameter '%1' has no value.").arg(order[i]));
+        query.bindValue(i, match->value);
+    }
+    if (!query.exec())
+        throw DatabaseError(errorText(query.lastError()));
+    return fetchAll(query);
+}
+
+QVector<ProcedureDeclaration> QtSqlDriver::procedureDeclaration(const QString& procedure)
+{
+    // The server's catalogue gives the declared order and direction of the parameters.
+    QVector<NamedValue> name{{QStringLiteral("NAME"), SqlDialect::procedureName(procedure)}};
+    const ResultTable rows = execute(
+        QStringLiteral("SELECT PARAMETER_NAME, PARAMETER_MODE, DATA_TYPE FROM INFORMATION_SCHEMA.PARAMETERS "
+                       "WHERE SPECIFIC_NAME=:NAME ORDER BY ORDINAL_POSITION"),
+        name, 30);
+    if (rows.rowCount == 0)
+        throw DatabaseError(QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
+    QVector<ProcedureDeclaration> declaration;
+    for (int row = 0; row < rows.rowCount; ++row)
+        declaration.append({rows.at(row, 0).toString(), rows.at(row, 1).toString() != QLatin1String("IN"),
+                            rows.at(row, 2).toString()});
+    return declaration;
+}
+
+ResultTable QtSqlDriver::callProcedure(const QString& procedure, QVector<ProcedureParameter>& parameters, int)
+{
+    // {call name(@a=?, ...)} would need named-argument support in the driver; the ODBC call
+    // syntax with every declared parameter in declared order is what every driver speaks.
+    QStringList marks;
+    for (int i = 0; i < parameters.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    const QString call = QStringLiteral("{call %1(%2)}").arg(SqlDialect::procedureName(procedure), marks.join(QLatin1Char(',')));
+    if (!query.prepare(call))
+        throw DatabaseError(errorText(query.lastError()));
+    for (int i = 0; i < parameters.size(); ++i)
+        query.bindValue(i, parameters[i].value, parameters[i].isOutput ? QSql::InOut : QSql::In);
+    if (!query.exec())
+        throw DatabaseError(errorText(query.lastError()));
+    ResultTable table = fetchAll(query);
+    while (query.nextResult()) {
+    }
+    for (int i = 0; i < parameters.size(); ++i)
+        if (parameters[i].isOutput)
+            parameters[i].value = query.boundValue(i);
+    return table;
+}
+
+void QtSqlDriver::beginTransaction()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.transaction())
+        throw DatabaseError(errorText(db.lastError()));
+}
+
+void QtSqlDriver::commitTransaction()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.commit())
+        throw DatabaseError(errorText(db.lastError()));
+}
+
+void QtSqlDriver::rollbackTransaction()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.rollback())
+        throw DatabaseError(errorText(db.lastError()));
+}

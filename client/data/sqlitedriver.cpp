@@ -1,0 +1,259 @@
+#include "sqlitedriver.h"
+
+#include "databaseerror.h"
+#include "sqldialect.h"
+#include "standinfunctions.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+
+QString sqliteError(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// T-SQL functions that the client's statements use and SQLite lacks under the same name.
+void getDate(sqlite3_context* context, int, sqlite3_value**)
+{
+    const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
+    sqlite3_result_text(context, now.constData(), now.size(), SQLITE_TRANSIENT);
+}
+
+void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(statement, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+            break;
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(statement, index, qint64(value.toULongLong()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(statement, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate: {
+            const QByteArray text = value.toDate().toString(Qt::ISODate).toUtf8() + " 00:00:00";
+            rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QByteArray text =
+                value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
+            rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw DatabaseError(sqliteError(db));
+}
+
+// A command time-out: SQLite calls back every few thousand steps; past the deadline the
+// statement is interrupted.
+int checkDeadline(void* deadline)
+{
+    return static_cast<QDeadlineTimer*>(deadline)->hasExpired() ? 1 : 0;
+}
+
+class CommandTimeout
+{
+public:
+    CommandTimeout(sqlite3* db, int seconds) : m_db(db)
+    {
+        if (seconds > 0 && seconds < 24 * 3600) {
+            m_deadline = QDeadlineTimer(qint64(seconds) * 1000);
+            sqlite3_progress_handler(m_db, 20000, checkDeadline, &m_deadline);
+        }
+    }
+    ~CommandTimeout() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
+
+private:
+    sqlite3* m_db;
+    QDeadlineTimer m_deadline;
+};
+
+} // namespace
+
+SqliteDriver::SqliteDriver() = default;
+
+SqliteDriver::~SqliteDriver()
+{
+    close();
+}
+
+void SqliteDriver::open(const ConnectionString& connection, const EngineRoute& route)
+{
+    openFile(connection.standInFile(route));
+}
+
+void SqliteDriver::openFile(const QString& path)
+{
+    close();
+    // The stand-in is created by its generator; a missing file is an error like an unknown
+    // database on a server, never a new empty database.
+    if (!QFileInfo::exists(path))
+        throw DatabaseError(QStringLiteral("Cannot open database \"%1\": the database does not exist.").arg(path));
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? sqliteError(db) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw DatabaseError(message);
+    }
+    m_db = db;
+    // Two clients may write at the same moment (order numbers): wait for the other's lock.
+    sqlite3_busy_timeout(m_db, 15000);
+    exec("PRAGMA foreign_keys=ON");
+    sqlite3_create_function(m_db, "GETDATE", 0, SQLITE_UTF8, nullptr, getDate, nullptr, nullptr);
+    registerStandInFunctions(m_db);
+    m_procedures = std::make_unique<SqliteProcedureRunner>(m_db);
+}
+
+void SqliteDriver::close()
+{
+    for (sqlite3_stmt* statement : std::as_const(m_statementCache))
+        sqlite3_finalize(statement);
+    m_statementCache.clear();
+    m_procedures.reset();
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void SqliteDriver::exec(const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message);
+        sqlite3_free(message);
+        throw DatabaseError(text);
+    }
+}
+
+sqlite3_stmt* SqliteDriver::prepared(const QString& sqliteText)
+{
+    if (sqlite3_stmt* cached = m_statementCache.value(sqliteText)) {
+        sqlite3_reset(cached);
+        sqlite3_clear_bindings(cached);
+        return cached;
+    }
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray utf8 = sqliteText.toUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &statement, &tail) != SQLITE_OK)
+        throw DatabaseError(sqliteError(m_db));
+    if (!statement) // only white space or comments
+        throw DatabaseError(QStringLiteral("Command text was not set for the command object."));
+    if (m_statementCache.size() > 64) {
+        for (sqlite3_stmt* old : std::as_const(m_statementCache))
+            sqlite3_finalize(old);
+        m_statementCache.clear();
+    }
+    m_statementCache.insert(sqliteText, statement);
+    return statement;
+}
+
+ResultTable SqliteDriver::execute(const QString& statementText, const QVector<NamedValue>& parameters,
+                                  int timeoutSeconds)
+{
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("Operation is not allowed when the object is closed."));
+    sqlite3_stmt* statement = prepared(SqlDialect::toSqlite(statementText));
+
+    // Named binding, compared case-insensitively as the provider does.
+    const int count = sqlite3_bind_parameter_count(statement);
+    for (int index = 1; index <= count; ++index) {
+        const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(statement, index)).mid(1);
+        const NamedValue* match = nullptr;
+        for (const NamedValue& parameter : parameters)
+            if (parameter.name.compare(name, Qt::CaseInsensitive) == 0)
+                match = &parameter;
+        if (!match)
+            throw DatabaseError(QStringLiteral("Parameter '%1' has no value.").arg(name));
+        bindValue(m_db, statement, index, match->value);
+    }
+
+    CommandTimeout timeout(m_db, timeoutSeconds);
+    ResultTable table;
+    const int columns = sqlite3_column_count(statement);
+    table.columns.reserve(columns);
+    for (int column = 0; column < columns; ++column)
+        table.columns << QString::fromUtf8(sqlite3_column_name(statement, column));
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int column = 0; column < columns; ++column)
+            table.cells.append(sqliteColumnValue(statement, column));
+        ++table.rowCount;
+    }
+    if (rc != SQLITE_DONE) {
+        const QString message = rc == SQLITE_INTERRUPT ? QStringLiteral("Query timeout expired") : sqliteError(m_db);
+        sqlite3_reset(statement);
+        throw DatabaseError(message);
+    }
+    table.rowsAffected = columns == 0 ? sqlite3_changes(m_db) : -1;
+    sqlite3_reset(statement);
+    return table;
+}
+
+QVector<ProcedureDeclaration> SqliteDriver::procedureDeclaration(const QString& procedure)
+{
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("Operation is not allowed when the object is closed."));
+    return m_procedures->declaration(SqlDialect::procedureName(procedure));
+}
+
+ResultTable SqliteDriver::callProcedure(const QString& procedure, QVector<ProcedureParameter>& parameters,
+                                        int timeoutSeconds)
+{
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("Operation is not allowed when the object is closed."));
+    CommandTimeout timeout(m_db, timeoutSeconds);
+    ProcedureResult result = m_procedures->run(SqlDialect::procedureName(procedure), parameters);
+    ResultTable table;
+    table.columns = std::move(result.columns);
+    table.cells = std::move(result.cells);
+    table.rowCount = result.rowCount;
+    return table;
+}
+
+void SqliteDriver::beginTransaction()
+{
+    exec("BEGIN IMMEDIATE");
+}
+
+void SqliteDriver::commitTransaction()
+{
+    exec("COMMIT");
+}
+
+void SqliteDriver::rollbackTransaction()
+{
+    exec("ROLLBACK");
+}

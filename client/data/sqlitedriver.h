@@ -1,0 +1,43 @@
+#pragma once
+
+#include "driver.h"
+
+#include <QHash>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The embedded ERP stand-in: a SQLite file opened through the SQLite C API. The client's T-SQL
+// is translated by SqlDialect; stored procedures run from the database's own procedure table.
+class SqliteDriver : public Driver
+{
+public:
+    SqliteDriver();
+    ~SqliteDriver() override;
+
+    void open(const ConnectionString& connection, const EngineRoute& route) override;
+    void openFile(const QString& path);
+    void close() override;
+    bool isOpen() const override { return m_db != nullptr; }
+
+    ResultTable execute(const QString& statement, const QVector<NamedValue>& parameters,
+                        int timeoutSeconds) override;
+    QVector<ProcedureDeclaration> procedureDeclaration(const QString& procedure) override;
+    ResultTable callProcedure(const QString& procedure, QVector<ProcedureParameter>& parameters,
+                              int timeoutSeconds) override;
+
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    void exec(const char* sql);
+    sqlite3_stmt* prepared(const QString& sqliteText);
+
+    sqlite3* m_db = nullptr;
+    std::unique_ptr<SqliteProcedureRunner> m_procedures;
+    QHash<QString, sqlite3_stmt*> m_statementCache; // translated text -> prepared statement
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "connection.h"
+#include "datasource.h"
+#include "dataset.h"
+
+#include <QObject>
+
+// The data module: the client's only gateway to the ERP database. It owns the one ERP connection
+// and the named datasets that every screen uses; screens never open connections of their own.
+// Each dataset holds the result of whichever screen used it last, so a screen closes it, sets its
+// statement and parameters, and opens it again.
+class TDM : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDM(QObject* parent = nullptr);
+    ~TDM() override;
+
+    Connection* ErpConnection;
+
+    Dataset* General;
+    Dataset* Cari;
+    Dataset* UserLogin;
+    Dataset* bkontrol;
+    Dataset* TESTARA;
+    Dataset* cumleayir;
+    Dataset* categorysearch;
+    Dataset* BasketInsert;
+    Dataset* BasketGet;
+    Dataset* SiparisMaster;
+    Dataset* SiparisDetail;
+    Dataset* CariAylik;
+    Dataset* FirsatUrunleri;
+    Dataset* BasketCount;
+    Dataset* GetSiparis;
+    Dataset* GetSiparisDt;
+    Dataset* siparisonay;
+    Dataset* StokAnaliz;
+    Dataset* Reklam;
+    Dataset* reklamurun;
+    Dataset* ReklamQuery;
+    Dataset* Oneri_Sikayet_Kontrol;
+
+    DataSource* TestAraDs;
+    DataSource* CumleAyirDs;
+    DataSource* CategorySearchDS;
+    DataSource* BasketGetDs;
+    DataSource* CariDs;
+    DataSource* FirsatDs;
+    DataSource* GetSiparisDs;
+    DataSource* GetSiparisDTDS;
+    DataSource* StokAnalizDs;
+    DataSource* reklamurunds;
+
+    // Every dataset, in catalogue order.
+    QList<Dataset*> datasets() const;
+
+    // Handlers the data module carries for the screens.
+    static void BasketGetBeforePost(Dataset& basket);
+    static void CariAylikCalcFields(Dataset& balance);
+
+    // Stops the reopen-after-disconnect rule while the program ends.
+    void prepareForShutdown();
+
+private:
+    Dataset* makeDataset(const QString& name, Dataset::Kind kind, const QString& text = QString());
+    QList<Dataset*> m_datasets;
+};
+
+// The one data module of the run.
+extern TDM* DM;
