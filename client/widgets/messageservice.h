@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+// Every message box, confirmation, prompt, save dialog and the application's default error box
+// goes through one service, so that tests can replace it with a scripted one.
+class MessageService
+{
+public:
+    enum class Icon { None, Information, Warning, Error, Question };
+
+    virtual ~MessageService() = default;
+
+    // A plain message box with an OK button, captioned with the application title.
+    virtual void showMessage(const QString& text) = 0;
+    // A message box with its own caption and icon.
+    virtual void messageBox(const QString& text, const QString& caption, Icon icon) = 0;
+    // A Yes/No box; true for Yes.
+    virtual bool confirm(const QString& text, const QString& caption, Icon icon) = 0;
+    // An input prompt pre-filled with defaultText; cancel answers defaultText.
+    virtual QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText) = 0;
+    // A save dialog; filter in the product's form ("Excel Dosyaları|*.xls"); empty when cancelled.
+    virtual QString saveFileName(const QString& filter, const QString& defaultExtension,
+                                 const QString& initialName = QString()) = 0;
+    // The application's default error box for an error no handler caught.
+    virtual void showError(const QString& text) = 0;
+
+    static MessageService& instance();
+    // Takes no ownership; nullptr restores the interactive service.
+    static void setInstance(MessageService* service);
+};
+
+inline MessageService& Messages()
+{
+    return MessageService::instance();
+}
+
+// Runs an event handler's action; an error it does not catch is shown in the default error box,
+// the action stops there and the program goes on.
+void guarded(const std::function<void()>& action);
