@@ -250,7 +250,7 @@ ProcedureResult SqliteProcedureRunner::run(const QString& procedureName, QVector
     // procedure returns (0 on success); callers may list it without the procedure declaring it.
     static const QString returnValue = QStringLiteral("@RETURN_VALUE");
     QVector<QVariant> values(procedure.parameters.size());
-    QVector<int> slots(parameters.size(), -1);
+    QVector<int> declaredIndex(parameters.size(), -1);
     for (int i = 0; i < parameters.size(); ++i) {
         const QString name = normalizedName(parameters[i].name);
         const int index = procedure.indexOf(name);
@@ -260,7 +260,7 @@ ProcedureResult SqliteProcedureRunner::run(const QString& procedureName, QVector
             throw DatabaseError(
                 QStringLiteral("Procedure or function %1 has too many arguments specified.").arg(procedureName));
         }
-        slots[i] = index;
+        declaredIndex[i] = index;
         values[index] = parameters[i].value;
     }
 
@@ -276,10 +276,10 @@ ProcedureResult SqliteProcedureRunner::run(const QString& procedureName, QVector
     execute(m_db, "RELEASE STANDIN_PROCEDURE");
 
     for (int i = 0; i < parameters.size(); ++i) {
-        if (slots[i] < 0)
+        if (declaredIndex[i] < 0)
             parameters[i].value = QVariant(qlonglong(0)); // @RETURN_VALUE
-        else if (procedure.parameters[slots[i]].isOutput)
-            parameters[i].value = values[slots[i]];
+        else if (procedure.parameters[declaredIndex[i]].isOutput)
+            parameters[i].value = values[declaredIndex[i]];
     }
     return result;
 }
