@@ -58,7 +58,8 @@ QVector<Token> tokenize(const QString& sql)
             const int end = sql.indexOf(QLatin1String("*/"), i + 2);
             i = end < 0 ? n : end + 2;
             take(Token::Comment, start, i);
-        } else if (c == u':' && i + 1 < n && isWordStart(sql[i + 1]) && sql[i + 1] != u'@') {
+        } else if (c == u':' && i + 1 < n && isWordStart(sql[i + 1]) && sql[i + 1] != u'@' &&
+                   (i == 0 || sql[i - 1] != u':')) {
             ++i;
             while (i < n && isWordChar(sql[i]))
                 ++i;
@@ -202,7 +203,8 @@ QString toSqlite(const QString& tsql)
                 if (!count.isEmpty()) {
                     pending.push_back({depth, count});
                     i = last;
-                    out += QLatin1Char(' ');
+                    if (i + 1 < tokens.size() && tokens[i + 1].kind == Token::Space)
+                        ++i; // "TOP 5 " leaves no double blank behind
                     continue;
                 }
             }

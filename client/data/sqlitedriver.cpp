@@ -23,56 +23,6 @@ void getDate(sqlite3_context* context, int, sqlite3_value**)
     sqlite3_result_text(context, now.constData(), now.size(), SQLITE_TRANSIENT);
 }
 
-void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value)
-{
-    int rc = SQLITE_OK;
-    if (!value.isValid() || value.isNull()) {
-        rc = sqlite3_bind_null(statement, index);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
-            break;
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(statement, index, qint64(value.toULongLong()));
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(statement, index, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QDate: {
-            const QByteArray text = value.toDate().toString(Qt::ISODate).toUtf8() + " 00:00:00";
-            rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QDateTime: {
-            const QByteArray text =
-                value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
-            rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
-    if (rc != SQLITE_OK)
-        throw DatabaseError(sqliteError(db));
-}
-
 // A command time-out: SQLite calls back every few thousand steps; past the deadline the
 // statement is interrupted.
 int checkDeadline(void* deadline)
@@ -197,7 +147,8 @@ ResultTable SqliteDriver::execute(const QString& statementText, const QVector<Na
                 match = &parameter;
         if (!match)
             throw DatabaseError(QStringLiteral("Parameter '%1' has no value.").arg(name));
-        bindValue(m_db, statement, index, match->value);
+        if (bindSqliteValue(statement, index, match->value) != SQLITE_OK)
+            throw DatabaseError(sqliteError(m_db));
     }
 
     CommandTimeout timeout(m_db, timeoutSeconds);
