@@ -77,9 +77,9 @@ void DownloadWorker::onSignatureFinished(QNetworkReply* reply)
         return finish(Outcome::SignatureMissing, QStringLiteral("unreadable signature file"));
 
     QNetworkReply* program = get(m_job.url);
+    // Each arrival of data is a progress report. QNetworkReply::downloadProgress is held back
+    // to a few per second and could miss the last step before a pause of the server.
     connect(program, &QNetworkReply::readyRead, this, [this, program] { onReadyRead(program); });
-    connect(program, &QNetworkReply::downloadProgress, this,
-            [this, program](qint64 received, qint64) { onProgress(program, received); });
     connect(program, &QNetworkReply::finished, this, [this, program] { onProgramFinished(program); });
 }
 
@@ -94,6 +94,7 @@ void DownloadWorker::onReadyRead(QNetworkReply* reply)
         return;
     }
     m_body.append(reply->readAll());
+    onProgress(reply, m_body.size());
 }
 
 void DownloadWorker::onProgress(QNetworkReply* reply, qint64 received)
@@ -115,7 +116,10 @@ void DownloadWorker::onProgramFinished(QNetworkReply* reply)
     const QString failure = failureOf(reply);
     if (!failure.isEmpty())
         return finish(Outcome::DownloadFailed, failure);
-    m_body.append(reply->readAll());
+    if (reply->bytesAvailable() > 0) {
+        m_body.append(reply->readAll());
+        onProgress(reply, m_body.size());
+    }
 
     const qint64 announced = contentLengthOf(reply);
     const bool compressed = !reply->rawHeader("Content-Encoding").isEmpty() &&

@@ -1,0 +1,89 @@
+#include "backupmover.h"
+#include "installer.h"
+#include "updatertestsupport.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class BackupInstallTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_program;
+    QString m_backup;
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        m_program = m_folder->filePath("B2BClient");
+        m_backup = m_program + ".dat";
+        QVERIFY(writeAll(m_program, "OLD"));
+    }
+
+    void backupKeepsTheOldFileAndTheProgramStaysInPlace()
+    {
+        BackupMover mover(m_program, m_backup);
+        QVERIFY(mover.moveAside() == BackupMover::Result::Linked);
+        QCOMPARE(readAll(m_backup), QByteArray("OLD"));
+        QCOMPARE(readAll(m_program), QByteArray("OLD"));
+
+        QVERIFY(Installer(m_program).install("NEW"));
+        QCOMPARE(readAll(m_program), QByteArray("NEW"));
+        QCOMPARE(readAll(m_backup), QByteArray("OLD"));
+    }
+
+    void anOlderBackupIsLeftAloneAndTheUpdateGoesOn()
+    {
+        QVERIFY(writeAll(m_backup, "OLDER"));
+        BackupMover mover(m_program, m_backup);
+        QVERIFY(mover.moveAside() == BackupMover::Result::BackupExists);
+        QCOMPARE(readAll(m_backup), QByteArray("OLDER"));
+        QCOMPARE(readAll(m_program), QByteArray("OLD"));
+
+        // Restoring never puts the older backup over the program in place.
+        QVERIFY(mover.restore());
+        QCOMPARE(readAll(m_program), QByteArray("OLD"));
+    }
+
+    void restoreBringsBackAProgramThatWentMissing()
+    {
+        BackupMover mover(m_program, m_backup);
+        QVERIFY(mover.moveAside() == BackupMover::Result::Linked);
+        QVERIFY(QFile::remove(m_program));
+        QVERIFY(mover.restore());
+        QCOMPARE(readAll(m_program), QByteArray("OLD"));
+    }
+
+    void installedFileCanBeRunAndKeepsItsPermissions()
+    {
+        QVERIFY(QFile::setPermissions(m_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(Installer(m_program).install("NEW"));
+        const QFile::Permissions permissions = QFileInfo(m_program).permissions();
+        QVERIFY(permissions & QFile::ExeOwner);
+        QVERIFY(permissions & QFile::ReadGroup);
+        QVERIFY(!(permissions & QFile::ReadOther));
+
+        const QString fresh = m_folder->filePath("Fresh");
+        QVERIFY(Installer(fresh).install("NEW"));
+        QVERIFY(QFileInfo(fresh).isExecutable());
+    }
+
+    // The rename into place is refused (a folder holds the name): nothing half-written stays.
+    void failedInstallLeavesNoTrace()
+    {
+        const QString blocked = m_folder->filePath("Blocked");
+        QVERIFY(QDir().mkpath(blocked + "/inside"));
+        Installer installer(blocked);
+        QVERIFY(!installer.install("NEW"));
+        QVERIFY(!installer.errorString().isEmpty());
+        QVERIFY(QFileInfo(blocked).isDir());
+        QCOMPARE(folderEntries(m_folder->path()), (QStringList{"B2BClient", "Blocked"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(BackupInstallTest)
+#include "tst_backupinstall.moc"

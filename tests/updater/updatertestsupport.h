@@ -1,0 +1,50 @@
+#pragma once
+
+#include "signingtool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <sodium.h>
+
+// A throwaway Ed25519 key pair in the format the updater and update-sign use.
+struct TestKeys
+{
+    QByteArray publicKey;
+    QByteArray secretKey;
+
+    static TestKeys make()
+    {
+        TestKeys keys;
+        if (sodium_init() < 0)
+            return keys;
+        keys.publicKey.resize(crypto_sign_PUBLICKEYBYTES);
+        keys.secretKey.resize(crypto_sign_SECRETKEYBYTES);
+        crypto_sign_keypair(reinterpret_cast<unsigned char*>(keys.publicKey.data()),
+                            reinterpret_cast<unsigned char*>(keys.secretKey.data()));
+        return keys;
+    }
+
+    // The text of a ".sig" file for the data.
+    QByteArray signatureFile(const QByteArray& data) const
+    {
+        return SigningTool::sign(data, secretKey).toBase64() + '\n';
+    }
+};
+
+inline QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+inline bool writeAll(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+inline QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::Dirs, QDir::Name);
+}
