@@ -25,10 +25,10 @@ ARAMA(ID) AS (
     WHERE EXISTS (SELECT 1 FROM KELIME)
       AND NOT EXISTS (
           SELECT 1 FROM KELIME K
-          WHERE NOT (instr(S.ADI, K.W) > 0
-                     OR substr(S.KOD, 1, length(K.W)) = K.W
-                     OR substr(S.OZELALAN1, 1, length(K.W)) = K.W
-                     OR substr(S.OZELALAN6, 1, length(K.W)) = K.W
-                     OR substr(S.OZELALAN2, 1, length(K.W)) = K.W))
+          WHERE NOT COALESCE(instr(S.ADI, K.W) > 0
+                              OR substr(S.KOD, 1, length(K.W)) = K.W
+                              OR substr(S.OZELALAN1, 1, length(K.W)) = K.W
+                              OR substr(S.OZELALAN6, 1, length(K.W)) = K.W
+                              OR substr(S.OZELALAN2, 1, length(K.W)) = K.W, 0))
     LIMIT 1000)
 --include search_result.sql
