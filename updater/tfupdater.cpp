@@ -132,7 +132,9 @@ void TFUpdater::animate(QLabel* line, const QString& runningText)
 void TFUpdater::showFinal(QLabel* line, const QString& text, const QColor& color)
 {
     line->setText(text + finalMark());
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, color);
+    line->setPalette(palette);
 }
 
 void TFUpdater::Timer1Timer()
