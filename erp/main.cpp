@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
             options.seed = value.toULongLong(&ok);
         else if (name == QLatin1String("--base-date")) {
             options.baseDate = value == QLatin1String("today") ? QDate::currentDate()
-                                                                : QDate::fromString(value, Qt::ISODate);
+                                                               : QDate::fromString(value, Qt::ISODate);
             ok = options.baseDate.isValid();
         } else
             ok = false;

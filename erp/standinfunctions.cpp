@@ -36,7 +36,7 @@ void turkishUpper(sqlite3_context* context, int, sqlite3_value** argv)
 void registerStandInFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(db, "GET_ISKONTOLU_FIYAT", 6, flags, nullptr, discountedPrice, nullptr, nullptr,
-                               nullptr);
+    sqlite3_create_function_v2(db, "GET_ISKONTOLU_FIYAT", 6, flags, nullptr, discountedPrice, nullptr,
+                               nullptr, nullptr);
     sqlite3_create_function_v2(db, "TR_UPPER", 1, flags, nullptr, turkishUpper, nullptr, nullptr, nullptr);
 }

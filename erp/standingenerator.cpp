@@ -40,7 +40,8 @@ QByteArray resource(const QString& name)
     return file.readAll();
 }
 
-struct Blob {
+struct Blob
+{
     const QByteArray& bytes;
 };
 
@@ -61,12 +62,16 @@ public:
     Insert& operator<<(qint64 value) { return check(sqlite3_bind_int64(m_statement, ++m_index, value)); }
     Insert& operator<<(double value) { return check(sqlite3_bind_double(m_statement, ++m_index, value)); }
     Insert& operator<<(std::nullptr_t) { return check(sqlite3_bind_null(m_statement, ++m_index)); }
-    Insert& operator<<(const char* text) { return check(sqlite3_bind_text(m_statement, ++m_index, text, -1, SQLITE_TRANSIENT)); }
+    Insert& operator<<(const char* text)
+    {
+        return check(sqlite3_bind_text(m_statement, ++m_index, text, -1, SQLITE_TRANSIENT));
+    }
     Insert& operator<<(const QByteArray& text)
     {
         if (text.isNull())
             return *this << nullptr;
-        return check(sqlite3_bind_text(m_statement, ++m_index, text.constData(), text.size(), SQLITE_TRANSIENT));
+        return check(
+            sqlite3_bind_text(m_statement, ++m_index, text.constData(), text.size(), SQLITE_TRANSIENT));
     }
     Insert& operator<<(const QString& text) { return *this << text.toUtf8(); }
     Insert& operator<<(const Blob& blob)
@@ -102,7 +107,8 @@ void installProcedures(sqlite3* db)
     const QDir folder(QStringLiteral(":/erp/procedures"));
     const QStringList files = folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     for (const QString& file : files) {
-        const QStringList lines = QString::fromUtf8(resource(QStringLiteral("procedures/") + file)).split(QLatin1Char('\n'));
+        const QStringList lines =
+            QString::fromUtf8(resource(QStringLiteral("procedures/") + file)).split(QLatin1Char('\n'));
         const qsizetype as = lines.indexOf(QStringLiteral("AS"));
         if (as < 0)
             continue; // a fragment, included by procedures
@@ -113,7 +119,8 @@ void installProcedures(sqlite3* db)
         QStringList body;
         for (qsizetype i = as + 1; i < lines.size(); ++i) {
             if (lines[i].startsWith(QLatin1String("--include ")))
-                body.append(QString::fromUtf8(resource(QStringLiteral("procedures/") + lines[i].mid(10).trimmed())));
+                body.append(
+                    QString::fromUtf8(resource(QStringLiteral("procedures/") + lines[i].mid(10).trimmed())));
             else
                 body.append(lines[i]);
         }
@@ -140,7 +147,10 @@ public:
     int between(int low, int high) { return low + below(high - low + 1); }
     double unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
     bool chance(double p) { return unit() < p; }
-    template <typename T> const T& pick(const std::vector<T>& list) { return list[size_t(below(int(list.size())))]; }
+    template <typename T> const T& pick(const std::vector<T>& list)
+    {
+        return list[size_t(below(int(list.size())))];
+    }
     QByteArray digits(int count)
     {
         QByteArray text;
@@ -166,6 +176,12 @@ double money(double value)
     return std::round(value * 100.0) / 100.0;
 }
 
+// Upper case the Turkish way: i -> İ, ı -> I.
+QByteArray upperCase(const char* text)
+{
+    return QString::fromUtf8(text).replace(QLatin1Char('i'), QChar(0x0130)).toUpper().toUtf8();
+}
+
 QByteArray dateText(const QDate& date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
@@ -174,70 +190,94 @@ QByteArray dateText(const QDate& date)
 QByteArray dateTimeText(const QDate& date, int minuteOfDay)
 {
     return (date.toString(QStringLiteral("yyyy-MM-dd ")) +
-            QStringLiteral("%1:%2:00").arg(minuteOfDay / 60, 2, 10, QLatin1Char('0')).arg(minuteOfDay % 60, 2, 10, QLatin1Char('0')))
+            QStringLiteral("%1:%2:00")
+                .arg(minuteOfDay / 60, 2, 10, QLatin1Char('0'))
+                .arg(minuteOfDay % 60, 2, 10, QLatin1Char('0')))
         .toUtf8();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Catalogue of the demo distributor
 
-struct PartType {
+struct PartType
+{
     const char* name;
     int family;       // product discount group and picture
     double basePrice; // TL, without VAT
     const char* unit;
-    bool sided;       // comes as left and right, or front and rear
+    bool sided; // comes as left and right, or front and rear
 };
 
 const std::vector<PartType>& partTypes()
 {
     static const std::vector<PartType> list = {
-        {"FREN BALATASI", 0, 850, "TAKIM", true},       {"FREN DİSKİ", 0, 1450, "ADET", true},
-        {"FREN KALİPERİ", 0, 3900, "ADET", true},        {"FREN HORTUMU", 0, 320, "ADET", true},
-        {"YAĞ FİLTRESİ", 1, 180, "ADET", false},         {"HAVA FİLTRESİ", 1, 260, "ADET", false},
-        {"POLEN FİLTRESİ", 1, 210, "ADET", false},       {"YAKIT FİLTRESİ", 1, 420, "ADET", false},
-        {"DEBRİYAJ SETİ", 2, 6200, "TAKIM", false},      {"DEBRİYAJ RULMANI", 2, 1100, "ADET", false},
-        {"VOLANT", 2, 9800, "ADET", false},              {"AMORTİSÖR", 3, 2300, "ADET", true},
-        {"AMORTİSÖR TAKOZU", 3, 540, "ADET", true},      {"HELEZON YAY", 3, 1250, "ADET", true},
-        {"ROTİL", 4, 610, "ADET", true},                 {"ROT BAŞI", 4, 480, "ADET", true},
-        {"SALINCAK", 4, 1900, "ADET", true},             {"Z ROT", 4, 390, "ADET", true},
-        {"TRİGER SETİ", 5, 3400, "TAKIM", false},        {"DEVİRDAİM POMPASI", 5, 1850, "ADET", false},
-        {"V KAYIŞI", 5, 290, "ADET", false},             {"GERGİ RULMANI", 5, 760, "ADET", false},
-        {"BUJİ", 6, 160, "ADET", false},                 {"ATEŞLEME BOBİNİ", 6, 1350, "ADET", false},
-        {"ŞARJ DİNAMOSU", 6, 7400, "ADET", false},       {"MARŞ MOTORU", 6, 6900, "ADET", false},
-        {"RADYATÖR", 7, 3600, "ADET", false},            {"TERMOSTAT", 7, 450, "ADET", false},
-        {"FAN MOTORU", 7, 2700, "ADET", false},          {"KALORİFER RADYATÖRÜ", 7, 1900, "ADET", false},
-        {"FAR", 8, 4800, "ADET", true},                  {"STOP LAMBASI", 8, 1600, "ADET", true},
-        {"SİS LAMBASI", 8, 950, "ADET", true},           {"SİLECEK SÜPÜRGESİ", 9, 240, "ÇİFT", false},
-        {"MOTOR YAĞI 5W-30", 10, 1450, "LİTRE", false},  {"ANTİFRİZ", 10, 380, "LİTRE", false},
-        {"EGZOZ SUSTURUCU", 11, 2100, "ADET", false},    {"KATALİTİK KONVERTÖR", 11, 11800, "ADET", false},
-        {"MOTOR TAKOZU", 3, 880, "ADET", false},         {"AKS KÖRÜĞÜ", 4, 230, "TAKIM", false},
+        {"FREN BALATASI", 0, 850, "TAKIM", true},
+        {"FREN DİSKİ", 0, 1450, "ADET", true},
+        {"FREN KALİPERİ", 0, 3900, "ADET", true},
+        {"FREN HORTUMU", 0, 320, "ADET", true},
+        {"YAĞ FİLTRESİ", 1, 180, "ADET", false},
+        {"HAVA FİLTRESİ", 1, 260, "ADET", false},
+        {"POLEN FİLTRESİ", 1, 210, "ADET", false},
+        {"YAKIT FİLTRESİ", 1, 420, "ADET", false},
+        {"DEBRİYAJ SETİ", 2, 6200, "TAKIM", false},
+        {"DEBRİYAJ RULMANI", 2, 1100, "ADET", false},
+        {"VOLANT", 2, 9800, "ADET", false},
+        {"AMORTİSÖR", 3, 2300, "ADET", true},
+        {"AMORTİSÖR TAKOZU", 3, 540, "ADET", true},
+        {"HELEZON YAY", 3, 1250, "ADET", true},
+        {"ROTİL", 4, 610, "ADET", true},
+        {"ROT BAŞI", 4, 480, "ADET", true},
+        {"SALINCAK", 4, 1900, "ADET", true},
+        {"Z ROT", 4, 390, "ADET", true},
+        {"TRİGER SETİ", 5, 3400, "TAKIM", false},
+        {"DEVİRDAİM POMPASI", 5, 1850, "ADET", false},
+        {"V KAYIŞI", 5, 290, "ADET", false},
+        {"GERGİ RULMANI", 5, 760, "ADET", false},
+        {"BUJİ", 6, 160, "ADET", false},
+        {"ATEŞLEME BOBİNİ", 6, 1350, "ADET", false},
+        {"ŞARJ DİNAMOSU", 6, 7400, "ADET", false},
+        {"MARŞ MOTORU", 6, 6900, "ADET", false},
+        {"RADYATÖR", 7, 3600, "ADET", false},
+        {"TERMOSTAT", 7, 450, "ADET", false},
+        {"FAN MOTORU", 7, 2700, "ADET", false},
+        {"KALORİFER RADYATÖRÜ", 7, 1900, "ADET", false},
+        {"FAR", 8, 4800, "ADET", true},
+        {"STOP LAMBASI", 8, 1600, "ADET", true},
+        {"SİS LAMBASI", 8, 950, "ADET", true},
+        {"SİLECEK SÜPÜRGESİ", 9, 240, "ÇİFT", false},
+        {"MOTOR YAĞI 5W-30", 10, 1450, "LİTRE", false},
+        {"ANTİFRİZ", 10, 380, "LİTRE", false},
+        {"EGZOZ SUSTURUCU", 11, 2100, "ADET", false},
+        {"KATALİTİK KONVERTÖR", 11, 11800, "ADET", false},
+        {"MOTOR TAKOZU", 3, 880, "ADET", false},
+        {"AKS KÖRÜĞÜ", 4, 230, "TAKIM", false},
     };
     return list;
 }
 
 const char* familyName(int family)
 {
-    static const char* names[] = {"FREN SİSTEMİ", "FİLTRELER",       "DEBRİYAJ",   "SÜSPANSİYON",
-                                  "DİREKSİYON",   "MOTOR TRİGER",    "ATEŞLEME VE ŞARJ", "SOĞUTMA",
-                                  "AYDINLATMA",   "SİLECEK",         "YAĞ VE SIVILAR",   "EGZOZ"};
+    static const char* names[] = {"FREN SİSTEMİ", "FİLTRELER",    "DEBRİYAJ",         "SÜSPANSİYON",
+                                  "DİREKSİYON",   "MOTOR TRİGER", "ATEŞLEME VE ŞARJ", "SOĞUTMA",
+                                  "AYDINLATMA",   "SİLECEK",      "YAĞ VE SIVILAR",   "EGZOZ"};
     return names[family];
 }
 
 const std::vector<QByteArray>& brands()
 {
     static const std::vector<QByteArray> list = {
-        "ARDA",   "BORAX",   "ÇELİKSAN", "DEMTAŞ",  "EKSEN",  "FERMAK", "GÜRPA",  "HELVA OTO", "İNCİ",
-        "KARPAŞ", "LODOS",   "MERT",     "NOVAKS",  "ORKAN",  "PERGE",  "RAYSAN", "SARPER",    "TUNA",
-        "ÜNSA",   "VEGA",    "YILDIZ",   "ZİRVE",   "AKSON",  "BETA PARÇA"};
+        "ARDA",   "BORAX",  "ÇELİKSAN", "DEMTAŞ", "EKSEN",  "FERMAK", "GÜRPA", "HELVA OTO",
+        "İNCİ",   "KARPAŞ", "LODOS",    "MERT",   "NOVAKS", "ORKAN",  "PERGE", "RAYSAN",
+        "SARPER", "TUNA",   "ÜNSA",     "VEGA",   "YILDIZ", "ZİRVE",  "AKSON", "BETA PARÇA"};
     return list;
 }
 
 const std::vector<QByteArray>& models()
 {
-    static const std::vector<QByteArray> makes = {"ANKA", "ATLAS", "KARTAL", "ŞAHİN", "TOROS", "MERCAN",
-                                                   "POYRAZ", "SİMGE", "TUNA", "ASYA"};
-    static const std::vector<QByteArray> engines = {"1.2", "1.3 DİZEL", "1.4", "1.5 DİZEL", "1.6", "2.0 DİZEL"};
+    static const std::vector<QByteArray> makes = {"ANKA",   "ATLAS",  "KARTAL", "ŞAHİN", "TOROS",
+                                                  "MERCAN", "POYRAZ", "SİMGE",  "TUNA",  "ASYA"};
+    static const std::vector<QByteArray> engines = {"1.2",       "1.3 DİZEL", "1.4",
+                                                    "1.5 DİZEL", "1.6",       "2.0 DİZEL"};
     static std::vector<QByteArray> list;
     if (list.empty())
         for (const QByteArray& make : makes)
@@ -249,13 +289,14 @@ const std::vector<QByteArray>& models()
 const std::vector<QByteArray>& surnames()
 {
     static const std::vector<QByteArray> list = {
-        "YILMAZ", "KAYA",    "DEMİR",  "ŞAHİN",   "ÇELİK",  "YILDIZ", "YILDIRIM", "ÖZTÜRK", "AYDIN",  "ÖZDEMİR",
-        "ARSLAN", "DOĞAN",   "KILIÇ",  "ASLAN",   "ÇETİN",  "KARA",   "KOÇ",      "KURT",   "ÖZKAN",  "ŞİMŞEK",
-        "POLAT",  "ÖZCAN",   "KORKMAZ", "ERDOĞAN", "AVCI",  "TEKİN",  "GÜNEŞ",    "AKTAŞ",  "KESKİN", "ACAR"};
+        "YILMAZ", "KAYA",  "DEMİR",   "ŞAHİN",   "ÇELİK", "YILDIZ", "YILDIRIM", "ÖZTÜRK", "AYDIN",  "ÖZDEMİR",
+        "ARSLAN", "DOĞAN", "KILIÇ",   "ASLAN",   "ÇETİN", "KARA",   "KOÇ",      "KURT",   "ÖZKAN",  "ŞİMŞEK",
+        "POLAT",  "ÖZCAN", "KORKMAZ", "ERDOĞAN", "AVCI",  "TEKİN",  "GÜNEŞ",    "AKTAŞ",  "KESKİN", "ACAR"};
     return list;
 }
 
-struct City {
+struct City
+{
     const char* name;
     const char* district;
     const char* postCode;
@@ -264,15 +305,18 @@ struct City {
 const std::vector<City>& cities()
 {
     static const std::vector<City> list = {
-        {"İSTANBUL", "İKİTELLİ", "34490"}, {"ANKARA", "OSTİM", "06370"},    {"İZMİR", "BORNOVA", "35050"},
-        {"BURSA", "NİLÜFER", "16110"},     {"KONYA", "KARATAY", "42030"},   {"ANTALYA", "KEPEZ", "07320"},
-        {"ADANA", "SEYHAN", "01060"},      {"KAYSERİ", "MELİKGAZİ", "38030"}, {"GAZİANTEP", "ŞEHİTKAMİL", "27060"},
-        {"SAMSUN", "İLKADIM", "55020"},    {"ESKİŞEHİR", "ODUNPAZARI", "26010"}, {"TRABZON", "ORTAHİSAR", "61030"}};
+        {"İSTANBUL", "İKİTELLİ", "34490"},    {"ANKARA", "OSTİM", "06370"},
+        {"İZMİR", "BORNOVA", "35050"},        {"BURSA", "NİLÜFER", "16110"},
+        {"KONYA", "KARATAY", "42030"},        {"ANTALYA", "KEPEZ", "07320"},
+        {"ADANA", "SEYHAN", "01060"},         {"KAYSERİ", "MELİKGAZİ", "38030"},
+        {"GAZİANTEP", "ŞEHİTKAMİL", "27060"}, {"SAMSUN", "İLKADIM", "55020"},
+        {"ESKİŞEHİR", "ODUNPAZARI", "26010"}, {"TRABZON", "ORTAHİSAR", "61030"}};
     return list;
 }
 
 // Document kinds of the account movements: section, type, name, debit (true) or credit.
-struct MovementKind {
+struct MovementKind
+{
     int section;
     int type;
     const char* name;
@@ -302,14 +346,16 @@ const MovementKind carryForwardKind{13050, 10, "Cari Devir", true, 0.0, "CD"};
 // ---------------------------------------------------------------------------------------------
 // The generator
 
-struct Product {
+struct Product
+{
     int type;
-    int vat;       // KDV row id
-    double price;  // list price in TL without VAT
+    int vat;      // KDV row id
+    double price; // list price in TL without VAT
     int discountGroup;
 };
 
-struct Customer {
+struct Customer
+{
     int id;
     int group;     // index into the customer groups
     double weight; // share of the movements
@@ -320,7 +366,8 @@ class Generator
 public:
     Generator(sqlite3* db, const StandInOptions& options)
         : m_db(db), m_options(options), m_random(options.seed ^ 0x5EEDB2B2ULL),
-          m_start(QDate(options.baseDate.year() - 1, 1, 1)), m_carryForward(QDate(options.baseDate.year(), 1, 1))
+          m_start(QDate(options.baseDate.year() - 1, 1, 1)),
+          m_carryForward(QDate(options.baseDate.year(), 1, 1))
     {
     }
 
@@ -375,8 +422,9 @@ private:
                        dateText(m_carryForward) + "')");
 
         // Discount matrix: customer group by product discount group.
-        Insert matrix(m_db, "INSERT INTO ISKMATRIS_GRUP (CARIGRUPID, STOKGRUPID, ISKONTO1, ISKONTO2, ISKONTO3, "
-                            "ISKONTO4, ISKONTO5) VALUES (?, ?, ?, ?, 0, 0, 0)");
+        Insert matrix(m_db,
+                      "INSERT INTO ISKMATRIS_GRUP (CARIGRUPID, STOKGRUPID, ISKONTO1, ISKONTO2, ISKONTO3, "
+                      "ISKONTO4, ISKONTO5) VALUES (?, ?, ?, ?, 0, 0, 0)");
         const double base[] = {25, 20, 15, 30};
         for (size_t g = 0; g < m_customerGroups.size(); ++g)
             for (size_t d = 0; d < m_discountGroups.size(); ++d) {
@@ -434,14 +482,16 @@ private:
                 pictures.append(int(sqlite3_last_insert_rowid(m_db)));
             }
 
-        Insert stock(m_db, "INSERT INTO STOK (ID, KOD, ADI, OZELALAN1, OZELALAN2, OZELALAN6, OZELGRUP1, OZELGRUP2, "
-                           "OZELGRUP4, OZELGRUP8, KDVID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Insert stock(m_db,
+                     "INSERT INTO STOK (ID, KOD, ADI, OZELALAN1, OZELALAN2, OZELALAN6, OZELGRUP1, OZELGRUP2, "
+                     "OZELGRUP4, OZELGRUP8, KDVID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         Insert price(m_db, "INSERT INTO STK_FIYAT (STOKID, TIP, ADIID, DEFFIYAT, KDVDAHIL, FIYAT, DOVIZID) "
                            "VALUES (?, ?, ?, 1, 0, ?, ?)");
         Insert unit(m_db, "INSERT INTO STK_BIRIM (STOKID, SIRANO, BIRIMID, KATSAYI) VALUES (?, 0, ?, 1)");
         Insert level(m_db, "INSERT INTO STK_AYLIK (KARTID, DEPOID, AY, YIL, GIREN, CIKAN, MEVCUT, BEKLEYEN) "
                            "VALUES (?, -2, 0, 0, ?, ?, ?, ?)");
-        Insert picture(m_db, "INSERT INTO USER_PROGRAM (RECORDID, PARAMETRE, PROGRAM_ADI, DOSYAID) VALUES (?, 1, ?, ?)");
+        Insert picture(
+            m_db, "INSERT INTO USER_PROGRAM (RECORDID, PARAMETRE, PROGRAM_ADI, DOSYAID) VALUES (?, 1, ?, ?)");
         static const char* sides[] = {"ÖN", "ARKA", "SAĞ", "SOL", "ÖN SAĞ", "ÖN SOL"};
 
         m_products.reserve(size_t(m_options.products));
@@ -465,8 +515,8 @@ private:
             m_products.push_back({typeIndex, vat, tl, type.family});
 
             stock << id << code << name << oem1 << maker << (oem2.isEmpty() ? QByteArray() : oem2)
-                  << m_discountGroups[size_t(type.family)] << m_models[size_t(model)] << m_brands[size_t(brand)]
-                  << m_categories[size_t(type.family)] << vat;
+                  << m_discountGroups[size_t(type.family)] << m_models[size_t(model)]
+                  << m_brands[size_t(brand)] << m_categories[size_t(type.family)] << vat;
             stock.exec();
 
             const int currency = m_random.chance(0.6) ? 1 : (m_random.chance(0.6) ? 3 : 2);
@@ -482,7 +532,9 @@ private:
             unit.exec();
 
             const double draw = m_random.unit();
-            const double onHand = draw < 0.55 ? m_random.between(6, 400) : draw < 0.70 ? m_random.between(1, 5) : 0;
+            const double onHand = draw < 0.55   ? m_random.between(6, 400)
+                                  : draw < 0.70 ? m_random.between(1, 5)
+                                                : 0;
             const double ordered = (draw >= 0.70 && draw < 0.85) ? m_random.between(5, 50) : 0;
             const double sold = m_random.between(0, 300);
             level << id << onHand + sold << sold << onHand << ordered;
@@ -497,15 +549,17 @@ private:
 
     void customers()
     {
-        Insert customer(m_db, "INSERT INTO CARI (ID, KOD, ADI, OZELALAN5, OZELGRUP1, OZELGRUP5, ISKONTO, ISKONTO2, "
-                              "VERGIDAIRESI, VERGINO, TELEFON, EPOSTA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        Insert address(m_db, "INSERT INTO ADRES (KARTID, BOLUMID, ADRESKODU, ADRES1, ADRES2, ULKEID, SEHIRID, ILCE, "
-                             "SEMT, POSTAKODU, VERGINO, VERGIDAIRESI, TELEFON) "
-                             "VALUES (?, 11200, 'MERKEZ', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Insert customer(
+            m_db, "INSERT INTO CARI (ID, KOD, ADI, OZELALAN5, OZELGRUP1, OZELGRUP5, ISKONTO, ISKONTO2, "
+                  "VERGIDAIRESI, VERGINO, TELEFON, EPOSTA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Insert address(
+            m_db, "INSERT INTO ADRES (KARTID, BOLUMID, ADRESKODU, ADRES1, ADRES2, ULKEID, SEHIRID, ILCE, "
+                  "SEMT, POSTAKODU, VERGINO, VERGIDAIRESI, TELEFON) "
+                  "VALUES (?, 11200, 'MERKEZ', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         static const char* kinds[] = {"OTO YEDEK PARÇA LTD. ŞTİ.", "OTOMOTİV SAN. VE TİC. LTD. ŞTİ.",
                                       "OTO YEDEK PARÇA", "OTOMOTİV TİC. A.Ş.", "MOTORLU ARAÇLAR TİC."};
-        static const char* streets[] = {"SANAYİ SİTESİ", "OTO SANAYİ", "YEDEK PARÇACILAR ÇARŞISI", "ATATÜRK CAD.",
-                                        "CUMHURİYET CAD."};
+        static const char* streets[] = {"SANAYİ SİTESİ", "OTO SANAYİ", "YEDEK PARÇACILAR ÇARŞISI",
+                                        "ATATÜRK CAD.", "CUMHURİYET CAD."};
         const int count = qMax(1, m_options.customers);
         for (int i = 0; i < count; ++i) {
             const int id = 201 + i;
@@ -517,13 +571,16 @@ private:
             const QByteArray password = i == 0 ? QByteArray("1234") : m_random.digits(6);
             const QByteArray taxNumber = m_random.digits(10);
             const QByteArray taxOffice = QByteArray(city.name) + " VD.";
-            const QByteArray phone = "0" + m_random.digits(3) + ' ' + m_random.digits(3) + ' ' + m_random.digits(4);
+            const QByteArray phone =
+                "0" + m_random.digits(3) + ' ' + m_random.digits(3) + ' ' + m_random.digits(4);
             const auto rates = m_matrix.value({groupIndex, 0});
             customer << id << code << title << password << m_customerGroups[size_t(groupIndex)]
-                     << m_customerGroups[size_t(groupIndex)] << rates.first << rates.second << taxOffice << taxNumber
-                     << phone << "bilgi@" + QByteArray::number(id) + ".example";
+                     << m_customerGroups[size_t(groupIndex)] << rates.first << rates.second << taxOffice
+                     << taxNumber << phone << "bilgi@" + QByteArray::number(id) + ".example";
             customer.exec();
-            address << id << QByteArray(streets[m_random.below(5)]) + " NO:" + QByteArray::number(m_random.between(1, 240))
+            address << id
+                    << QByteArray(streets[m_random.below(5)]) +
+                           " NO:" + QByteArray::number(m_random.between(1, 240))
                     << QByteArray(city.district) << m_country << m_cities[size_t(&city - cities().data())]
                     << city.district << city.district << city.postCode << taxNumber << taxOffice << phone;
             address.exec();
@@ -557,7 +614,8 @@ private:
 
     void movements()
     {
-        struct Planned {
+        struct Planned
+        {
             int day;
             int minute;
             int customer;
@@ -567,30 +625,36 @@ private:
         std::vector<Planned> plan;
         plan.reserve(size_t(m_options.movements));
         for (int i = 0; i < m_options.movements; ++i)
-            plan.push_back({m_random.below(days + 1), m_random.between(8 * 60, 18 * 60), pickCustomer(), &pickKind()});
-        std::stable_sort(plan.begin(), plan.end(),
-                         [](const Planned& a, const Planned& b) { return a.day != b.day ? a.day < b.day : a.minute < b.minute; });
+            plan.push_back(
+                {m_random.below(days + 1), m_random.between(8 * 60, 18 * 60), pickCustomer(), &pickKind()});
+        std::stable_sort(plan.begin(), plan.end(), [](const Planned& a, const Planned& b) {
+            return a.day != b.day ? a.day < b.day : a.minute < b.minute;
+        });
 
-        Insert movement(m_db, "INSERT INTO CARI_HAREKET (CARIID, BOLUMID, OWNERID, FISTIPINDEX, FISTIPI, EVRAKNO, TARIH, "
-                              "VADETARIHI, ISLEMTIPINDEX, DOVIZKODU, DOVIZID, YERELKUR, RAPORKUR, TUTAR, IZAH, SUBEID) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'TL', 1, 1, 1, ?, ?, ?)");
-        Insert invoice(m_db, "INSERT INTO FATURA (ID, TIP, FISNO, FISTAR, FISSAAT, CARIID, IPTAL, STOKTOPLAM, "
-                             "KALEMISKTOPLAM, ARATOPLAM, FISKDVTUTARI, GENELTOPLAM, VADESI) "
-                             "VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?)");
-        Insert line(m_db, "INSERT INTO STK_FIS_HAR (FATFISID, BOLUMID, FISTIP, FISTAR, SIRANO, KARTTIPI, KARTID, CARIID, "
-                          "IO, MIKTAR, BIRIMID, FIYAT, TUTAR, KDVDAHIL, KDVORANI, KDVTUTARI, ISKONTO1, ISKONTO2, "
-                          "ISKONTO1TUTAR, ISKONTO2TUTAR, ISKONTOTOPLAM, NETTUTAR) "
-                          "VALUES (?, 12700, ?, ?, ?, 'S', ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Insert movement(
+            m_db, "INSERT INTO CARI_HAREKET (CARIID, BOLUMID, OWNERID, FISTIPINDEX, FISTIPI, EVRAKNO, TARIH, "
+                  "VADETARIHI, ISLEMTIPINDEX, DOVIZKODU, DOVIZID, YERELKUR, RAPORKUR, TUTAR, IZAH, SUBEID) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'TL', 1, 1, 1, ?, ?, ?)");
+        Insert invoice(m_db,
+                       "INSERT INTO FATURA (ID, TIP, FISNO, FISTAR, FISSAAT, CARIID, IPTAL, STOKTOPLAM, "
+                       "KALEMISKTOPLAM, ARATOPLAM, FISKDVTUTARI, GENELTOPLAM, VADESI) "
+                       "VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?)");
+        Insert line(
+            m_db,
+            "INSERT INTO STK_FIS_HAR (FATFISID, BOLUMID, FISTIP, FISTAR, SIRANO, KARTTIPI, KARTID, CARIID, "
+            "IO, MIKTAR, BIRIMID, FIYAT, TUTAR, KDVDAHIL, KDVORANI, KDVTUTARI, ISKONTO1, ISKONTO2, "
+            "ISKONTO1TUTAR, ISKONTO2TUTAR, ISKONTOTOPLAM, NETTUTAR) "
+            "VALUES (?, 12700, ?, ?, ?, 'S', ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)");
 
         std::vector<double> balance(m_customers.size(), 0.0);
         std::vector<double> invoiceAverage(m_customers.size(), 2500.0);
         bool carried = false;
         int invoiceId = 0;
         int serial = 0;
-        auto book = [&](int customer, const MovementKind& kind, int owner, const QByteArray& number, const QDate& date,
-                        double amount, const QByteArray& text) {
-            movement << m_customers[size_t(customer)].id << kind.section << owner << kind.type << kind.name << number
-                     << dateText(date) << dateText(date.addDays(kind.section == 12700 ? 60 : 0))
+        auto book = [&](int customer, const MovementKind& kind, int owner, const QByteArray& number,
+                        const QDate& date, double amount, const QByteArray& text) {
+            movement << m_customers[size_t(customer)].id << kind.section << owner << kind.type << kind.name
+                     << number << dateText(date) << dateText(date.addDays(kind.section == 12700 ? 60 : 0))
                      << (kind.debit ? 0 : 1) << amount << text << 1;
             movement.exec();
             balance[size_t(customer)] += kind.debit ? amount : -amount;
@@ -608,8 +672,8 @@ private:
                     kind.debit = balance[c] > 0;
                     const double amount = money(std::abs(balance[c]));
                     balance[c] = 0;
-                    book(int(c), kind, -1, "CD-" + QByteArray::number(m_carryForward.year()),
-                         m_carryForward, amount, QByteArray::number(m_carryForward.year() - 1) + " YILI DEVRİ");
+                    book(int(c), kind, -1, "CD-" + QByteArray::number(m_carryForward.year()), m_carryForward,
+                         amount, QByteArray::number(m_carryForward.year() - 1) + " YILI DEVRİ");
                 }
             }
             const MovementKind& kind = *planned.kind;
@@ -619,7 +683,7 @@ private:
             if (kind.section != 12700) {
                 // Payments follow the customer's invoices in size.
                 const double amount = money(invoiceAverage[size_t(customer)] * (0.3 + 1.2 * m_random.unit()));
-                book(customer, kind, serial, number, date, amount, QByteArray(kind.name).toUpper());
+                book(customer, kind, serial, number, date, amount, upperCase(kind.name));
                 continue;
             }
             ++invoiceId;
@@ -640,8 +704,9 @@ private:
                 const double net = money(amount - first - second + vatAmount);
                 line << invoiceId << kind.type << dateText(date) << n << productIndex + 1
                      << m_customers[size_t(customer)].id << (kind.debit ? 1 : 0) << quantity
-                     << m_units.value(QByteArray(partTypes()[size_t(product.type)].unit)) << unitPrice << amount
-                     << vatRate << vatAmount << rates.first << rates.second << first << second << first + second << net;
+                     << m_units.value(QByteArray(partTypes()[size_t(product.type)].unit)) << unitPrice
+                     << amount << vatRate << vatAmount << rates.first << rates.second << first << second
+                     << first + second << net;
                 line.exec();
                 goods += amount;
                 discounts += first + second;
@@ -649,9 +714,10 @@ private:
                 total += net;
             }
             total = money(total);
-            invoice << invoiceId << kind.type << number << dateText(date) << dateTimeText(QDate(1899, 12, 30), planned.minute)
-                    << m_customers[size_t(customer)].id << money(goods) << money(discounts) << money(goods - discounts)
-                    << money(vat) << total << dateText(date.addDays(60));
+            invoice << invoiceId << kind.type << number << dateText(date)
+                    << dateTimeText(QDate(1899, 12, 30), planned.minute) << m_customers[size_t(customer)].id
+                    << money(goods) << money(discounts) << money(goods - discounts) << money(vat) << total
+                    << dateText(date.addDays(60));
             invoice.exec();
             if (kind.debit)
                 invoiceAverage[size_t(customer)] = invoiceAverage[size_t(customer)] * 0.8 + total * 0.2;
@@ -667,7 +733,8 @@ private:
                        dateText(m_carryForward) + "' GROUP BY C.ID");
     }
 
-    struct OrderLine {
+    struct OrderLine
+    {
         int product;
         double quantity, price, amount, vatRate, first, second, vat, rate1, rate2;
         int unit;
@@ -705,25 +772,28 @@ private:
     {
         int n = 0;
         for (const OrderLine& line : lines) {
-            insert << order << ++n << dateText(date) << line.product << line.quantity << line.unit << line.price
-                   << line.price << line.amount << line.amount << line.vatRate << line.amount - line.first - line.second
-                   << line.vat << line.rate1 << line.rate2 << line.first << line.second << dateText(date)
-                   << dateText(date.addDays(1));
+            insert << order << ++n << dateText(date) << line.product << line.quantity << line.unit
+                   << line.price << line.price << line.amount << line.amount << line.vatRate
+                   << line.amount - line.first - line.second << line.vat << line.rate1 << line.rate2
+                   << line.first << line.second << dateText(date) << dateText(date.addDays(1));
             insert.exec();
         }
     }
 
     void orders()
     {
-        Insert header(m_db, "INSERT INTO SIPARIS (ID, TIP, FISNO, FISTAR, FISSAAT, CARIID, VADESI, STOKTOPLAM, "
-                            "KALEMISKTOPLAM, KALEMKDVTOPLAM, ARATOPLAM, FISKDVTUTARI, GENELTOPLAM, GENELTOPLAM_RAPOR, "
-                            "CARIADI, OZELGRUP2, OZELALAN1, NOTLAR, FATURAID, IRSALIYEID) "
-                            "VALUES (?, 20, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, (SELECT ADI FROM CARI WHERE ID = ?), "
-                            "(SELECT MIN(ID) FROM GRUP WHERE TIP = 1201), ?, ?, ?, ?)");
-        Insert line(m_db, "INSERT INTO SIP_HAR (FISID, FISTIP, SIRANO, FISTAR, KARTTIPI, KARTID, MIKTAR, BIRIMID, "
-                          "BIRIM1KATSAYI, BIRIM2KATSAYI, BIRIM3KATSAYI, FIYAT, DFIYAT, TUTAR, DTUTAR, KDVORANI, "
-                          "KDVMATRAHI, KDVTUTARI, ISKONTO1, ISKONTO2, ISKONTO1TUTAR, ISKONTO2TUTAR, VADE_TARIHI, "
-                          "PLAN_TESLIM_TAR) VALUES (?, 20, ?, ?, 'S', ?, ?, ?, 1, 1, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Insert header(
+            m_db, "INSERT INTO SIPARIS (ID, TIP, FISNO, FISTAR, FISSAAT, CARIID, VADESI, STOKTOPLAM, "
+                  "KALEMISKTOPLAM, KALEMKDVTOPLAM, ARATOPLAM, FISKDVTUTARI, GENELTOPLAM, GENELTOPLAM_RAPOR, "
+                  "CARIADI, OZELGRUP2, OZELALAN1, NOTLAR, FATURAID, IRSALIYEID) "
+                  "VALUES (?, 20, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, (SELECT ADI FROM CARI WHERE ID = ?), "
+                  "(SELECT MIN(ID) FROM GRUP WHERE TIP = 1201), ?, ?, ?, ?)");
+        Insert line(m_db,
+                    "INSERT INTO SIP_HAR (FISID, FISTIP, SIRANO, FISTAR, KARTTIPI, KARTID, MIKTAR, BIRIMID, "
+                    "BIRIM1KATSAYI, BIRIM2KATSAYI, BIRIM3KATSAYI, FIYAT, DFIYAT, TUTAR, DTUTAR, KDVORANI, "
+                    "KDVMATRAHI, KDVTUTARI, ISKONTO1, ISKONTO2, ISKONTO1TUTAR, ISKONTO2TUTAR, VADE_TARIHI, "
+                    "PLAN_TESLIM_TAR) VALUES (?, 20, ?, ?, 'S', ?, ?, ?, 1, 1, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?)");
         const int days = int(m_start.daysTo(m_options.baseDate));
         int orderId = 0;
         std::vector<int> b2bNumber(m_customers.size(), 0);
@@ -736,8 +806,8 @@ private:
             const auto lines = orderLines(ref.customer, m_random.between(1, 4), totals);
             header << orderId << "SP" + QByteArray::number(orderId).rightJustified(8, '0') << dateText(date)
                    << dateTimeText(QDate(1899, 12, 30), m_random.between(8 * 60, 18 * 60))
-                   << m_customers[size_t(ref.customer)].id << dateText(date) << money(totals[0]) << money(totals[1])
-                   << money(totals[2]) << money(totals[0] - totals[1]) << money(totals[2])
+                   << m_customers[size_t(ref.customer)].id << dateText(date) << money(totals[0])
+                   << money(totals[1]) << money(totals[2]) << money(totals[0] - totals[1]) << money(totals[2])
                    << money(totals[0] - totals[1] + totals[2]) << money(totals[0] - totals[1] + totals[2])
                    << m_customers[size_t(ref.customer)].id << "ERP" << nullptr << ref.invoice << ref.invoice;
             header.exec();
@@ -754,10 +824,11 @@ private:
                 const QByteArray number = "B2B-" + QByteArray::number(m_customers[c].id) + '-' +
                                           QByteArray::number(++b2bNumber[c]).rightJustified(4, '0');
                 header << orderId << number << dateText(date)
-                       << dateTimeText(QDate(1899, 12, 30), m_random.between(8 * 60, 18 * 60)) << m_customers[c].id
-                       << dateText(date) << money(totals[0]) << money(totals[1]) << money(totals[2])
-                       << money(totals[0] - totals[1]) << money(totals[2]) << money(totals[0] - totals[1] + totals[2])
-                       << money(totals[0] - totals[1] + totals[2]) << m_customers[c].id << "B2B"
+                       << dateTimeText(QDate(1899, 12, 30), m_random.between(8 * 60, 18 * 60))
+                       << m_customers[c].id << dateText(date) << money(totals[0]) << money(totals[1])
+                       << money(totals[2]) << money(totals[0] - totals[1]) << money(totals[2])
+                       << money(totals[0] - totals[1] + totals[2]) << money(totals[0] - totals[1] + totals[2])
+                       << m_customers[c].id << "B2B"
                        << (n == 0 ? QByteArray("Lütfen sabah teslim ediniz.") : QByteArray()) << -1 << -1;
                 header.exec();
                 writeOrderLines(line, orderId, date, lines);
@@ -768,21 +839,24 @@ private:
     void notices()
     {
         const auto products = m_options.products;
-        Insert advert(m_db, "INSERT INTO KRT_PARAMETRE (ISSTOK, STOKID, DETAIL, START, FINISH, TIMING, PIC, REMOVE) "
-                            "VALUES (1, ?, ?, ?, ?, 10, ?, 0)");
+        Insert advert(
+            m_db, "INSERT INTO KRT_PARAMETRE (ISSTOK, STOKID, DETAIL, START, FINISH, TIMING, PIC, REMOVE) "
+                  "VALUES (1, ?, ?, ?, ?, 10, ?, 0)");
         static const char* colours[] = {"#c0392b", "#2471a3", "#1e8449", "#b9770e", "#7d3c98", "#34495e"};
         for (int i = 0; i < 6; ++i) {
             const int product = 1 + m_random.below(products);
             const PartType& type = partTypes()[size_t(m_products[size_t(product - 1)].type)];
-            const QString detail = QString::fromUtf8(type.name) + QStringLiteral(" ürünlerinde bu aya özel fiyatlar");
-            const QByteArray picture = StandInPictures::advertisement(QString::fromUtf8(type.name),
-                                                                      QStringLiteral("Kampanya"),
-                                                                      QColor(QLatin1String(colours[i])), 150, 125);
+            const QString detail =
+                QString::fromUtf8(type.name) + QStringLiteral(" ürünlerinde bu aya özel fiyatlar");
+            const QByteArray picture =
+                StandInPictures::advertisement(QString::fromUtf8(type.name), QStringLiteral("Kampanya"),
+                                               QColor(QLatin1String(colours[i])), 150, 125);
             advert << product << detail;
             if (i < 5)
                 advert << nullptr << nullptr;
             else // a scheduled advertisement, not among the rotating ones
-                advert << dateText(m_options.baseDate.addDays(30)) << dateText(m_options.baseDate.addDays(60));
+                advert << dateText(m_options.baseDate.addDays(30))
+                       << dateText(m_options.baseDate.addDays(60));
             advert << Blob{picture};
             advert.exec();
         }
@@ -798,25 +872,30 @@ private:
             media.exec();
         }
 
-        const QByteArray banner = StandInPictures::banner(QStringLiteral("VELMORA RUV"),
-                                                          QStringLiteral("Yeni yılda tüm bayilerimize bol kazançlar"));
+        const QByteArray banner = StandInPictures::banner(
+            QStringLiteral("VELMORA RUV"), QStringLiteral("Yeni yılda tüm bayilerimize bol kazançlar"));
         Insert bannerRow(m_db, "INSERT INTO ZEP_BANNER (BANNER) VALUES (?)");
         bannerRow << Blob{banner};
         bannerRow.exec();
 
-        exec(m_db, "INSERT INTO REKLAM (REKLAMTEXT) VALUES ('<b>VELMORA RUV</b> bayi portalına hoş geldiniz. "
-                   "<font color=\"#c00000\"><b>Fren ve filtre ürünlerinde ay sonuna kadar ek %5 iskonto!</b></font> "
-                   "Saat 16:00''ya kadar verilen siparişler aynı gün kargoda.')");
+        exec(
+            m_db,
+            "INSERT INTO REKLAM (REKLAMTEXT) VALUES ('<b>VELMORA RUV</b> bayi portalına hoş geldiniz. "
+            "<font color=\"#c00000\"><b>Fren ve filtre ürünlerinde ay sonuna kadar ek %5 iskonto!</b></font> "
+            "Saat 16:00''ya kadar verilen siparişler aynı gün kargoda.')");
 
-        exec(m_db, "INSERT INTO BANKA_KART (BANKA_ADI, HESAP_NO, DOVIZ_KODU, SUBE_KODU, SUBE_ADI) VALUES "
-                   "('ANADOLU KALKINMA BANKASI', 'TR12 0006 4000 0011 2345 6789 01', 'TL', '1123', 'OSTİM'), "
-                   "('MARMARA TİCARET BANKASI', 'TR45 0001 0017 4537 8901 2350 01', 'TL', '0452', 'İKİTELLİ'), "
-                   "('MARMARA TİCARET BANKASI', 'TR72 0001 0017 4537 8901 2350 02', 'EUR', '0452', 'İKİTELLİ'), "
-                   "('EGE KATILIM BANKASI', 'TR33 0020 5000 0098 7654 3210 01', 'USD', '0087', 'BORNOVA')");
+        exec(m_db,
+             "INSERT INTO BANKA_KART (BANKA_ADI, HESAP_NO, DOVIZ_KODU, SUBE_KODU, SUBE_ADI) VALUES "
+             "('ANADOLU KALKINMA BANKASI', 'TR12 0006 4000 0011 2345 6789 01', 'TL', '1123', 'OSTİM'), "
+             "('MARMARA TİCARET BANKASI', 'TR45 0001 0017 4537 8901 2350 01', 'TL', '0452', 'İKİTELLİ'), "
+             "('MARMARA TİCARET BANKASI', 'TR72 0001 0017 4537 8901 2350 02', 'EUR', '0452', 'İKİTELLİ'), "
+             "('EGE KATILIM BANKASI', 'TR33 0020 5000 0098 7654 3210 01', 'USD', '0087', 'BORNOVA')");
 
-        Insert message(m_db, "INSERT INTO B2B_ONERI_SIKAYET (CARIID, USERNAME, TARIHSAAT, BASLIK, KONU, CEVAP, ISNEW) "
-                             "SELECT ID, ADI, ?, ?, ?, ?, ? FROM CARI WHERE ID = ?");
-        struct Note {
+        Insert message(
+            m_db, "INSERT INTO B2B_ONERI_SIKAYET (CARIID, USERNAME, TARIHSAAT, BASLIK, KONU, CEVAP, ISNEW) "
+                  "SELECT ID, ADI, ?, ?, ?, ?, ? FROM CARI WHERE ID = ?");
+        struct Note
+        {
             const char* subject;
             const char* body;
             const char* reply;
@@ -830,22 +909,25 @@ private:
             {"Fatura adresi", "Faturalarımızın yeni şube adresimize kesilmesini rica ederiz.", "", 0},
         };
         for (int i = 0; i < 3; ++i) {
-            message << dateTimeText(m_options.baseDate.addDays(-10 + 3 * i), 10 * 60 + i * 37) << notes[i].subject
-                    << notes[i].body << notes[i].reply << notes[i].isNew << m_demo.id;
+            message << dateTimeText(m_options.baseDate.addDays(-10 + 3 * i), 10 * 60 + i * 37)
+                    << notes[i].subject << notes[i].body << notes[i].reply << notes[i].isNew << m_demo.id;
             message.exec();
         }
         for (size_t c = 1; c < m_customers.size(); c += 7) {
-            message << dateTimeText(m_options.baseDate.addDays(-m_random.below(90)), 9 * 60 + m_random.below(480))
-                    << notes[c % 3].subject << notes[c % 3].body << notes[c % 3].reply << 0 << m_customers[c].id;
+            message << dateTimeText(m_options.baseDate.addDays(-m_random.below(90)),
+                                    9 * 60 + m_random.below(480))
+                    << notes[c % 3].subject << notes[c % 3].body << notes[c % 3].reply << 0
+                    << m_customers[c].id;
             message.exec();
         }
 
         // The demo dealer's computer and a basket in progress.
-        exec(m_db, "INSERT INTO KRT_B2BUSERS (CARIID, SIRANO, DURUM, ADISOYADI) VALUES (" + QByteArray::number(m_demo.id) +
-                       ", 1, 1, 'BFEBFBFF000906EA')");
+        exec(m_db, "INSERT INTO KRT_B2BUSERS (CARIID, SIRANO, DURUM, ADISOYADI) VALUES (" +
+                       QByteArray::number(m_demo.id) + ", 1, 1, 'BFEBFBFF000906EA')");
     }
 
-    struct InvoiceRef {
+    struct InvoiceRef
+    {
         int invoice;
         int customer;
         int day;
@@ -886,12 +968,14 @@ DemoDealer createStandIn(const QString& path, const StandInOptions& options)
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-journal"));
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
         const QString text = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
         throw DatabaseError(text);
     }
-    struct Closer {
+    struct Closer
+    {
         sqlite3* db;
         ~Closer() { sqlite3_close(db); }
     } closer{db};

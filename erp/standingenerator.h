@@ -6,7 +6,8 @@
 
 struct sqlite3;
 
-struct StandInOptions {
+struct StandInOptions
+{
     int products = 2000;
     int customers = 50;
     int movements = 5000;
@@ -16,7 +17,8 @@ struct StandInOptions {
     QDate baseDate = QDate(2026, 12, 1);
 };
 
-struct DemoDealer {
+struct DemoDealer
+{
     QString code;
     QString password;
     int id = 0;

@@ -9,6 +9,6 @@
 namespace StandInPictures {
 QByteArray product(const QString& title, const QColor& colour, int variant); // JPEG 400 x 300
 QByteArray advertisement(const QString& title, const QString& text, const QColor& colour, int width,
-                         int height); // JPEG
+                         int height);                         // JPEG
 QByteArray banner(const QString& title, const QString& text); // PNG with transparent corners, 900 x 500
 } // namespace StandInPictures

@@ -12,7 +12,8 @@
 
 namespace {
 
-struct StatementFinalizer {
+struct StatementFinalizer
+{
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
@@ -38,7 +39,8 @@ QString normalizedName(const QString& name)
     return trimmed.startsWith(QLatin1Char('@')) ? trimmed : QLatin1Char('@') + trimmed;
 }
 
-struct Procedure {
+struct Procedure
+{
     QVector<ProcedureDeclaration> parameters;
     QByteArray body;
 
@@ -61,8 +63,9 @@ QVector<ProcedureDeclaration> parseParameters(const QString& text)
             continue;
         ProcedureDeclaration declaration;
         declaration.name = normalizedName(words.takeFirst());
-        declaration.isOutput = !words.isEmpty() && (words.last().compare(QLatin1String("OUTPUT"), Qt::CaseInsensitive) == 0 ||
-                                                    words.last().compare(QLatin1String("OUT"), Qt::CaseInsensitive) == 0);
+        declaration.isOutput =
+            !words.isEmpty() && (words.last().compare(QLatin1String("OUTPUT"), Qt::CaseInsensitive) == 0 ||
+                                 words.last().compare(QLatin1String("OUT"), Qt::CaseInsensitive) == 0);
         if (declaration.isOutput)
             words.removeLast();
         declaration.type = words.join(QLatin1Char(' '));
@@ -74,8 +77,8 @@ QVector<ProcedureDeclaration> parseParameters(const QString& text)
 Procedure loadProcedure(sqlite3* db, const QString& name)
 {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT PARAMS, BODY FROM STANDIN_PROCEDURES WHERE NAME = ?1", -1, &raw, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT PARAMS, BODY FROM STANDIN_PROCEDURES WHERE NAME = ?1", -1, &raw,
+                           nullptr) != SQLITE_OK)
         throw DatabaseError(errorText(db));
     Statement statement(raw);
     const QByteArray key = name.trimmed().toUtf8();
@@ -87,7 +90,8 @@ Procedure loadProcedure(sqlite3* db, const QString& name)
         throw DatabaseError(errorText(db));
     Procedure procedure;
     procedure.parameters = parseParameters(sqliteColumnValue(raw, 0).toString());
-    procedure.body = QByteArray(static_cast<const char*>(sqlite3_column_blob(raw, 1)), sqlite3_column_bytes(raw, 1));
+    procedure.body =
+        QByteArray(static_cast<const char*>(sqlite3_column_blob(raw, 1)), sqlite3_column_bytes(raw, 1));
     return procedure;
 }
 
@@ -121,11 +125,11 @@ void runBody(sqlite3* db, const Procedure& procedure, QVector<QVariant>& values,
         for (int i = 1, count = sqlite3_bind_parameter_count(raw); i <= count; ++i) {
             const char* parameterName = sqlite3_bind_parameter_name(raw, i);
             const QString name = QString::fromUtf8(parameterName ? parameterName : "?");
-            const int index = procedure.indexOf(normalizedName(name.mid(name.startsWith(QLatin1Char('@')) ||
-                                                                                name.startsWith(QLatin1Char(':')) ||
-                                                                                name.startsWith(QLatin1Char('$'))
-                                                                            ? 1
-                                                                            : 0)));
+            const int index = procedure.indexOf(normalizedName(
+                name.mid(name.startsWith(QLatin1Char('@')) || name.startsWith(QLatin1Char(':')) ||
+                                 name.startsWith(QLatin1Char('$'))
+                             ? 1
+                             : 0)));
             if (index < 0)
                 throw DatabaseError(QStringLiteral("Must declare the scalar variable \"%1\".").arg(name));
             if (bindSqliteValue(raw, i, values[index]) != SQLITE_OK)
@@ -153,7 +157,8 @@ void runBody(sqlite3* db, const Procedure& procedure, QVector<QVariant>& values,
                     const QString name = QString::fromUtf8(sqlite3_column_name(raw, c));
                     const int index = procedure.indexOf(name);
                     if (index < 0)
-                        throw DatabaseError(QStringLiteral("Must declare the scalar variable \"%1\".").arg(name));
+                        throw DatabaseError(
+                            QStringLiteral("Must declare the scalar variable \"%1\".").arg(name));
                     values[index] = sqliteColumnValue(raw, c);
                 }
             } else if (collect) {
@@ -233,16 +238,15 @@ int bindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& value)
     }
 }
 
-SqliteProcedureRunner::SqliteProcedureRunner(sqlite3* db) : m_db(db)
-{
-}
+SqliteProcedureRunner::SqliteProcedureRunner(sqlite3* db) : m_db(db) {}
 
 QVector<ProcedureDeclaration> SqliteProcedureRunner::declaration(const QString& procedure) const
 {
     return loadProcedure(m_db, procedure).parameters;
 }
 
-ProcedureResult SqliteProcedureRunner::run(const QString& procedureName, QVector<ProcedureParameter>& parameters)
+ProcedureResult SqliteProcedureRunner::run(const QString& procedureName,
+                                           QVector<ProcedureParameter>& parameters)
 {
     const Procedure procedure = loadProcedure(m_db, procedureName);
 
@@ -257,8 +261,8 @@ ProcedureResult SqliteProcedureRunner::run(const QString& procedureName, QVector
         if (index < 0) {
             if (name.compare(returnValue, Qt::CaseInsensitive) == 0)
                 continue;
-            throw DatabaseError(
-                QStringLiteral("Procedure or function %1 has too many arguments specified.").arg(procedureName));
+            throw DatabaseError(QStringLiteral("Procedure or function %1 has too many arguments specified.")
+                                    .arg(procedureName));
         }
         declaredIndex[i] = index;
         values[index] = parameters[i].value;

@@ -8,19 +8,24 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-struct ProcedureParameter {
-    QString name;      // with the leading '@', as declared or as the caller spelled it (matched case-insensitively)
-    QVariant value;    // in: the value to pass (null QVariant = NULL); out: the value after the call for OUTPUT params
+struct ProcedureParameter
+{
+    QString
+        name; // with the leading '@', as declared or as the caller spelled it (matched case-insensitively)
+    QVariant value; // in: the value to pass (null QVariant = NULL); out: the value after the call for OUTPUT
+                    // params
     bool isOutput = false;
 };
 
-struct ProcedureDeclaration {
+struct ProcedureDeclaration
+{
     QString name;
     bool isOutput;
     QString type;
 };
 
-struct ProcedureResult {
+struct ProcedureResult
+{
     QStringList columns;
     QVector<QVariant> cells; // row-major, rowCount * columns.size(); INTEGER->qlonglong, REAL->double,
                              // TEXT->QString, BLOB->QByteArray, NULL->QVariant()
@@ -37,9 +42,11 @@ class SqliteProcedureRunner
 {
 public:
     explicit SqliteProcedureRunner(sqlite3* db);
-    QVector<ProcedureDeclaration> declaration(const QString& procedure) const; // throws DatabaseError if unknown
-    ProcedureResult run(const QString& procedure,
-                        QVector<ProcedureParameter>& parameters); // OUTPUT values written back into parameters
+    QVector<ProcedureDeclaration>
+    declaration(const QString& procedure) const; // throws DatabaseError if unknown
+    ProcedureResult
+    run(const QString& procedure,
+        QVector<ProcedureParameter>& parameters); // OUTPUT values written back into parameters
 
 private:
     sqlite3* m_db;

@@ -15,15 +15,17 @@ class TestProcedureRunner : public QObject
     void define(const char* name, const char* parameters, const char* body)
     {
         m_db->exec(QStringLiteral("INSERT INTO STANDIN_PROCEDURES VALUES ('%1', '%2', '%3')")
-                       .arg(QLatin1String(name), QLatin1String(parameters), QString::fromUtf8(body).replace("'", "''")));
+                       .arg(QLatin1String(name), QLatin1String(parameters),
+                            QString::fromUtf8(body).replace("'", "''")));
     }
 
 private slots:
     void init()
     {
         m_db = std::make_unique<TestDatabase>();
-        m_db->exec("CREATE TABLE STANDIN_PROCEDURES (NAME TEXT PRIMARY KEY COLLATE NOCASE, PARAMS TEXT NOT NULL, "
-                   "BODY TEXT NOT NULL); CREATE TABLE T (ID INTEGER PRIMARY KEY, V TEXT);");
+        m_db->exec(
+            "CREATE TABLE STANDIN_PROCEDURES (NAME TEXT PRIMARY KEY COLLATE NOCASE, PARAMS TEXT NOT NULL, "
+            "BODY TEXT NOT NULL); CREATE TABLE T (ID INTEGER PRIMARY KEY, V TEXT);");
         define("Twice", "@a INTEGER\n@b INTEGER OUTPUT\n@unused VARCHAR(10)",
                "SELECT @a * 2 AS \"@b\"; SELECT @b + 1 AS \"@b\"; SELECT @b AS RESULT, @unused AS MISSING;"
                "SELECT 'ignored' AS OTHER;");
@@ -44,7 +46,8 @@ private slots:
 
     void callerMayOmitTheAtSignAndListReturnValue()
     {
-        QVector<ProcedureParameter> parameters{{"a", 1, false}, {"@RETURN_VALUE", QVariant(), true}, {"B", 7, true}};
+        QVector<ProcedureParameter> parameters{
+            {"a", 1, false}, {"@RETURN_VALUE", QVariant(), true}, {"B", 7, true}};
         m_db->call(QStringLiteral("TWICE"), parameters);
         QCOMPARE(parameters[1].value, QVariant(qlonglong(0)));
         QCOMPARE(parameters[2].value, QVariant(qlonglong(3)));
@@ -71,10 +74,12 @@ private slots:
         QTest::newRow("real") << QVariant(2.125) << QVariant(2.125);
         QTest::newRow("text") << QVariant(QStringLiteral("İĞÜŞÖÇ")) << QVariant(QStringLiteral("İĞÜŞÖÇ"));
         QTest::newRow("blob") << QVariant(QByteArray("\x00\xff", 2)) << QVariant(QByteArray("\x00\xff", 2));
-        QTest::newRow("date") << QVariant(QDate(2017, 3, 5)) << QVariant(QStringLiteral("2017-03-05 00:00:00"));
+        QTest::newRow("date") << QVariant(QDate(2017, 3, 5))
+                              << QVariant(QStringLiteral("2017-03-05 00:00:00"));
         QTest::newRow("date and time") << QVariant(QDateTime(QDate(2017, 3, 5), QTime(14, 7, 9)))
                                        << QVariant(QStringLiteral("2017-03-05 14:07:09"));
-        QTest::newRow("time of day") << QVariant(QTime(9, 30)) << QVariant(QStringLiteral("1899-12-30 09:30:00"));
+        QTest::newRow("time of day") << QVariant(QTime(9, 30))
+                                     << QVariant(QStringLiteral("1899-12-30 09:30:00"));
     }
     void valuesConvertBothWays()
     {
@@ -100,9 +105,11 @@ private slots:
         QCOMPARE(m_db->value("SELECT group_concat(ID) FROM T"), QVariant(QStringLiteral("100")));
         m_db->exec("COMMIT");
         parameters[0].value = 5;
-        define("StoreOnce", "@id INTEGER\n@text VARCHAR(20)", "INSERT INTO T VALUES (@id, @text); INSERT INTO T VALUES (@id + 1, 'a;b');");
+        define("StoreOnce", "@id INTEGER\n@text VARCHAR(20)",
+               "INSERT INTO T VALUES (@id, @text); INSERT INTO T VALUES (@id + 1, 'a;b');");
         m_db->call(QStringLiteral("StoreOnce"), parameters);
-        QCOMPARE(m_db->value("SELECT group_concat(V, '|') FROM T WHERE ID IN (5, 6)"), QVariant(QStringLiteral("x|a;b")));
+        QCOMPARE(m_db->value("SELECT group_concat(V, '|') FROM T WHERE ID IN (5, 6)"),
+                 QVariant(QStringLiteral("x|a;b")));
     }
 
     void errorsCarryTheirText_data()
@@ -110,12 +117,19 @@ private slots:
         QTest::addColumn<QString>("procedure");
         QTest::addColumn<QString>("parameter");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown procedure") << "Nowhere" << "@a" << "Could not find stored procedure 'Nowhere'.";
-        QTest::newRow("undeclared parameter") << "Twice" << "@c"
-                                              << "Procedure or function Twice has too many arguments specified.";
-        QTest::newRow("undeclared variable in the body") << "Broken" << "@a"
+        QTest::newRow("unknown procedure") << "Nowhere"
+                                           << "@a"
+                                           << "Could not find stored procedure 'Nowhere'.";
+        QTest::newRow("undeclared parameter")
+            << "Twice"
+            << "@c"
+            << "Procedure or function Twice has too many arguments specified.";
+        QTest::newRow("undeclared variable in the body") << "Broken"
+                                                         << "@a"
                                                          << "Must declare the scalar variable \"@nothing\".";
-        QTest::newRow("SQL error") << "Faulty" << "@a" << "no such table: NOWHERE";
+        QTest::newRow("SQL error") << "Faulty"
+                                   << "@a"
+                                   << "no such table: NOWHERE";
     }
     void errorsCarryTheirText()
     {

@@ -12,62 +12,75 @@
 namespace {
 
 // The basket statement of the basket screen, as the client sends it.
-const char* basketQuery = "SELECT DISTINCT\r\n"
-                          " KRT_BASKET.ID,\r\n"
-                          "KRT_BASKET.STOKID,\r\n"
-                          "KRT_BASKET.CARIID,\r\n"
-                          "KRT_BASKET.MIKTAR,\r\n"
-                          "KRT_BASKET.FIYAT,\r\n"
-                          "(KRT_BASKET.FIYAT/(1+(KDV.ORAN/100))) AS KDVSIZFIYAT,\r\n"
-                          "KRT_BASKET.TARIH,\r\n"
-                          "KRT_BASKET.SAAT,\r\n"
-                          "KRT_BASKET.BEKLET,\r\n"
-                          "KRT_BASKET.ONAY,\r\n"
-                          "KRT_BASKET.TUTAR,\r\n"
-                          "KDV.ORAN,\r\n"
-                          "STOK.KOD AS KODU,STOK.ADI AS STOKADI,\r\n"
-                          "KRT_BASKET.FIYAT/(1+(KDV.ORAN/100))*KRT_BASKET.MIKTAR AS STOKTOPLAM,\r\n"
-                          "COALESCE(I.ISKONTO1,0) AS ISKONTO1,\r\n"
-                          "COALESCE(I.ISKONTO2,0) AS ISKONTO2,\r\n"
-                          "(((KRT_BASKET.FIYAT/(1+(KDV.ORAN/100)))*COALESCE(I.ISKONTO1,0)/100))*KRT_BASKET.MIKTAR AS ISK1TOPLAM,\r\n"
-                          "((KRT_BASKET.FIYAT/(1+(KDV.ORAN/100)))-(((KRT_BASKET.FIYAT/(1+(KDV.ORAN/100)))*COALESCE(I.ISKONTO1,0)/100)))*(COALESCE(I.ISKONTO2,0)/100)*KRT_BASKET.MIKTAR AS ISK2TOPLAM,\r\n"
-                          "(KRT_BASKET.FIYAT-(KRT_BASKET.FIYAT/(1+(KDV.ORAN/100))))*KRT_BASKET.MIKTAR AS KDVTOPLAM\r\n"
-                          "FROM KRT_BASKET\r\n"
-                          "LEFT JOIN STOK on STOK.ID=KRT_BASKET.STOKID\r\n"
-                          "LEFT JOIN STK_FIYAT F ON F.STOKID=STOK.ID AND F.KDVDAHIL=1 AND F.DEFFIYAT=1\r\n"
-                          "LEFT JOIN ISKMATRIS_GRUP I ON I.STOKGRUPID=STOK.OZELGRUP8 AND I.CARIGRUPID=:CGI\r\n"
-                          "LEFT JOIN KDV ON KDV.ID=STOK.KDVID\r\n"
-                          "WHERE KRT_BASKET.CARIID=:CID";
+const char* basketQuery =
+    "SELECT DISTINCT\r\n"
+    " KRT_BASKET.ID,\r\n"
+    "KRT_BASKET.STOKID,\r\n"
+    "KRT_BASKET.CARIID,\r\n"
+    "KRT_BASKET.MIKTAR,\r\n"
+    "KRT_BASKET.FIYAT,\r\n"
+    "(KRT_BASKET.FIYAT/(1+(KDV.ORAN/100))) AS KDVSIZFIYAT,\r\n"
+    "KRT_BASKET.TARIH,\r\n"
+    "KRT_BASKET.SAAT,\r\n"
+    "KRT_BASKET.BEKLET,\r\n"
+    "KRT_BASKET.ONAY,\r\n"
+    "KRT_BASKET.TUTAR,\r\n"
+    "KDV.ORAN,\r\n"
+    "STOK.KOD AS KODU,STOK.ADI AS STOKADI,\r\n"
+    "KRT_BASKET.FIYAT/(1+(KDV.ORAN/100))*KRT_BASKET.MIKTAR AS STOKTOPLAM,\r\n"
+    "COALESCE(I.ISKONTO1,0) AS ISKONTO1,\r\n"
+    "COALESCE(I.ISKONTO2,0) AS ISKONTO2,\r\n"
+    "(((KRT_BASKET.FIYAT/(1+(KDV.ORAN/100)))*COALESCE(I.ISKONTO1,0)/100))*KRT_BASKET.MIKTAR AS "
+    "ISK1TOPLAM,\r\n"
+    "((KRT_BASKET.FIYAT/(1+(KDV.ORAN/100)))-(((KRT_BASKET.FIYAT/(1+(KDV.ORAN/100)))*COALESCE(I.ISKONTO1,0)/"
+    "100)))*(COALESCE(I.ISKONTO2,0)/100)*KRT_BASKET.MIKTAR AS ISK2TOPLAM,\r\n"
+    "(KRT_BASKET.FIYAT-(KRT_BASKET.FIYAT/(1+(KDV.ORAN/100))))*KRT_BASKET.MIKTAR AS KDVTOPLAM\r\n"
+    "FROM KRT_BASKET\r\n"
+    "LEFT JOIN STOK on STOK.ID=KRT_BASKET.STOKID\r\n"
+    "LEFT JOIN STK_FIYAT F ON F.STOKID=STOK.ID AND F.KDVDAHIL=1 AND F.DEFFIYAT=1\r\n"
+    "LEFT JOIN ISKMATRIS_GRUP I ON I.STOKGRUPID=STOK.OZELGRUP8 AND I.CARIGRUPID=:CGI\r\n"
+    "LEFT JOIN KDV ON KDV.ID=STOK.KDVID\r\n"
+    "WHERE KRT_BASKET.CARIID=:CID";
 
 // The campaign list statement after the driver's translation of its TOP clause.
 const char* campaignQuery =
     "select \ndistinct\n\nSTOK.KOD,\nSTOK.ID,\nSTOK.ADI,\nUSER_PROGRAM.PROGRAM_ADI,\n"
     "CASE WHEN USER_PROGRAM.PROGRAM_ADI is null then 'RESİM YOK' else 'RESİM VAR' end as RESIMDURUM,\n"
     "DOVIZ.SEMBOL,\nDOVIZ.ID AS DOVIZID,\n"
-    "CASE WHEN DOVIZ.ID<>1 THEN (KF.FIYAT*KURGIRIS.KURVALUE)*(1+(KDV.ORAN/100)) ELSE (KF.FIYAT*1)*(1+(KDV.ORAN/100)) END AS DOVIZLITL,\n"
+    "CASE WHEN DOVIZ.ID<>1 THEN (KF.FIYAT*KURGIRIS.KURVALUE)*(1+(KDV.ORAN/100)) ELSE "
+    "(KF.FIYAT*1)*(1+(KDV.ORAN/100)) END AS DOVIZLITL,\n"
     "STOK.OZELALAN1,\nSTOK.OZELALAN6,\n"
     "--(STK_FIYAT.FIYAT-(STK_FIYAT.FIYAT*NULLIF(KDV.ORAN,0))/100) as KDVSIZ,\n"
     "CASE WHEN STK_AYLIK.MEVCUT<=0 THEN 'VAR' ELSE 'VAR' END as MIKTAR,\n"
     "G_MARKA.IZAH as MARKA,\nG_BIRIM.IZAH AS BIRIM,\nKF.FIYAT*(1+(KDV.ORAN/100)) AS FIYATI,\n"
     "'KAMPANYALI'  as KAMPANYADURUMU,\nKDV.ORAN\nfrom STOK\n"
-    "LEFT JOIN STK_FIYAT on STK_FIYAT.STOKID=STOK.ID and STK_FIYAT.DEFFIYAT=1 and STK_FIYAT.TIP='S' AND STK_FIYAT.KDVDAHIL=0\n"
+    "LEFT JOIN STK_FIYAT on STK_FIYAT.STOKID=STOK.ID and STK_FIYAT.DEFFIYAT=1 and STK_FIYAT.TIP='S' AND "
+    "STK_FIYAT.KDVDAHIL=0\n"
     "LEFT JOIN KDV on KDV.ID=STOK.KDVID\n"
-    "LEFT JOIN DOVIZ ON DOVIZ.ID=(SELECT DOVIZID FROM STK_FIYAT WHERE STK_FIYAT.TIP='S' AND STK_FIYAT.DEFFIYAT=1 AND STK_FIYAT.STOKID=STOK.ID)\n"
-    "LEFT JOIN STK_AYLIK on STK_AYLIK.KARTID=STOK.ID AND STK_AYLIK.AY=0 and STK_AYLIK.YIL=0 AND STK_AYLIK.DEPOID=-2\n"
+    "LEFT JOIN DOVIZ ON DOVIZ.ID=(SELECT DOVIZID FROM STK_FIYAT WHERE STK_FIYAT.TIP='S' AND "
+    "STK_FIYAT.DEFFIYAT=1 AND STK_FIYAT.STOKID=STOK.ID)\n"
+    "LEFT JOIN STK_AYLIK on STK_AYLIK.KARTID=STOK.ID AND STK_AYLIK.AY=0 and STK_AYLIK.YIL=0 AND "
+    "STK_AYLIK.DEPOID=-2\n"
     "LEFT JOIN GRUP as G_MARKA on G_MARKA.ID = stok.OZELGRUP4\n"
     "LEFT JOIN KURGIRIS ON  KURGIRIS.TARIH=(SELECT MAX(TARIH) FROM KURGIRIS WHERE DOVIZID=DOVIZ.ID)\n"
-    "LEFT JOIN GRUP AS G_BIRIM on G_BIRIM.ID=(SELECT BIRIMID FROM STK_BIRIM WHERE STK_BIRIM.STOKID=STOK.ID AND STK_BIRIM.SIRANO=0)\n"
+    "LEFT JOIN GRUP AS G_BIRIM on G_BIRIM.ID=(SELECT BIRIMID FROM STK_BIRIM WHERE STK_BIRIM.STOKID=STOK.ID "
+    "AND STK_BIRIM.SIRANO=0)\n"
     "LEFT JOIN USER_PROGRAM on USER_PROGRAM.RECORDID=STOK.ID AND USER_PROGRAM.PARAMETRE=1\n"
-    "LEFT JOIN STK_FIYAT KF ON KF.STOKID=STOK.ID AND KF.DEFFIYAT=1 AND KF.ADIID=(SELECT ID FROM GRUP WHERE TIP=11 AND IZAH='KAMPANYA FİYATI') AND KF.KDVDAHIL=0\n"
+    "LEFT JOIN STK_FIYAT KF ON KF.STOKID=STOK.ID AND KF.DEFFIYAT=1 AND KF.ADIID=(SELECT ID FROM GRUP WHERE "
+    "TIP=11 AND IZAH='KAMPANYA FİYATI') AND KF.KDVDAHIL=0\n"
     "WHERE KF.FIYAT IS NOT NULL LIMIT 500";
 
 // The product history statement after the driver drops the DBO. prefix.
 const char* historyQuery =
-    "SELECT\nF.FISNO,\nF.FISTAR,\nS.KOD,\nS.ADI,\nST.MIKTAR,\nST.FIYAT,\nST.TUTAR,\nCASE WHEN ST.KDVDAHIL=0 THEN\n"
-    "GET_ISKONTOLU_FIYAT(ST.TUTAR,G.ISKONTO1,G.ISKONTO2,G.ISKONTO3,G.ISKONTO4,G.ISKONTO5)*(1+(ST.KDVORANI/100))\n"
-    "ELSE GET_ISKONTOLU_FIYAT(ST.TUTAR,ST.ISKONTO1,ST.ISKONTO2,ST.ISKONTO3,ST.ISKONTO4,ST.ISKONTO5) END AS NETTUTAR,\n"
+    "SELECT\nF.FISNO,\nF.FISTAR,\nS.KOD,\nS.ADI,\nST.MIKTAR,\nST.FIYAT,\nST.TUTAR,\nCASE WHEN ST.KDVDAHIL=0 "
+    "THEN\n"
+    "GET_ISKONTOLU_FIYAT(ST.TUTAR,G.ISKONTO1,G.ISKONTO2,G.ISKONTO3,G.ISKONTO4,G.ISKONTO5)*(1+(ST.KDVORANI/"
+    "100))\n"
+    "ELSE GET_ISKONTOLU_FIYAT(ST.TUTAR,ST.ISKONTO1,ST.ISKONTO2,ST.ISKONTO3,ST.ISKONTO4,ST.ISKONTO5) END AS "
+    "NETTUTAR,\n"
     "G.ISKONTO1,\nG.ISKONTO2,\nG.ISKONTO3,\nG.ISKONTO4,\nG.ISKONTO5\nFROM STK_FIS_HAR ST\n"
-    "LEFT JOIN FATURA F ON F.ID=ST.FATFISID\nLEFT JOIN STOK S ON S.ID=ST.KARTID \nLEFT JOIN CARI C ON C.ID=ST.CARIID\n"
+    "LEFT JOIN FATURA F ON F.ID=ST.FATFISID\nLEFT JOIN STOK S ON S.ID=ST.KARTID \nLEFT JOIN CARI C ON "
+    "C.ID=ST.CARIID\n"
     "LEFT JOIN ISKMATRIS_GRUP G ON G.CARIGRUPID=C.OZELGRUP1 AND G.STOKGRUPID=S.OZELGRUP1\n"
     "WHERE ST.KARTTIPI='S'\nAND ST.CARIID=:CARIID AND ST.KARTID=:KARTID ORDER BY ST.ID";
 
@@ -135,14 +148,38 @@ class TestStandIn : public QObject
 
     QVariantMap headerParameters(const QVariantMap& totals)
     {
-        QVariantMap p{{"TIP", 20}, {"FISNO", "B2B-201-0001"}, {"FISTAR", QDate(2017, 3, 15)},
-                      {"FISSAAT", QTime(14, 30)}, {"KDVDAHIL", 0}, {"KDVDAHILISK", 0}, {"CARIID", 201},
-                      {"DOVIZUSETIP", 0}, {"VADESI", QDate(2017, 3, 15)}, {"OTPLANID", -1}, {"DEPOID", 1},
-                      {"HIZMETTOPLAM", 0}, {"ISKORAN1", 0}, {"ISKTUTAR1", 0}, {"ISKORAN2", 0}, {"ISKTUTAR2", 0},
-                      {"KUR_RAPOR", 1}, {"CARIADI", "TEST OTO"}, {"ADRES1", "SANAYİ SİTESİ"}, {"BASILDI", 0},
-                      {"DOVIZLIHARCOUNT", 0}, {"OZELGRUP1", -1}, {"OZELGRUP2", 10}, {"OZELALAN1", "B2B"},
-                      {"OZELGRUP3", -1}, {"OZELGRUP4", -1}, {"OZELGRUP5", -1}, {"PLASIYERID", -1}, {"DOVIZID", 1},
-                      {"SUBEID", 1}, {"YETKIKODID", -1}, {"ODURUMU", 0}};
+        QVariantMap p{{"TIP", 20},
+                      {"FISNO", "B2B-201-0001"},
+                      {"FISTAR", QDate(2017, 3, 15)},
+                      {"FISSAAT", QTime(14, 30)},
+                      {"KDVDAHIL", 0},
+                      {"KDVDAHILISK", 0},
+                      {"CARIID", 201},
+                      {"DOVIZUSETIP", 0},
+                      {"VADESI", QDate(2017, 3, 15)},
+                      {"OTPLANID", -1},
+                      {"DEPOID", 1},
+                      {"HIZMETTOPLAM", 0},
+                      {"ISKORAN1", 0},
+                      {"ISKTUTAR1", 0},
+                      {"ISKORAN2", 0},
+                      {"ISKTUTAR2", 0},
+                      {"KUR_RAPOR", 1},
+                      {"CARIADI", "TEST OTO"},
+                      {"ADRES1", "SANAYİ SİTESİ"},
+                      {"BASILDI", 0},
+                      {"DOVIZLIHARCOUNT", 0},
+                      {"OZELGRUP1", -1},
+                      {"OZELGRUP2", 10},
+                      {"OZELALAN1", "B2B"},
+                      {"OZELGRUP3", -1},
+                      {"OZELGRUP4", -1},
+                      {"OZELGRUP5", -1},
+                      {"PLASIYERID", -1},
+                      {"DOVIZID", 1},
+                      {"SUBEID", 1},
+                      {"YETKIKODID", -1},
+                      {"ODURUMU", 0}};
         p.insert(totals);
         return p;
     }
@@ -151,10 +188,11 @@ class TestStandIn : public QObject
     {
         TestDatabase db(path);
         QCryptographicHash hash(QCryptographicHash::Sha256);
-        for (const char* table : {"STOK", "STK_FIYAT", "STK_AYLIK", "USER_PROGRAM", "CARI", "ADRES", "KURGIRIS",
-                                  "ISKMATRIS_GRUP", "CARI_HAREKET", "FATURA", "STK_FIS_HAR", "SIPARIS", "SIP_HAR",
-                                  "CARI_AYLIK", "KRT_PARAMETRE"}) {
-            for (const auto& row : db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(table))))
+        for (const char* table :
+             {"STOK", "STK_FIYAT", "STK_AYLIK", "USER_PROGRAM", "CARI", "ADRES", "KURGIRIS", "ISKMATRIS_GRUP",
+              "CARI_HAREKET", "FATURA", "STK_FIS_HAR", "SIPARIS", "SIP_HAR", "CARI_AYLIK", "KRT_PARAMETRE"}) {
+            for (const auto& row :
+                 db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(table))))
                 for (const QVariant& value : row)
                     hash.addData((value.typeName() + value.toString().toUtf8() + '|'));
         }
@@ -169,10 +207,12 @@ private slots:
         QTest::addColumn<QString>("call");
         QTest::addColumn<QVariant>("expected");
         QTest::newRow("two rates") << "GET_ISKONTOLU_FIYAT(100, 10, 5, 0, 0, 0)" << QVariant(85.5);
-        QTest::newRow("null rates count as 0") << "GET_ISKONTOLU_FIYAT(100, NULL, 10, NULL, NULL, NULL)" << QVariant(90.0);
+        QTest::newRow("null rates count as 0")
+            << "GET_ISKONTOLU_FIYAT(100, NULL, 10, NULL, NULL, NULL)" << QVariant(90.0);
         QTest::newRow("all five") << "GET_ISKONTOLU_FIYAT(1000, 50, 50, 50, 50, 50)" << QVariant(31.25);
         QTest::newRow("no amount") << "GET_ISKONTOLU_FIYAT(NULL, 10, 0, 0, 0, 0)" << QVariant();
-        QTest::newRow("Turkish upper case") << "TR_UPPER('istanbul ılık çiğ')" << QVariant(QStringLiteral("İSTANBUL ILIK ÇİĞ"));
+        QTest::newRow("Turkish upper case")
+            << "TR_UPPER('istanbul ılık çiğ')" << QVariant(QStringLiteral("İSTANBUL ILIK ÇİĞ"));
     }
     void discountedPriceChainsFiveRates()
     {
@@ -187,11 +227,12 @@ private slots:
 
     void searchReturnsTheResultRowWithTheDealersNetPrice()
     {
-        const ProcedureResult result = m_db->call("reklamsearch", QVariantMap{{"carigrupid", 201}, {"SFIELD", 1}});
+        const ProcedureResult result =
+            m_db->call("reklamsearch", QVariantMap{{"carigrupid", 201}, {"SFIELD", 1}});
         QCOMPARE(result.columns,
-                 QStringList({"ID", "KOD", "ADI", "OZELALAN1", "OZELALAN6", "MIKTAR", "MARKA", "BIRIM", "ISKONTO",
-                              "ISKONTO2", "ISKONTOLUSU", "FIYATI", "SEMBOL", "DOVIZID", "DOVIZLITL", "ORAN",
-                              "PROGRAM_ADI", "RESIMDURUM", "KAMPANYADURUMU"}));
+                 QStringList({"ID", "KOD", "ADI", "OZELALAN1", "OZELALAN6", "MIKTAR", "MARKA", "BIRIM",
+                              "ISKONTO", "ISKONTO2", "ISKONTOLUSU", "FIYATI", "SEMBOL", "DOVIZID",
+                              "DOVIZLITL", "ORAN", "PROGRAM_ADI", "RESIMDURUM", "KAMPANYADURUMU"}));
         QCOMPARE(result.rowCount, 1);
         // 100 USD without VAT, latest USD rate 30, VAT 20 %, the group's rates 10 % and 5 %.
         QCOMPARE(cell(result, 0, "FIYATI").toDouble(), 120.0);
@@ -208,8 +249,10 @@ private slots:
         QCOMPARE(cell(result, 0, "RESIMDURUM"), QVariant("RESİM VAR"));
         QCOMPARE(cell(result, 0, "KAMPANYADURUMU"), QVariant("KAMPANYALI"));
 
-        // A product outside the matrix keeps its list price; a group id works where a customer id is expected.
-        const ProcedureResult plain = m_db->call("reklamsearch", QVariantMap{{"carigrupid", 1}, {"SFIELD", 2}});
+        // A product outside the matrix keeps its list price; a group id works where a customer id is
+        // expected.
+        const ProcedureResult plain =
+            m_db->call("reklamsearch", QVariantMap{{"carigrupid", 1}, {"SFIELD", 2}});
         QCOMPARE(cell(plain, 0, "ISKONTOLUSU").toDouble(), 60.0);
         QCOMPARE(cell(plain, 0, "ISKONTO").toDouble(), 0.0);
         QCOMPARE(cell(plain, 0, "RESIMDURUM"), QVariant("RESİM YOK"));
@@ -231,7 +274,8 @@ private slots:
     {
         QFETCH(int, product);
         QFETCH(QString, word);
-        const ProcedureResult result = m_db->call("reklamsearch", QVariantMap{{"carigrupid", 201}, {"SFIELD", product}});
+        const ProcedureResult result =
+            m_db->call("reklamsearch", QVariantMap{{"carigrupid", 201}, {"SFIELD", product}});
         QCOMPARE(cell(result, 0, "MIKTAR").toString(), word);
     }
 
@@ -241,7 +285,8 @@ private slots:
         QTest::addColumn<QStringList>("fields");
         QTest::addColumn<QString>("codes");
         const QString one = "stoksearch", all = "stoksearchALL", criteria = "stoksearchCATEGORY";
-        QTest::newRow("code start, typed in lower case") << one << QStringList{"ard-1000"} << "ARD-100001,ARD-100003";
+        QTest::newRow("code start, typed in lower case")
+            << one << QStringList{"ard-1000"} << "ARD-100001,ARD-100003";
         QTest::newRow("first OEM number") << one << QStringList{"7701"} << "ARD-100001";
         QTest::newRow("second OEM number") << one << QStringList{"46812"} << "ARD-100001";
         QTest::newRow("manufacturer's code") << one << QStringList{"0986"} << "ARD-100001";
@@ -249,17 +294,23 @@ private slots:
         QTest::newRow("not inside a code") << one << QStringList{"100001"} << "";
         QTest::newRow("empty text") << one << QStringList{""} << "";
         QTest::newRow("every word must match") << all << QStringList{"FREN", "ANKA"} << "ARD-100001";
-        QTest::newRow("empty words are skipped") << all << QStringList{"", "FREN", "", "ARKA", ""} << "ARD-100003";
+        QTest::newRow("empty words are skipped")
+            << all << QStringList{"", "FREN", "", "ARKA", ""} << "ARD-100003";
         QTest::newRow("code and name words") << all << QStringList{"BRX", "SÜPÜRGE"} << "BRX-100004";
         QTest::newRow("no words") << all << QStringList{"", "", ""} << "";
         QTest::newRow("brand") << criteria << QStringList{"Marka:ARDA"} << "ARD-100001,ARD-100003,VLT-1";
-        QTest::newRow("brand and model") << criteria << QStringList{"Marka:ARDA", "Grup:ANKA 1.6"} << "ARD-100001";
-        QTest::newRow("manufacturer's code in slot 4") << criteria << QStringList{"", "", "", "Oem3:0986"} << "ARD-100001";
-        QTest::newRow("OEM in slot 5") << criteria << QStringList{"", "", "", "", "Oem1:1k06"} << "BRX-100002";
-        QTest::newRow("second OEM") << criteria << QStringList{"", "", "", "", "", "Oem2:468"} << "ARD-100001";
-        QTest::newRow("code and name") << criteria << QStringList{"", "", "", "", "", "", "", "Kod:BRX", "Ad:SÜPÜRGE"}
-                                       << "BRX-100004";
-        QTest::newRow("blank criterion") << criteria << QStringList{"", "", "", "", "", "", "", "Kod:   "} << "";
+        QTest::newRow("brand and model")
+            << criteria << QStringList{"Marka:ARDA", "Grup:ANKA 1.6"} << "ARD-100001";
+        QTest::newRow("manufacturer's code in slot 4")
+            << criteria << QStringList{"", "", "", "Oem3:0986"} << "ARD-100001";
+        QTest::newRow("OEM in slot 5")
+            << criteria << QStringList{"", "", "", "", "Oem1:1k06"} << "BRX-100002";
+        QTest::newRow("second OEM") << criteria << QStringList{"", "", "", "", "", "Oem2:468"}
+                                    << "ARD-100001";
+        QTest::newRow("code and name")
+            << criteria << QStringList{"", "", "", "", "", "", "", "Kod:BRX", "Ad:SÜPÜRGE"} << "BRX-100004";
+        QTest::newRow("blank criterion")
+            << criteria << QStringList{"", "", "", "", "", "", "", "Kod:   "} << "";
         QTest::newRow("no criteria") << criteria << QStringList{} << "";
     }
     void searchesMatchTheirWords()
@@ -276,11 +327,20 @@ private slots:
     void basketQueryGivesTheWorkedExample()
     {
         // FIYAT 118 with VAT 18 %, quantity 2, the group's rates 10 % and 5 %.
-        m_db->call("KRT_BASKET_INSERT",
-                   QVariantMap{{"INSUPD", 1}, {"cariid", 201}, {"stokid", 10}, {"tarih", QDate(2017, 3, 15)},
-                               {"saat", QDateTime(QDate(2017, 3, 15), QTime(9, 5))}, {"miktar", 2}, {"fiyat", 118},
-                               {"tutar", 236}, {"onay", 1}, {"beklet", 0}, {"KDVDURUM", false}, {"ISKONTO1", 10},
-                               {"ISKONTO2", 5}, {"KDVORAN", 18}});
+        m_db->call("KRT_BASKET_INSERT", QVariantMap{{"INSUPD", 1},
+                                                    {"cariid", 201},
+                                                    {"stokid", 10},
+                                                    {"tarih", QDate(2017, 3, 15)},
+                                                    {"saat", QDateTime(QDate(2017, 3, 15), QTime(9, 5))},
+                                                    {"miktar", 2},
+                                                    {"fiyat", 118},
+                                                    {"tutar", 236},
+                                                    {"onay", 1},
+                                                    {"beklet", 0},
+                                                    {"KDVDURUM", false},
+                                                    {"ISKONTO1", 10},
+                                                    {"ISKONTO2", 5},
+                                                    {"KDVORAN", 18}});
         QStringList columns;
         const auto rows = m_db->rows(basketQuery, {{"CID", 201}, {"CGI", 1}}, &columns);
         QCOMPARE(rows.size(), 1);
@@ -295,37 +355,57 @@ private slots:
         QCOMPARE(field("KODU"), QVariant("VLT-1"));
         QCOMPARE(field("TARIH"), QVariant("2017-03-15 00:00:00"));
         QCOMPARE(field("SAAT"), QVariant("2017-03-15 09:05:00"));
-        QCOMPARE(m_db->rows(QString(basketQuery) + "\r\n AND KRT_BASKET.ONAY=1", {{"CID", 201}, {"CGI", 1}}).size(), 1);
+        QCOMPARE(m_db->rows(QString(basketQuery) + "\r\n AND KRT_BASKET.ONAY=1", {{"CID", 201}, {"CGI", 1}})
+                     .size(),
+                 1);
     }
 
     void basketProcedureKeepsOneLinePerProduct()
     {
-        QVector<ProcedureParameter> insert{{"@INSUPD", 1, false}, {"@cariid", 201, false}, {"@stokid", 1, false},
-                                           {"@miktar", 3, false}, {"@fiyat", 2.125, false}, {"@tutar", 6.36, false},
-                                           {"@onay", 1, false}, {"@beklet", 0, false}, {"@ISKONTO1", 10, false},
-                                           {"@KAMPANYAFIYAT", 2.125, false}, {"@RETURNSTKHARID", QVariant(), true}};
+        QVector<ProcedureParameter> insert{{"@INSUPD", 1, false},
+                                           {"@cariid", 201, false},
+                                           {"@stokid", 1, false},
+                                           {"@miktar", 3, false},
+                                           {"@fiyat", 2.125, false},
+                                           {"@tutar", 6.36, false},
+                                           {"@onay", 1, false},
+                                           {"@beklet", 0, false},
+                                           {"@ISKONTO1", 10, false},
+                                           {"@KAMPANYAFIYAT", 2.125, false},
+                                           {"@RETURNSTKHARID", QVariant(), true}};
         m_db->call("KRT_BASKET_INSERT", insert);
         const QVariant lineId = insert.last().value;
         QCOMPARE(lineId, m_db->value("SELECT ID FROM KRT_BASKET"));
 
         // An update changes the values given and keeps those left null.
-        m_db->call("krt_basket_insert", QVariantMap{{"insupd", 0}, {"cariid", 201}, {"stokid", 1}, {"miktar", 5},
-                                                    {"fiyat", 2.125}, {"tutar", 10.6}, {"onay", 0}, {"beklet", 0}});
+        m_db->call("krt_basket_insert", QVariantMap{{"insupd", 0},
+                                                    {"cariid", 201},
+                                                    {"stokid", 1},
+                                                    {"miktar", 5},
+                                                    {"fiyat", 2.125},
+                                                    {"tutar", 10.6},
+                                                    {"onay", 0},
+                                                    {"beklet", 0}});
         QCOMPARE(m_db->rows("SELECT MIKTAR, TUTAR, ONAY, ISKONTO1, KAMPANYAFIYAT FROM KRT_BASKET"),
                  QVector<QVector<QVariant>>({{5.0, 10.6, qlonglong(0), 10.0, 2.125}}));
 
         // A second insert of the same product rewrites the line instead of adding one.
         insert[3].value = 7;
         m_db->call("KRT_BASKET_INSERT", insert);
-        QCOMPARE(m_db->rows("SELECT ID, MIKTAR FROM KRT_BASKET"), QVector<QVector<QVariant>>({{lineId, 7.0}}));
+        QCOMPARE(m_db->rows("SELECT ID, MIKTAR FROM KRT_BASKET"),
+                 QVector<QVector<QVariant>>({{lineId, 7.0}}));
     }
 
     void orderProceduresWriteHeaderAndLines()
     {
         // Totals of the worked basket line: goods 200, line discounts 29, VAT 36.
         QVector<ProcedureParameter> header;
-        const QVariantMap values = headerParameters({{"STOKTOPLAM", 200}, {"KALEMISKTOPLAM", 29}, {"KALEMKDVTOPLAM", 36},
-                                                     {"ARATOPLAM", 171}, {"FISKDVTUTARI", 36}, {"GENELTOPLAM", 207},
+        const QVariantMap values = headerParameters({{"STOKTOPLAM", 200},
+                                                     {"KALEMISKTOPLAM", 29},
+                                                     {"KALEMKDVTOPLAM", 36},
+                                                     {"ARATOPLAM", 171},
+                                                     {"FISKDVTUTARI", 36},
+                                                     {"GENELTOPLAM", 207},
                                                      {"GENELTOPLAM_RAPOR", 207}});
         for (auto it = values.begin(); it != values.end(); ++it)
             header.append({"@" + it.key(), it.value(), false});
@@ -334,30 +414,55 @@ private slots:
         const QVariant orderId = header.last().value;
         QVERIFY(orderId.toLongLong() > 0);
 
-        const auto open = m_db->rows("select * from SIPARIS where CARIID=:CAR AND TIP=20 AND FATURAID=-1 AND IRSALIYEID=-1",
-                                     {{"CAR", 201}});
+        const auto open =
+            m_db->rows("select * from SIPARIS where CARIID=:CAR AND TIP=20 AND FATURAID=-1 AND IRSALIYEID=-1",
+                       {{"CAR", 201}});
         QCOMPARE(open.size(), 1);
-        QCOMPARE(m_db->rows("SELECT ID, FISNO, FISTAR, FISSAAT, STOKTOPLAM, KALEMISKTOPLAM, FISKDVTUTARI, ARATOPLAM, "
-                            "GENELTOPLAM, OZELGRUP2, OZELALAN2 FROM SIPARIS"),
-                 QVector<QVector<QVariant>>({{orderId, "B2B-201-0001", "2017-03-15 00:00:00", "1899-12-30 14:30:00",
-                                              200.0, 29.0, 36.0, 171.0, 207.0, qlonglong(10), QVariant()}}));
+        QCOMPARE(
+            m_db->rows(
+                "SELECT ID, FISNO, FISTAR, FISSAAT, STOKTOPLAM, KALEMISKTOPLAM, FISKDVTUTARI, ARATOPLAM, "
+                "GENELTOPLAM, OZELGRUP2, OZELALAN2 FROM SIPARIS"),
+            QVector<QVector<QVariant>>(
+                {{orderId, "B2B-201-0001", "2017-03-15 00:00:00", "1899-12-30 14:30:00", 200.0, 29.0, 36.0,
+                  171.0, 207.0, qlonglong(10), QVariant()}}));
 
-        QVariantMap line{{"SIRANO", 1}, {"SIPFISTIP", 20}, {"SIPFISID", orderId}, {"FISTAR", QDate(2017, 3, 15)},
-                         {"KARTTIPI", "S"}, {"KARTID", 10}, {"BARKODID", -1}, {"MIKTAR", 2}, {"BIRIMID", 6},
-                         {"BIRIM1KATSAYI", 1}, {"FIYAT", 100}, {"DFIYAT", 100}, {"DOVIZID", 1}, {"TUTAR", 200},
-                         {"DTUTAR", 200}, {"KDVORANI", 18}, {"KDVMATRAHI", 171}, {"KDVTUTARI", 36}, {"ISKONTO1", 10},
-                         {"ISKONTO2", 5}, {"ISKONTO1TUTAR", 20}, {"ISKONTO2TUTAR", 9},
-                         {"PLAN_TESLIM_TAR", QDate(2017, 3, 16)}, {"RETURN_VALUE", QVariant()}};
+        QVariantMap line{{"SIRANO", 1},
+                         {"SIPFISTIP", 20},
+                         {"SIPFISID", orderId},
+                         {"FISTAR", QDate(2017, 3, 15)},
+                         {"KARTTIPI", "S"},
+                         {"KARTID", 10},
+                         {"BARKODID", -1},
+                         {"MIKTAR", 2},
+                         {"BIRIMID", 6},
+                         {"BIRIM1KATSAYI", 1},
+                         {"FIYAT", 100},
+                         {"DFIYAT", 100},
+                         {"DOVIZID", 1},
+                         {"TUTAR", 200},
+                         {"DTUTAR", 200},
+                         {"KDVORANI", 18},
+                         {"KDVMATRAHI", 171},
+                         {"KDVTUTARI", 36},
+                         {"ISKONTO1", 10},
+                         {"ISKONTO2", 5},
+                         {"ISKONTO1TUTAR", 20},
+                         {"ISKONTO2TUTAR", 9},
+                         {"PLAN_TESLIM_TAR", QDate(2017, 3, 16)},
+                         {"RETURN_VALUE", QVariant()}};
         m_db->call("MB_SIPARIS_INSUPD_DT", line);
         line["SIRANO"] = 2;
         m_db->call("MB_SIPARIS_INSUPD_DT", line);
-        QCOMPARE(m_db->rows("select SIRANO, STOKADI, FIYAT, TUTAR, KDVMATRAHI, KDVTUTARI, ISKONTO1TUTAR, ISKONTO2TUTAR, "
-                            "PLAN_TESLIM_TAR FROM (select *,(SELECT ADI FROM STOK WHERE STOK.ID=SIP_HAR.KARTID) AS STOKADI "
-                            "FROM SIP_HAR where FISID=:ID)",
-                            {{"ID", orderId}}),
-                 QVector<QVector<QVariant>>(
-                     {{qlonglong(1), "ÖRNEK ÜRÜN", 100.0, 200.0, 171.0, 36.0, 20.0, 9.0, "2017-03-16 00:00:00"},
-                      {qlonglong(2), "ÖRNEK ÜRÜN", 100.0, 200.0, 171.0, 36.0, 20.0, 9.0, "2017-03-16 00:00:00"}}));
+        QCOMPARE(
+            m_db->rows(
+                "select SIRANO, STOKADI, FIYAT, TUTAR, KDVMATRAHI, KDVTUTARI, ISKONTO1TUTAR, ISKONTO2TUTAR, "
+                "PLAN_TESLIM_TAR FROM (select *,(SELECT ADI FROM STOK WHERE STOK.ID=SIP_HAR.KARTID) AS "
+                "STOKADI "
+                "FROM SIP_HAR where FISID=:ID)",
+                {{"ID", orderId}}),
+            QVector<QVector<QVariant>>(
+                {{qlonglong(1), "ÖRNEK ÜRÜN", 100.0, 200.0, 171.0, 36.0, 20.0, 9.0, "2017-03-16 00:00:00"},
+                 {qlonglong(2), "ÖRNEK ÜRÜN", 100.0, 200.0, 171.0, 36.0, 20.0, 9.0, "2017-03-16 00:00:00"}}));
 
         // A line needs its order; a note longer than 100 characters is refused.
         line["SIPFISID"] = 999;
@@ -371,7 +476,9 @@ private slots:
     void previewPutsTheProductPictureIntoTheUserRow()
     {
         m_db->exec("INSERT INTO KRT_B2BUSERS (CARIID, SIRANO, DURUM, ADISOYADI) VALUES (201, 1, 1, 'CPU1')");
-        QVector<ProcedureParameter> positional{{"@CARIID", 201, false}, {"@SIRANO", 1, false}, {"@STOKID", 1, false},
+        QVector<ProcedureParameter> positional{{"@CARIID", 201, false},
+                                               {"@SIRANO", 1, false},
+                                               {"@STOKID", 1, false},
                                                {"@PROGRAM_ADI", "ARD-100001.jpg", false}};
         m_db->call("ZEP_USERPREVIEW", positional);
         const char* picture = "SELECT LASTIMAGE FROM KRT_B2BUSERS WHERE CARIID=:ID AND SIRANO=:SN";
@@ -394,7 +501,7 @@ private slots:
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QDate>("end");
         QTest::addColumn<QString>("currency");
-        QTest::addColumn<QString>("rows");     // HAR_ID:HAR_FIS_TIPI:HAR_TUTAR_YEREL:KUMULATIF
+        QTest::addColumn<QString>("rows"); // HAR_ID:HAR_FIS_TIPI:HAR_TUTAR_YEREL:KUMULATIF
         // Movements: 1 Jan "Cari Devir" 500 debit; 5 Jan invoice 100; 5 Feb exchange difference 1000 (never
         // listed); 6 Feb invoice of branch 4 (never listed); 7 Feb USD payment, 450 TL; 10 Feb invoice 40 at
         // midnight; 11 Feb payment 7. The carry-forward row sums what lies before the end date.
@@ -410,7 +517,8 @@ private slots:
             << "-1: Nakli Yekün:640:0|4:Gelen Havale:7:-7";
         QTest::newRow("another currency") << QDate(2017, 2, 1) << QDate(2017, 2, 10) << "USD"
                                           << "-1: Nakli Yekün:450:0|2:Gelen Havale:450:-450";
-        QTest::newRow("no movements before the end") << QDate(2016, 1, 1) << QDate(2016, 12, 31) << "TL" << "";
+        QTest::newRow("no movements before the end") << QDate(2016, 1, 1) << QDate(2016, 12, 31) << "TL"
+                                                     << "";
     }
     void statementCarriesForwardAndRunsTheBalance()
     {
@@ -431,10 +539,16 @@ private slots:
               (4, 201, 13130, 8, 11, 'Gelen Havale', 'GH2', '2017-02-11 00:00:00', 1, 'TL', 1, 7, 2),
               (30, 202, 12700, 9, 20, 'Yurt İçi Satış Faturası', 'SF3', '2017-02-08 00:00:00', 0, 'TL', 1, 999, 1);
         )"));
-        const ProcedureResult result = m_db->call(
-            "ZEP_EKSTRE", QVariantMap{{"T1", start}, {"T2", end}, {"CK1", "B001"}, {"CA1", "TEST OTO"},
-                                      {"CK2", "B001"}, {"CA2", "TEST OTO"}, {"DK1", currency}, {"TT1", start},
-                                      {"TT2", end}, {"DK2", currency}});
+        const ProcedureResult result = m_db->call("ZEP_EKSTRE", QVariantMap{{"T1", start},
+                                                                            {"T2", end},
+                                                                            {"CK1", "B001"},
+                                                                            {"CA1", "TEST OTO"},
+                                                                            {"CK2", "B001"},
+                                                                            {"CA2", "TEST OTO"},
+                                                                            {"DK1", currency},
+                                                                            {"TT1", start},
+                                                                            {"TT2", end},
+                                                                            {"DK2", currency}});
         QCOMPARE(result.columns.size(), 166);
         QCOMPARE(result.columns.first(), QStringLiteral("KUMULATIF"));
         QCOMPARE(result.columns.mid(1, 3), QStringList({"HAR_ID", "HAR_OWN_BOLUM_ID", "HAR_OWNER_ID"}));
@@ -443,7 +557,8 @@ private slots:
         QStringList actual;
         for (int row = 0; row < result.rowCount; ++row)
             actual.append(QStringLiteral("%1:%2:%3:%4")
-                              .arg(cell(result, row, "HAR_ID").toString(), cell(result, row, "HAR_FIS_TIPI").toString(),
+                              .arg(cell(result, row, "HAR_ID").toString(),
+                                   cell(result, row, "HAR_FIS_TIPI").toString(),
                                    cell(result, row, "HAR_TUTAR_YEREL").toString(),
                                    cell(result, row, "KUMULATIF").toString()));
         QCOMPARE(actual.join('|'), rows);
@@ -468,10 +583,13 @@ private slots:
         QCOMPARE(campaign[0][columns.indexOf("BIRIM")], QVariant("ADET"));
 
         // Product history: lines without VAT take the matrix rates and VAT; lines with VAT their own rates.
-        m_db->exec("INSERT INTO FATURA (ID, TIP, FISNO, FISTAR, CARIID) VALUES (7, 20, 'SF2017000007', '2017-03-05 00:00:00', 201);"
-                   "INSERT INTO STK_FIS_HAR (FATFISID, BOLUMID, FISTIP, KARTTIPI, KARTID, CARIID, MIKTAR, FIYAT, TUTAR, "
-                   "KDVDAHIL, KDVORANI, ISKONTO1) VALUES (7, 12700, 20, 'S', 1, 201, 10, 100, 1000, 0, 20, 0), "
-                   "(NULL, 12700, 20, 'S', 1, 201, 2, 50, 100, 1, 20, 10)");
+        m_db->exec(
+            "INSERT INTO FATURA (ID, TIP, FISNO, FISTAR, CARIID) VALUES (7, 20, 'SF2017000007', '2017-03-05 "
+            "00:00:00', 201);"
+            "INSERT INTO STK_FIS_HAR (FATFISID, BOLUMID, FISTIP, KARTTIPI, KARTID, CARIID, MIKTAR, FIYAT, "
+            "TUTAR, "
+            "KDVDAHIL, KDVORANI, ISKONTO1) VALUES (7, 12700, 20, 'S', 1, 201, 10, 100, 1000, 0, 20, 0), "
+            "(NULL, 12700, 20, 'S', 1, 201, 2, 50, 100, 1, 20, 10)");
         auto history = m_db->rows(historyQuery, {{"CARIID", 201}, {"KARTID", 1}}, &columns);
         QCOMPARE(history.size(), 2);
         QCOMPARE(history[0][columns.indexOf("NETTUTAR")].toDouble(), 1026.0);
@@ -480,9 +598,10 @@ private slots:
         QVERIFY(history[1][columns.indexOf("FISNO")].isNull());
 
         // Invoice lines of a statement row: the view's 199 columns and the product's code and name.
-        auto lines = m_db->rows("select S.*,KOD AS URUNKOD,ADI AS URUNADI FROM VW_SHM_HAREKET S LEFT JOIN STOK T ON "
-                                "T.ID=S.ORJINAL_STOK_ID WHERE S.HAR_BOLUM_ID=:HAR_OWN_BOLUM_ID AND S.HAR_FATURA_ID=:HAR_OWNER_ID",
-                                {{"HAR_OWN_BOLUM_ID", 12700}, {"HAR_OWNER_ID", 7}}, &columns);
+        auto lines = m_db->rows(
+            "select S.*,KOD AS URUNKOD,ADI AS URUNADI FROM VW_SHM_HAREKET S LEFT JOIN STOK T ON "
+            "T.ID=S.ORJINAL_STOK_ID WHERE S.HAR_BOLUM_ID=:HAR_OWN_BOLUM_ID AND S.HAR_FATURA_ID=:HAR_OWNER_ID",
+            {{"HAR_OWN_BOLUM_ID", 12700}, {"HAR_OWNER_ID", 7}}, &columns);
         QCOMPARE(columns.size(), 201);
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines[0][columns.indexOf("URUNKOD")], QVariant("ARD-100001"));
@@ -508,21 +627,33 @@ private slots:
 
         TestDatabase db(dir.filePath("a.db"));
         registerStandInFunctions(db.db);
-        QCOMPARE(db.value("Select OZELALAN5 from CARI where KOD=:CODE", {{"CODE", first.code}}).toString(), first.password);
-        QCOMPARE(db.value("SELECT group_concat(MIKTAR) FROM (SELECT DISTINCT MIKTAR FROM VW_B2B_URUN ORDER BY 1)"),
-                 QVariant(QStringLiteral("SINIRLI,TEDARİK,VAR,YOK")));
+        QCOMPARE(db.value("Select OZELALAN5 from CARI where KOD=:CODE", {{"CODE", first.code}}).toString(),
+                 first.password);
+        QCOMPARE(
+            db.value("SELECT group_concat(MIKTAR) FROM (SELECT DISTINCT MIKTAR FROM VW_B2B_URUN ORDER BY 1)"),
+            QVariant(QStringLiteral("SINIRLI,TEDARİK,VAR,YOK")));
         QVERIFY(db.value("SELECT COUNT(*) FROM STK_FIYAT F JOIN GRUP G ON G.ID = F.ADIID "
-                         "WHERE G.TIP = 11 AND G.IZAH = 'KAMPANYA FİYATI'").toInt() > 0);
+                         "WHERE G.TIP = 11 AND G.IZAH = 'KAMPANYA FİYATI'")
+                    .toInt() > 0);
         QVERIFY(db.value("SELECT MIN(substr(hex(ICERIK), 1, 6)) FROM DOSYA").toString() == "FFD8FF");
-        QVERIFY(db.value("SELECT COUNT(*) FROM SIPARIS WHERE CARIID = :ID AND FATURAID = -1", {{"ID", first.id}}).toInt() > 0);
+        QVERIFY(
+            db.value("SELECT COUNT(*) FROM SIPARIS WHERE CARIID = :ID AND FATURAID = -1", {{"ID", first.id}})
+                .toInt() > 0);
 
-        // The whole year's statement of the demo dealer: every balance equals the sum the statement's rule gives.
+        // The whole year's statement of the demo dealer: every balance equals the sum the statement's rule
+        // gives.
         const QDate start(options.baseDate.year(), 1, 1);
         QVector<ProcedureParameter> parameters{
-            {"@T1", start, false}, {"@T2", options.baseDate, false}, {"@CK1", first.code, false},
+            {"@T1", start, false},
+            {"@T2", options.baseDate, false},
+            {"@CK1", first.code, false},
             {"@CA1", db.value("SELECT ADI FROM CARI WHERE ID = :ID", {{"ID", first.id}}), false},
-            {"@CK2", first.code, false}, {"@CA2", QVariant(), false}, {"@DK1", "TL", false},
-            {"@TT1", start, false}, {"@TT2", options.baseDate, false}, {"@DK2", "TL", false}};
+            {"@CK2", first.code, false},
+            {"@CA2", QVariant(), false},
+            {"@DK1", "TL", false},
+            {"@TT1", start, false},
+            {"@TT2", options.baseDate, false},
+            {"@DK2", "TL", false}};
         parameters[5].value = parameters[3].value;
         const ProcedureResult statement = db.call("ZEP_EKSTRE", parameters);
         QVERIFY(statement.rowCount > 20);
