@@ -63,7 +63,8 @@ TDM::TDM(QObject* parent) : QObject(parent)
 
     // The connection string arrives with the bootstrap; nothing is open before.
     ErpConnection->close();
-    DM = this;
+    if (!DM)
+        DM = this;
 }
 
 TDM::~TDM()
