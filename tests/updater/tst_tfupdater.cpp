@@ -100,7 +100,7 @@ private slots:
     {
         auto window = makeWindow(m_folder->path(), m_server->url("/missing"));
         const QString running = QStringLiteral("Güncelleştirme bilgisi alınıyor");
-        for (const QString& dots : {".", "..", "...", "."}) {
+        for (const char* dots : {".", "..", "...", "."}) {
             window->Timer1Timer();
             QCOMPARE(window->guncellemebilgi->text(), running + dots);
         }
