@@ -1,0 +1,149 @@
+#include "basketlineentry.h"
+
+#include "basket.h"
+#include "messageservice.h"
+#include "quantitytext.h"
+#include "tdm.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace {
+
+const QString notNumeric = QStringLiteral("Lütfen Miktar Alanına Sayısal Değer Yazınız");
+
+} // namespace
+
+BasketProduct BasketProduct::fromRow(TDM& dm, const QString& mode, Dataset& row)
+{
+    BasketProduct product;
+    product.productId = row.field(QStringLiteral("ID")).asInteger();
+    product.vatRate = row.field(QStringLiteral("ORAN")).asFloat();
+    if (mode == QLatin1String("FIRSAT")) {
+        product.unitPrice = row.field(QStringLiteral("DOVIZLITL")).asFloat();
+    } else {
+        product.unitPrice = row.field(QStringLiteral("ISKONTOLUSU")).asFloat();
+        product.discount1 = dm.Cari->field(QStringLiteral("ISKONTO")).asFloat();
+        product.discount2 = dm.Cari->field(QStringLiteral("ISKONTO2")).asFloat();
+    }
+    return product;
+}
+
+BasketLineEntry::BasketLineEntry(TDM& dm, MessageService& messages) : m_dm(dm), m_messages(messages) {}
+
+BasketLineEntry::Result BasketLineEntry::addProduct(const BasketProduct& product, const QString& quantityText)
+{
+    if (!QuantityText::passesNumericTest(quantityText)) {
+        m_messages.showMessage(notNumeric);
+        return Result::NotNumeric;
+    }
+    const double quantity = QuantityText::toNumber(quantityText);
+    const int customerId = m_dm.Cari->field(QStringLiteral("ID")).asInteger();
+
+    Dataset& general = *m_dm.General;
+    general.close();
+    general.setSql(QStringLiteral("SELECT * FROM KRT_BASKET WHERE STOKID=:STOKID AND CARIID=:CARIID"));
+    general.param(QStringLiteral("STOKID")).setValue(product.productId);
+    general.param(QStringLiteral("CARIID")).setValue(customerId);
+    general.open();
+
+    const double roundedPrice = QuantityText::roundToCents(product.unitPrice);
+    Dataset& insert = *m_dm.BasketInsert;
+    insert.close();
+    Result result;
+    if (general.isEmpty()) {
+        insert.param(QStringLiteral("@INSUPD")).setValue(1);
+        insert.param(QStringLiteral("@cariid")).setValue(customerId);
+        insert.param(QStringLiteral("@stokid")).setValue(product.productId);
+        insert.param(QStringLiteral("@tarih")).setValue(QDate::currentDate());
+        insert.param(QStringLiteral("@saat")).setValue(QDateTime::currentDateTime());
+        insert.param(QStringLiteral("@miktar")).setValue(quantity);
+        insert.param(QStringLiteral("@fiyat")).setValue(product.unitPrice);
+        insert.param(QStringLiteral("@tutar")).setValue(quantity * roundedPrice);
+        insert.param(QStringLiteral("@onay")).setValue(1);
+        insert.param(QStringLiteral("@beklet")).setValue(0);
+        insert.param(QStringLiteral("@KDVDURUM")).setValue(false);
+        insert.param(QStringLiteral("@ISKONTO1")).setValue(product.discount1);
+        insert.param(QStringLiteral("@ISKONTO2")).setValue(product.discount2);
+        insert.param(QStringLiteral("@ISKONTO3")).setValue(0.0);
+        insert.param(QStringLiteral("@ISKONTO4")).setValue(0.0);
+        insert.param(QStringLiteral("@ISKONTO5")).setValue(0.0);
+        insert.param(QStringLiteral("@KAMPANYAFIYAT")).setValue(product.unitPrice);
+        insert.param(QStringLiteral("@ISKONTOLUFIYAT")).setValue(product.unitPrice);
+        insert.param(QStringLiteral("@KDVORAN")).setValue(product.vatRate);
+        result = Result::Added;
+    } else {
+        if (!m_messages.confirm(QStringLiteral("Aynı ürün sepette mevcut. Miktarı arttırılsın mı?"),
+                                QStringLiteral("Onay"), MessageService::Icon::None))
+            return Result::Declined;
+        const double existing = general.field(QStringLiteral("MIKTAR")).asFloat();
+        // Only these are set on an update; the others keep the previous call's values.
+        insert.param(QStringLiteral("@INSUPD")).setValue(0);
+        insert.param(QStringLiteral("@tarih")).setValue(QDate::currentDate());
+        insert.param(QStringLiteral("@saat")).setValue(QDateTime::currentDateTime());
+        insert.param(QStringLiteral("@cariid")).setValue(customerId);
+        insert.param(QStringLiteral("@stokid")).setValue(product.productId);
+        insert.param(QStringLiteral("@miktar")).setValue(existing + quantity);
+        insert.param(QStringLiteral("@fiyat")).setValue(product.unitPrice);
+        insert.param(QStringLiteral("@tutar")).setValue((quantity + existing) * roundedPrice);
+        insert.param(QStringLiteral("@onay")).setValue(1);
+        insert.param(QStringLiteral("@beklet")).setValue(0);
+        result = Result::Increased;
+    }
+    insert.execProc();
+    Basket::reopen(m_dm);
+    return result;
+}
+
+BasketLineEntry::Result BasketLineEntry::changeQuantity()
+{
+    Dataset& basket = *m_dm.BasketGet;
+    if (!basket.isOpen() || basket.isEmpty())
+        return Result::NothingToDo;
+    QString answer;
+    while (true) {
+        answer =
+            m_messages.inputBox(QStringLiteral("Sipariş Miktarı"),
+                                QStringLiteral("Lütfen sipariş miktarını belirleyiniz"), QStringLiteral("1"));
+        if (QuantityText::passesNumericTest(answer))
+            break;
+        m_messages.showMessage(notNumeric);
+    }
+    const double quantity = QuantityText::toNumber(answer);
+    const double price = basket.field(QStringLiteral("FIYAT")).asFloat();
+    Dataset& insert = *m_dm.BasketInsert;
+    insert.close();
+    insert.param(QStringLiteral("@INSUPD")).setValue(0);
+    insert.param(QStringLiteral("@tarih")).setValue(QDate::currentDate());
+    insert.param(QStringLiteral("@saat")).setValue(QDateTime::currentDateTime());
+    insert.param(QStringLiteral("@cariid")).setValue(basket.field(QStringLiteral("CARIID")).asInteger());
+    insert.param(QStringLiteral("@stokid")).setValue(basket.field(QStringLiteral("STOKID")).asInteger());
+    insert.param(QStringLiteral("@miktar")).setValue(quantity);
+    insert.param(QStringLiteral("@fiyat")).setValue(price);
+    insert.param(QStringLiteral("@tutar")).setValue(quantity * price);
+    insert.param(QStringLiteral("@onay")).setValue(0);
+    insert.param(QStringLiteral("@beklet")).setValue(0);
+    insert.execProc();
+    m_messages.showMessage(QStringLiteral("Sepet Güncellendi."));
+    Basket::reopen(m_dm);
+    return Result::QuantityChanged;
+}
+
+BasketLineEntry::Result BasketLineEntry::deleteLine()
+{
+    Dataset& basket = *m_dm.BasketGet;
+    if (!basket.isOpen() || basket.isEmpty())
+        return Result::NothingToDo;
+    if (!m_messages.confirm(QStringLiteral("Bu ürünü sepetinizden silmek istediğinizden emin misiniz?"),
+                            QStringLiteral("Onay"), MessageService::Icon::Warning))
+        return Result::Declined;
+    Dataset& general = *m_dm.General;
+    general.close();
+    general.setSql(QStringLiteral("DELETE FROM KRT_BASKET WHERE ID=:ID"));
+    general.param(QStringLiteral("ID")).setValue(basket.field(QStringLiteral("ID")).asInteger());
+    general.execSql();
+    Basket::reopen(m_dm);
+    if (m_basketChanged)
+        m_basketChanged();
+    return Result::Deleted;
+}

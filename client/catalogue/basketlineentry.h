@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class Dataset;
+class MessageService;
+class TDM;
+
+// The product that goes into the basket and its price, as the inspection dialog's mode gives
+// them: search results and advertisements at the dealer's net price with the customer's two
+// discount rates, campaign products at their campaign price without discounts.
+struct BasketProduct
+{
+    int productId = 0;
+    double unitPrice = 0;
+    double vatRate = 0;
+    double discount1 = 0;
+    double discount2 = 0;
+
+    // mode "SEARCH" or "REKLAM": the row's ISKONTOLUSU; "FIRSAT": the row's DOVIZLITL.
+    static BasketProduct fromRow(TDM& dm, const QString& mode, Dataset& row);
+};
+
+// Puts products into the dealer's basket and changes or removes basket lines, always through
+// the basket procedure or a plain delete, and reopens the basket after every change.
+class BasketLineEntry
+{
+public:
+    enum class Result
+    {
+        Added,
+        Increased,
+        QuantityChanged,
+        Deleted,
+        Declined,
+        NotNumeric,
+        NothingToDo
+    };
+
+    BasketLineEntry(TDM& dm, MessageService& messages);
+
+    // Starts the main window's basket-count refresh.
+    void setBasketChanged(std::function<void()> callback) { m_basketChanged = std::move(callback); }
+
+    // Throws std::invalid_argument when the locale rejects a quantity that passed the numeric test.
+    Result addProduct(const BasketProduct& product, const QString& quantityText);
+    // On the current line of the basket dataset.
+    Result changeQuantity();
+    Result deleteLine();
+
+private:
+    TDM& m_dm;
+    MessageService& m_messages;
+    std::function<void()> m_basketChanged;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDialog>
+
+// Modal dialog "Ürüne Ait Görsel". Placeholder until the screen is built: the
+// registry reference, the creation order and the embedding already treat it as the real screen.
+class TGorsel : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TGorsel(QWidget* parent = nullptr);
+};
+
+// Registry reference: the newest instance of the screen.
+extern TGorsel* Gorsel;

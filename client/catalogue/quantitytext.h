@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+// The dealer's quantity text. The numeric test fixes '.' as the decimal point, while the
+// conversion uses the user's locale, so on a comma-decimal locale only whole numbers get through
+// both steps.
+namespace QuantityText {
+
+// Optional leading spaces, an optional sign, digits with an optional '.' and fraction, an
+// optional exponent, and nothing after that. The empty text, spaces and a lone sign fail.
+bool passesNumericTest(const QString& text);
+
+// The locale's conversion of a text that passed the test; throws std::invalid_argument with the
+// conversion's message when the locale rejects it.
+double toNumber(const QString& text, const QLocale& locale = QLocale());
+
+// Multiplied by 100, rounded to the nearest integer with exact halves to the even one, divided
+// by 100. 2.125 gives 2.12.
+double roundToCents(double value);
+
+} // namespace QuantityText

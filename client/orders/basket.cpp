@@ -1,0 +1,82 @@
+#include "basket.h"
+
+#include "basketstatement.h"
+#include "tdm.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace Basket {
+
+namespace {
+
+void open(TDM& dm, bool approvedOnly)
+{
+    Dataset& basket = *dm.BasketGet;
+    basket.close();
+    QString text = BasketStatement::lines().join(QStringLiteral("\r\n"));
+    if (approvedOnly)
+        text += QStringLiteral("\r\n AND KRT_BASKET.ONAY=1");
+    basket.setCommandText(text);
+    basket.param(QStringLiteral("CID")).setValue(dm.Cari->field(QStringLiteral("ID")).asInteger());
+    basket.param(QStringLiteral("CGI")).setValue(dm.Cari->field(QStringLiteral("OZELGRUP5")).asInteger());
+    basket.open();
+}
+
+} // namespace
+
+void reopen(TDM& dm)
+{
+    open(dm, false);
+}
+
+void reopenApproved(TDM& dm)
+{
+    open(dm, true);
+}
+
+void recalculate(TDM& dm)
+{
+    Dataset& basket = *dm.BasketGet;
+    Dataset& insert = *dm.BasketInsert;
+    if (basket.isOpen()) {
+        basket.first();
+        const int customer = dm.Cari->field(QStringLiteral("ID")).asInteger();
+        while (!basket.eof()) {
+            insert.close();
+            insert.param(QStringLiteral("@insupd")).setValue(0);
+            insert.param(QStringLiteral("@tarih")).setValue(QDate::currentDate());
+            insert.param(QStringLiteral("@saat")).setValue(QDateTime::currentDateTime());
+            insert.param(QStringLiteral("@cariid")).setValue(customer);
+            insert.param(QStringLiteral("@stokid"))
+                .setValue(basket.field(QStringLiteral("STOKID")).asInteger());
+            const double quantity = basket.field(QStringLiteral("MIKTAR")).asFloat();
+            const double price = basket.field(QStringLiteral("FIYAT")).asFloat();
+            insert.param(QStringLiteral("@miktar")).setValue(quantity);
+            insert.param(QStringLiteral("@fiyat")).setValue(price);
+            insert.param(QStringLiteral("@tutar")).setValue(price * quantity);
+            insert.param(QStringLiteral("@onay")).setValue(basket.field(QStringLiteral("ONAY")).asInteger());
+            insert.execProc();
+            basket.next();
+        }
+    }
+    basket.close();
+    reopen(dm);
+}
+
+int lineCount(TDM& dm)
+{
+    Dataset& count = *dm.BasketCount;
+    count.close();
+    count.setSql(QStringLiteral("Select COUNT(ID) FROM KRT_BASKET WHERE CARIID=:PAR"));
+    count.param(QStringLiteral("PAR")).setValue(dm.Cari->field(QStringLiteral("ID")).asInteger());
+    count.open();
+    return count.fieldAt(0).asInteger();
+}
+
+QString caption(int count)
+{
+    return QStringLiteral("Sepetim(%1)").arg(count);
+}
+
+} // namespace Basket

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class TDM;
+
+// The dealer's basket in the ERP: every reopening of the shared basket dataset goes through here.
+namespace Basket {
+
+// Closes BasketGet, sets the basket query (all lines of the customer), binds CID and CGI from
+// the session's customer record and opens it.
+void reopen(TDM& dm);
+// The same with only the approved lines.
+void reopenApproved(TDM& dm);
+// Rewrites every row of BasketGet as it is open now through the basket procedure in update
+// mode, then reopens the full basket.
+void recalculate(TDM& dm);
+// The number of basket lines of the customer.
+int lineCount(TDM& dm);
+// "Sepetim(" + count + ")".
+QString caption(int count);
+
+} // namespace Basket

@@ -1,0 +1,321 @@
+#include "ordersubmission.h"
+
+#include "basket.h"
+#include "messageservice.h"
+#include "tdm.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <stdexcept>
+
+namespace {
+
+const QString nothingApproved = QStringLiteral(
+    "Lütfen sepete ürün ekleyin ya da sepetteki ürünlerden sipariş etmek istediklerinize onay verin.");
+const QString noDeliveryType = QStringLiteral(
+    "Siparişiniz için bir teslimat şekli bulunamadı. Lütfen Velmora Ruv yetkilisi ile iletişime geçiniz.");
+
+QString text(Dataset& d, const char* field)
+{
+    return d.isEmpty() ? QString() : d.field(QString::fromLatin1(field)).asString();
+}
+
+} // namespace
+
+OrderSubmission::OrderSubmission(TDM& dm, MessageService& messages) : m_dm(dm), m_messages(messages) {}
+
+OrderTotals OrderSubmission::totals(Dataset& basket)
+{
+    OrderTotals totals;
+    basket.first();
+    while (!basket.eof()) {
+        if (basket.field(QStringLiteral("ONAY")).asInteger() == 1) {
+            totals.goods += basket.field(QStringLiteral("STOKTOPLAM")).asFloat();
+            totals.lineDiscount += basket.field(QStringLiteral("ISK1TOPLAM")).asFloat() +
+                                   basket.field(QStringLiteral("ISK2TOPLAM")).asFloat();
+            if (basket.field(QStringLiteral("ORAN")).asFloat() > 0)
+                totals.vat += basket.field(QStringLiteral("KDVTOPLAM")).asFloat();
+        }
+        basket.next();
+    }
+    return totals;
+}
+
+QString OrderSubmission::nextOrderNumber(const QString& prefix, const QString& lastNumber)
+{
+    if (lastNumber.isNull())
+        return prefix + QStringLiteral("0001");
+    const QString sequence = lastNumber.right(lastNumber.size() - prefix.size());
+    bool ok = false;
+    const qlonglong next = sequence.toLongLong(&ok) + 1;
+    if (!ok)
+        throw std::runtime_error(
+            QStringLiteral("'%1' geçerli bir sipariş numarası değil").arg(lastNumber).toStdString());
+    // Four digits as always; past 9999 the sequence simply grows instead of starting again at 0000.
+    const QString digits = QString::number(next).rightJustified(4, u'0');
+    const QString number = prefix + digits;
+    if (number.size() > orderNumberLength)
+        throw std::runtime_error(QStringLiteral("Sipariş numarası %1 karakteri aşıyor: %2")
+                                     .arg(orderNumberLength)
+                                     .arg(number)
+                                     .toStdString());
+    return number;
+}
+
+QString OrderSubmission::allocateOrderNumber(int customerId)
+{
+    Dataset& general = *m_dm.General;
+    const QString prefix = QStringLiteral("B2B-%1-").arg(customerId);
+    // The lock hints keep a second client of the same customer waiting until this transaction
+    // ends on the server; the stand-in serialises writers by its own transaction.
+    general.close();
+    general.setSql(
+        QStringLiteral("SELECT FISNO FROM SIPARIS WHERE ID=(SELECT MAX(ID) FROM SIPARIS WITH (UPDLOCK, "
+                       "HOLDLOCK) WHERE FISNO LIKE :PARAM)"));
+    general.param(QStringLiteral("PARAM")).setValue(prefix + QStringLiteral("%"));
+    general.open();
+    QString last =
+        general.isEmpty() || general.fieldAt(0).isNull() ? QString() : general.fieldAt(0).asString();
+    QString number = nextOrderNumber(prefix, last);
+
+    // Older orders may carry the same number (an earlier release started again at 0000 after
+    // 9999); skip every number that is taken.
+    general.close();
+    general.setSql(QStringLiteral("SELECT COUNT(*) FROM SIPARIS WHERE FISNO=:FN"));
+    while (true) {
+        general.close();
+        general.param(QStringLiteral("FN")).setValue(number);
+        general.open();
+        if (general.fieldAt(0).asInteger() == 0)
+            return number;
+        number = nextOrderNumber(prefix, number);
+    }
+}
+
+void OrderSubmission::writeHeader(int customerId, int deliveryTypeId, const OrderTotals& totals)
+{
+    Dataset& general = *m_dm.General;
+    general.close();
+    general.setSql(QStringLiteral("SELECT ADRES1,ADRES2,(SELECT IZAH FROM GRUP WHERE GRUP.ID=ADRES.ULKEID) "
+                                  "AS ULKE,(SELECT IZAH FROM GRUP WHERE "
+                                  "GRUP.ID=ADRES.SEHIRID) AS SEHIR,ILCE,POSTAKODU,VERGINO,VERGIDAIRESI FROM "
+                                  "ADRES WHERE ADRES.BOLUMID=11200 AND "
+                                  "ADRES.KARTID=:PARAM"));
+    general.param(QStringLiteral("PARAM")).setValue(customerId);
+    general.open();
+
+    const QDate today = QDate::currentDate();
+    Dataset& master = *m_dm.SiparisMaster;
+    master.close();
+    auto set = [&](const char* name, const QVariant& value) {
+        master.param(QString::fromLatin1(name)).setValue(value);
+    };
+    set("@TIP", 20);
+    set("@FISNO", m_orderNumber);
+    set("@FISTAR", today);
+    set("@FISSAAT", QTime::currentTime());
+    set("@KDVDAHIL", 0);
+    set("@KDVDAHILISK", 0);
+    set("@CARIID", customerId);
+    set("@DOVIZUSETIP", 0);
+    set("@VADESI", today);
+    set("@OTPLANID", -1);
+    set("@DEPOID", 1);
+    set("@STOKTOPLAM", totals.goods);
+    set("@HIZMETTOPLAM", 0.0);
+    set("@KALEMISKTOPLAM", totals.lineDiscount);
+    set("@KALEMKDVTOPLAM", totals.vat);
+    set("@ISKORAN1", 0.0);
+    set("@ISKTUTAR1", 0.0);
+    set("@ISKORAN2", 0.0);
+    set("@ISKTUTAR2", 0.0);
+    set("@ARATOPLAM", totals.subtotal());
+    set("@FISKDVTUTARI", totals.vat);
+    set("@GENELTOPLAM", totals.grandTotal());
+    set("@KUR_RAPOR", 1.0);
+    set("@GENELTOPLAM_RAPOR", totals.grandTotal());
+    set("@CARIADI", m_dm.Cari->field(QStringLiteral("ADI")).asString());
+    set("@ADRES1", text(general, "ADRES1"));
+    set("@ADRES2", text(general, "ADRES2"));
+    set("@ULKE", text(general, "ULKE"));
+    set("@SEHIR", text(general, "SEHIR"));
+    set("@ILCE", text(general, "ILCE"));
+    set("@POSTAKODU", text(general, "POSTAKODU"));
+    set("@VERGINO", text(general, "VERGINO"));
+    set("@VERGIDAIRESI", text(general, "VERGIDAIRESI"));
+    set("@BASILDI", 0);
+    set("@DOVIZLIHARCOUNT", 0);
+    set("@OZELGRUP1", -1);
+    set("@OZELGRUP2", deliveryTypeId);
+    set("@OZELALAN1", QStringLiteral("B2B"));
+    set("@OZELGRUP3", -1);
+    set("@OZELGRUP4", -1);
+    set("@OZELGRUP5", -1);
+    set("@PLASIYERID", -1);
+    set("@DOVIZID", 1);
+    set("@SUBEID", 1);
+    set("@YETKIKODID", -1);
+    set("@ODURUMU", 0);
+    master.execProc();
+    m_headerId = master.param(QStringLiteral("@RETURNID")).asInteger();
+    if (m_headerId <= 0)
+        throw std::runtime_error("Sipariş başlığı oluşturulamadı.");
+}
+
+void OrderSubmission::writeLines()
+{
+    Dataset& basket = *m_dm.BasketGet;
+    Dataset& detail = *m_dm.SiparisDetail;
+    Dataset& general = *m_dm.General;
+    const QDate today = QDate::currentDate();
+    Basket::reopenApproved(m_dm);
+    basket.first();
+    int lineNumber = 0;
+    while (!basket.eof()) {
+        detail.close();
+        auto set = [&](const char* name, const QVariant& value) {
+            detail.param(QString::fromLatin1(name)).setValue(value);
+        };
+        const int productId = basket.field(QStringLiteral("STOKID")).asInteger();
+        const double quantity = basket.field(QStringLiteral("MIKTAR")).asFloat();
+        const double netPrice = basket.field(QStringLiteral("KDVSIZFIYAT")).asFloat();
+        const double rate = basket.field(QStringLiteral("ORAN")).asFloat();
+        const double discount1 = basket.field(QStringLiteral("ISK1TOPLAM")).asFloat();
+        const double discount2 = basket.field(QStringLiteral("ISK2TOPLAM")).asFloat();
+
+        general.close();
+        general.setSql(QStringLiteral(
+            "SELECT BIRIMID,KATSAYI FROM STK_BIRIM WHERE STK_BIRIM.STOKID=:STKID AND STK_BIRIM.SIRANO=0"));
+        general.param(QStringLiteral("STKID")).setValue(productId);
+        general.open();
+        const int unitId = general.isEmpty() ? 0 : general.fieldAt(0).asInteger();
+        const double factor = general.isEmpty() ? 0.0 : general.fieldAt(1).asFloat();
+
+        set("@SIRANO", ++lineNumber);
+        set("@SIPFISTIP", 20);
+        set("@SIPFISID", m_headerId);
+        set("@FISTAR", today);
+        set("@KARTTIPI", QStringLiteral("S"));
+        set("@KARTID", productId);
+        set("@BARKODID", -1);
+        set("@MIKTAR", quantity);
+        set("@BIRIMID", unitId);
+        set("@BIRIM1KATSAYI", factor);
+        set("@BIRIM2KATSAYI", factor);
+        set("@BIRIM3KATSAYI", factor);
+        set("@FIYAT", netPrice);
+        set("@DFIYAT", netPrice);
+        set("@DOVIZID", 1);
+        set("@KUR_YEREL", 1.0);
+        set("@KUR_RAPOR", 1.0);
+        set("@TUTAR", netPrice * quantity);
+        set("@DTUTAR", netPrice * quantity);
+        set("@KDVORANI", rate);
+        set("@KDVMATRAHI", rate != 0 ? netPrice * quantity - (discount1 + discount2) : netPrice * quantity);
+        set("@KDVTUTARI", rate != 0 ? basket.field(QStringLiteral("KDVTOPLAM")).asFloat() : 0.0);
+        set("@ISKONTO1", basket.field(QStringLiteral("ISKONTO1")).asFloat());
+        set("@ISKONTO2", basket.field(QStringLiteral("ISKONTO2")).asFloat());
+        set("@ISKONTO3", 0.0);
+        set("@ISKONTO4", 0.0);
+        set("@ISKONTO5", 0.0);
+        set("@ISKONTO1TUTAR", discount1);
+        set("@ISKONTO2TUTAR", discount2);
+        set("@ISKONTO3TUTAR", 0.0);
+        set("@ISKONTO4TUTAR", 0.0);
+        set("@ISKONTO5TUTAR", 0.0);
+        set("@FISISK1TUTAR", 0.0);
+        set("@FISISK2TUTAR", 0.0);
+        set("@OTPLANID", -1);
+        set("@VADE_TARIHI", today);
+        set("@DEPOID", 1);
+        set("@TESLIM_ED_MIKTAR", 0.0);
+        set("@TESLIMEDILDI", 0);
+        set("@PLAN_TESLIM_TAR", today.addDays(1));
+        set("@RESERVE", 0);
+        set("@OZELGRUP1", -1);
+        set("@OZELGRUP2", -1);
+        set("@SUBEID", 1);
+        set("@YETKIKODID", -1);
+        set("@OWNER_STOK_ID", -1);
+        set("@OWNER_TREE_ID", -1);
+        detail.execProc();
+        basket.next();
+    }
+}
+
+OrderSubmission::Outcome OrderSubmission::submit(std::optional<int> deliveryTypeId, const QString& note)
+{
+    m_orderNumber.clear();
+    m_headerId = 0;
+    if (m_dm.BasketGet->state() == Dataset::State::Edit)
+        m_dm.BasketGet->post();
+
+    Basket::reopenApproved(m_dm);
+    if (m_dm.BasketGet->isEmpty()) {
+        m_messages.showMessage(nothingApproved);
+        Basket::reopen(m_dm); // the dealer sees the whole basket again, not an empty grid
+        return Outcome::NothingApproved;
+    }
+    if (!deliveryTypeId) {
+        m_messages.showMessage(noDeliveryType);
+        Basket::reopen(m_dm);
+        return Outcome::NoDeliveryType;
+    }
+
+    const int customerId = m_dm.Cari->field(QStringLiteral("ID")).asInteger();
+    Connection& connection = *m_dm.ErpConnection;
+    // The approved lines are read inside the transaction: another client of the same customer
+    // may have sent them a moment ago.
+    connection.beginTransaction();
+    try {
+        Basket::reopenApproved(m_dm);
+        if (m_dm.BasketGet->isEmpty()) {
+            connection.rollbackTransaction();
+            m_messages.showMessage(nothingApproved);
+            Basket::reopen(m_dm); // the dealer sees the whole basket again, not an empty grid
+            return Outcome::NothingApproved;
+        }
+        Basket::recalculate(m_dm); // over the approved lines; ends on the full basket
+        m_orderNumber = allocateOrderNumber(customerId);
+        const OrderTotals orderTotals = totals(*m_dm.BasketGet);
+        writeHeader(customerId, *deliveryTypeId, orderTotals);
+
+        // The note goes to the header this submission created, found by its id.
+        Dataset& note_ = *m_dm.siparisonay;
+        note_.close();
+        note_.setSql(QStringLiteral("UPDATE SIPARIS SET ODURUMU=0,NOTLAR=:P WHERE ID=:ID"));
+        note_.param(QStringLiteral("P")).setValue(note);
+        note_.param(QStringLiteral("ID")).setValue(m_headerId);
+        note_.execSql();
+
+        writeLines();
+
+        Dataset& general = *m_dm.General;
+        general.close();
+        general.setSql(QStringLiteral("DELETE FROM KRT_BASKET WHERE CARIID=:CARIID AND ONAY=1"));
+        general.param(QStringLiteral("CARIID")).setValue(customerId);
+        general.execSql();
+        connection.commitTransaction();
+    } catch (...) {
+        // The original error is what the dealer must see; a failing rollback or reopen after it
+        // would only hide it.
+        try {
+            if (connection.inTransaction())
+                connection.rollbackTransaction();
+        } catch (...) {
+        }
+        m_orderNumber.clear();
+        m_headerId = 0;
+        try {
+            Basket::reopen(m_dm);
+        } catch (...) {
+        }
+        throw;
+    }
+
+    Basket::reopen(m_dm);
+    m_messages.showMessage(QStringLiteral("Sipariş Tamamlandı"));
+    if (m_basketChanged)
+        m_basketChanged();
+    return Outcome::Sent;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Dataset;
+class MessageService;
+class TDM;
+
+// Header totals over the approved basket lines; a null field counts as 0.
+struct OrderTotals
+{
+    double goods = 0;        // sum of STOKTOPLAM
+    double lineDiscount = 0; // sum of ISK1TOPLAM + ISK2TOPLAM
+    double vat = 0;          // sum of KDVTOPLAM over lines with a VAT rate above 0
+    double subtotal() const { return goods - lineDiscount; }
+    double grandTotal() const { return subtotal() + vat; }
+};
+
+// "Sipariş Gönder": the approved basket lines become one sales order in the ERP (one header,
+// one line per approved line), the note is stored on that header, and the sent lines leave the
+// basket. From the recalculation to the basket clean-up everything runs in one database
+// transaction, so a failure leaves neither a partial order nor a changed basket.
+class OrderSubmission
+{
+public:
+    enum class Outcome
+    {
+        Sent,
+        NothingApproved,
+        NoDeliveryType
+    };
+
+    OrderSubmission(TDM& dm, MessageService& messages);
+
+    // Called after a successful submission to start the main window's basket-count refresh.
+    void setBasketChanged(std::function<void()> callback) { m_basketChanged = std::move(callback); }
+
+    // Throws the database's error after rolling back; the full basket is shown again.
+    Outcome submit(std::optional<int> deliveryTypeId, const QString& note);
+
+    QString orderNumber() const { return m_orderNumber; }
+    int headerId() const { return m_headerId; }
+
+    static OrderTotals totals(Dataset& basket);
+    // The number after the last one with this prefix: four digits while they suffice, more after
+    // 9999 so that numbers never repeat. Throws std::runtime_error when the part after the prefix
+    // is not a number or the result does not fit the 15-character order number.
+    static QString nextOrderNumber(const QString& prefix, const QString& lastNumber);
+
+    static constexpr int orderNumberLength = 15;
+
+private:
+    QString allocateOrderNumber(int customerId);
+    void writeHeader(int customerId, int deliveryTypeId, const OrderTotals& totals);
+    void writeLines();
+
+    TDM& m_dm;
+    MessageService& m_messages;
+    std::function<void()> m_basketChanged;
+    QString m_orderNumber;
+    int m_headerId = 0;
+};

@@ -1,0 +1,222 @@
+// b2b-admin: writes the installation settings of the client (installation.ini beside the
+// program, or the file given with --settings). Passwords are read from the terminal without
+// echo, or from the first line of standard input, and stored encrypted with the installation
+// key; they never appear on a command line or in the file in clear.
+
+#include "connectionstring.h"
+#include "installationsettings.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+const char* Usage = R"(Usage:
+  b2b-admin [--settings FILE] directory --engine mysql|standin --server HOST[,PORT]
+            --database NAME --user USER [--no-password] [--login-timeout SECONDS]
+  b2b-admin [--settings FILE] fallback --data-source SERVER\INSTANCE,PORT --database NAME
+            --user USER [--no-password]
+  b2b-admin [--settings FILE] erp --engine sqlserver|standin [--odbc-driver NAME]
+            [--standin-folder DIR] [--login-timeout SECONDS]
+  b2b-admin [--settings FILE] supplier --web-page ADDRESS
+  b2b-admin [--settings FILE] show
+
+The password of "directory" and "fallback" is asked on the terminal (not echoed) or read from
+the first line of standard input. It is stored encrypted with the installation key, the file
+named by [Security] KeyFile (installation.key beside the settings by default); the key file is
+made when missing, readable by its owner only: give the client's users read access to it
+(for example chgrp b2b installation.key && chmod 640 installation.key).
+For an embedded directory (--engine standin) --database is the directory database file.
+)";
+
+QString readPassword()
+{
+#ifdef Q_OS_UNIX
+    if (isatty(STDIN_FILENO)) {
+        err() << "Password: " << Qt::flush;
+        termios saved{};
+        tcgetattr(STDIN_FILENO, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+        std::string line;
+        std::getline(std::cin, line);
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        err() << "\n" << Qt::flush;
+        return QString::fromStdString(line);
+    }
+#endif
+    std::string line;
+    std::getline(std::cin, line);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromStdString(line);
+}
+
+// The connection strings carry values as they are, split at ';'.
+void requireUsable(const QString& what, const QString& value)
+{
+    if (value.contains(QLatin1Char(';')))
+        throw std::runtime_error(QStringLiteral("%1 may not contain ';'.").arg(what).toStdString());
+}
+
+QString required(const QCommandLineParser& parser, const QString& option)
+{
+    const QString value = parser.value(option);
+    if (value.isEmpty())
+        throw std::runtime_error(QStringLiteral("--%1 is required.").arg(option).toStdString());
+    return value;
+}
+
+int timeout(const QCommandLineParser& parser, int otherwise)
+{
+    if (!parser.isSet(QStringLiteral("login-timeout")))
+        return otherwise;
+    bool ok = false;
+    const int seconds = parser.value(QStringLiteral("login-timeout")).toInt(&ok);
+    if (!ok || seconds <= 0)
+        throw std::runtime_error("--login-timeout takes a positive number of seconds.");
+    return seconds;
+}
+
+QString masked(const QString& secret)
+{
+    return secret.isEmpty() ? QStringLiteral("(empty)") : QStringLiteral("(set, encrypted)");
+}
+
+void show(const InstallationSettings& settings)
+{
+    out() << "Settings file: " << settings.path() << "\n";
+    out() << "Key file:      " << settings.keyFile() << "\n";
+    try {
+        const DirectorySettings d = settings.directory();
+        out() << "[Directory] engine " << InstallationSettings::engineName(d.engine) << ", server "
+              << d.server << ", database " << d.database << ", user " << d.user << ", password "
+              << masked(d.password) << ", login time-out " << d.loginTimeoutSeconds << " s\n";
+    } catch (const std::exception& e) {
+        out() << "[Directory] " << e.what() << "\n";
+    }
+    try {
+        const FallbackSettings f = settings.fallback();
+        out() << "[Fallback] data source " << f.dataSource << ", database " << f.database << ", user "
+              << f.user << ", password " << masked(f.password) << "\n";
+    } catch (const std::exception& e) {
+        out() << "[Fallback] " << e.what() << "\n";
+    }
+    const EngineRoute route = settings.erpRoute();
+    out() << "[ERP] engine " << InstallationSettings::engineName(route.engine) << ", ODBC driver "
+          << route.odbcDriver << ", stand-in folder " << route.standInFolder << ", login time-out "
+          << route.loginTimeoutSeconds << " s\n";
+    out() << "[Supplier] web page " << settings.supplierWebPage() << "\n";
+}
+
+int run(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const char* name : {"settings", "engine", "server", "database", "user", "data-source", "odbc-driver",
+                             "standin-folder", "login-timeout", "web-page"})
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+    parser.addOption(QCommandLineOption(QStringLiteral("no-password")));
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+    parser.addPositionalArgument(QStringLiteral("command"), QString());
+    if (!parser.parse(arguments)) {
+        err() << parser.errorText() << "\n" << Usage;
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help")) || parser.positionalArguments().size() != 1) {
+        (parser.isSet(QStringLiteral("help")) ? out() : err()) << Usage;
+        return parser.isSet(QStringLiteral("help")) ? 0 : 2;
+    }
+    const QString command = parser.positionalArguments().constFirst();
+    const QString file = parser.isSet(QStringLiteral("settings"))
+                             ? QFileInfo(parser.value(QStringLiteral("settings"))).absoluteFilePath()
+                             : InstallationSettings::defaultPath();
+    InstallationSettings settings(file);
+
+    if (command == QLatin1String("directory")) {
+        DirectorySettings d;
+        d.engine = InstallationSettings::engineFromName(required(parser, QStringLiteral("engine")));
+        if (d.engine == DatabaseEngine::SqlServer)
+            throw std::runtime_error("The directory is a MySQL database (or an embedded one: standin).");
+        d.database = required(parser, QStringLiteral("database"));
+        if (d.engine == DatabaseEngine::StandIn)
+            d.database = QFileInfo(d.database).absoluteFilePath();
+        else
+            d.server = required(parser, QStringLiteral("server"));
+        d.user = parser.value(QStringLiteral("user"));
+        d.loginTimeoutSeconds = timeout(parser, 15);
+        d.password = parser.isSet(QStringLiteral("no-password")) ? QString() : readPassword();
+        for (const QString& value : {d.server, d.database, d.user, d.password})
+            requireUsable(QStringLiteral("A directory setting"), value);
+        settings.writeDirectory(d);
+    } else if (command == QLatin1String("fallback")) {
+        FallbackSettings f;
+        f.dataSource = required(parser, QStringLiteral("data-source"));
+        f.database = required(parser, QStringLiteral("database"));
+        f.user = required(parser, QStringLiteral("user"));
+        f.password = parser.isSet(QStringLiteral("no-password")) ? QString() : readPassword();
+        for (const QString& value : {f.dataSource, f.database, f.user, f.password})
+            requireUsable(QStringLiteral("A fallback setting"), value);
+        settings.writeFallback(f);
+    } else if (command == QLatin1String("erp")) {
+        EngineRoute route = settings.erpRoute();
+        route.engine = InstallationSettings::engineFromName(required(parser, QStringLiteral("engine")));
+        if (route.engine == DatabaseEngine::MySql)
+            throw std::runtime_error("The ERP runs on SQL Server (or the stand-in: standin).");
+        if (parser.isSet(QStringLiteral("odbc-driver")))
+            route.odbcDriver = parser.value(QStringLiteral("odbc-driver"));
+        route.standInFolder =
+            parser.isSet(QStringLiteral("standin-folder"))
+                ? QFileInfo(parser.value(QStringLiteral("standin-folder"))).absoluteFilePath()
+                : QString();
+        route.loginTimeoutSeconds = timeout(parser, route.loginTimeoutSeconds);
+        settings.writeErpRoute(route);
+    } else if (command == QLatin1String("supplier")) {
+        settings.writeSupplierWebPage(required(parser, QStringLiteral("web-page")));
+    } else if (command == QLatin1String("show")) {
+        show(settings);
+        return 0;
+    } else {
+        err() << "Unknown command: " << command << "\n" << Usage;
+        return 2;
+    }
+    out() << "Written: " << settings.path() << "\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    try {
+        return run(QCoreApplication::arguments());
+    } catch (const std::exception& error) {
+        err() << "b2b-admin: " << error.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,422 @@
+#include "b2bmain.h"
+
+#include "advertisementcolumn.h"
+#include "bankahesap.h"
+#include "basketform.h"
+#include "brandpicture.h"
+#include "extreform.h"
+#include "firsatform.h"
+#include "keyboardstate.h"
+#include "messageservice.h"
+#include "myordersform.h"
+#include "onerisikayet.h"
+#include "programend.h"
+#include "programfolder.h"
+#include "screenregistry.h"
+#include "searchform.h"
+#include "shellwidgets.h"
+#include "stokincele.h"
+#include "tdm.h"
+#include "themeform.h"
+#include "toolbarbutton.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TB2BMain* B2BMain = nullptr;
+
+// ---------------------------------------------------------------------------------------------
+
+ClientPanel::ClientPanel(QWidget* parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    m_screenArea = new QWidget(this);
+    m_screenArea->setObjectName(QStringLiteral("ScreenArea"));
+    m_column = new AdvertisementColumn(this);
+    m_column->setObjectName(QStringLiteral("AdvertisementColumn"));
+}
+
+void ClientPanel::setBackground(const QPixmap& picture)
+{
+    m_background = picture;
+    update();
+}
+
+void ClientPanel::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    if (m_background.isNull())
+        return;
+    // Scaled proportionally, centred; embedded screens cover it.
+    QPainter p(this);
+    const QRect area = contentsRect();
+    const QSize size = m_background.size().scaled(area.size(), Qt::KeepAspectRatio);
+    const QRect target(area.x() + (area.width() - size.width()) / 2,
+                       area.y() + (area.height() - size.height()) / 2, size.width(), size.height());
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(target, m_background);
+}
+
+void ClientPanel::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    const QRect area = contentsRect();
+    // The advertisement column keeps the right edge; the screens get the rest, so that both the
+    // working screen and the advertised products stay in view.
+    m_column->setGeometry(area.right() + 1 - AdvertisementColumn::ColumnWidth, area.top(),
+                          AdvertisementColumn::ColumnWidth, area.height());
+    m_screenArea->setGeometry(area.left(), area.top(),
+                              qMax(0, area.width() - AdvertisementColumn::ColumnWidth), area.height());
+    emit screenAreaResized();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+QIcon commandIcon(QStyle::StandardPixmap picture)
+{
+    return QApplication::style()->standardIcon(picture);
+}
+
+} // namespace
+
+TB2BMain::TB2BMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("B2BMain"));
+    setWindowState(Qt::WindowMaximized);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    resize(1024, 684);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_announcementPanel = new QFrame(central);
+    m_announcementPanel->setObjectName(QStringLiteral("AnnouncementPanel"));
+    static_cast<QFrame*>(m_announcementPanel)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_announcementPanel->setFixedHeight(52);
+    auto* stripLayout = new QHBoxLayout(m_announcementPanel);
+    stripLayout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_announcementPanel);
+
+    layout->addWidget(buildToolbar());
+
+    m_clientPanel = new ClientPanel(central);
+    m_clientPanel->setObjectName(QStringLiteral("ClientPanel"));
+    layout->addWidget(m_clientPanel, 1);
+    setCentralWidget(central);
+
+    QStatusBar* status = statusBar();
+    status->setFixedHeight(19);
+    status->setSizeGripEnabled(false);
+    const int widths[3] = {200, 300, 0};
+    for (int i = 0; i < 3; ++i) {
+        m_statusPanels[i] = new QLabel(status);
+        m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        if (widths[i] > 0) {
+            m_statusPanels[i]->setFixedWidth(widths[i]);
+            m_statusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Raised);
+            status->addWidget(m_statusPanels[i]);
+        } else {
+            status->addWidget(m_statusPanels[i], 1);
+        }
+    }
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(20);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(1000);
+    Timer5 = new QTimer(this);
+    Timer5->setObjectName(QStringLiteral("Timer5"));
+    Timer5->setInterval(1000);
+    Timer6 = new QTimer(this);
+    Timer6->setObjectName(QStringLiteral("Timer6"));
+    Timer6->setInterval(60000);
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+    connect(Timer2, &QTimer::timeout, this, [this] { guarded([this] { Timer2Timer(); }); });
+    connect(Timer3, &QTimer::timeout, this, [this] { guarded([this] { Timer3Timer(); }); });
+    connect(Timer5, &QTimer::timeout, this, [this] { guarded([this] { Timer5Timer(); }); });
+    connect(Timer6, &QTimer::timeout, this, [this] { guarded([this] { Timer6Timer(); }); });
+
+    connect(m_clientPanel, &ClientPanel::screenAreaResized, this, [this] { resizeEmbeddedScreens(); });
+    connect(advertisementColumn(), &AdvertisementColumn::tileClicked, this,
+            [this](int productId) { guarded([this, productId] { advertisementClicked(productId); }); });
+
+    // Caught by the window before its controls.
+    auto* statement = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11), this);
+    statement->setContext(Qt::WindowShortcut);
+    connect(statement, &QShortcut::activated, this, [this] { guarded([this] { EkstreClick(); }); });
+
+    FormCreate();
+    Timer3->start();
+}
+
+TB2BMain::~TB2BMain()
+{
+    if (B2BMain == this)
+        B2BMain = nullptr;
+}
+
+QWidget* TB2BMain::buildToolbar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Toolbar"));
+    bar->setFixedHeight(72);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(2);
+    const QSize normal(78, 58);
+    const QSize tall(78, 64);
+    auto add = [&](ToolbarButton*& button, const char* name, const QString& caption,
+                   QStyle::StandardPixmap picture, const QSize& size, void (TB2BMain::*command)()) {
+        button = new ToolbarButton(caption, commandIcon(picture), size, bar);
+        button->setObjectName(QString::fromLatin1(name));
+        row->addWidget(button, 0, Qt::AlignTop);
+        if (command)
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, command] { guarded([this, command] { (this->*command)(); }); });
+    };
+    add(AramaButton, "AramaButton", QStringLiteral("Ürün Arama"), QStyle::SP_FileDialogContentsView, normal,
+        &TB2BMain::AramaClick);
+    add(KampanyaButton, "KampanyaButton", QStringLiteral("Kampanya"), QStyle::SP_DialogYesButton, normal,
+        &TB2BMain::KampanyaClick);
+    add(SepetimButton, "SepetimButton", QStringLiteral("Sepetim"), QStyle::SP_DriveHDIcon, normal,
+        &TB2BMain::SepetimClick);
+    add(EkstreButton, "EkstreButton", QStringLiteral("Cari Hesap Ekstresi"),
+        QStyle::SP_FileDialogDetailedView, tall, &TB2BMain::EkstreClick);
+    add(BankaButton, "BankaButton", QStringLiteral("Banka Hesap Bilgileri"), QStyle::SP_DirHomeIcon, normal,
+        &TB2BMain::BankaClick);
+    add(SiparislerimButton, "SiparislerimButton", QStringLiteral("Siparişlerim"),
+        QStyle::SP_FileDialogListView, normal, &TB2BMain::SiparislerimClick);
+    add(OneriButton, "OneriButton", QStringLiteral("Öneri-Şikayet"), QStyle::SP_MessageBoxQuestion, normal,
+        &TB2BMain::OneriClick);
+    add(VelmoraButton, "VelmoraButton", QStringLiteral("VELMORA RUV"), QStyle::SP_ComputerIcon, normal,
+        nullptr);
+    add(AyarlarButton, "AyarlarButton", QStringLiteral("Ayarlar"), QStyle::SP_FileDialogInfoView, normal,
+        &TB2BMain::AyarlarClick);
+    row->addStretch(1);
+    add(CikisButton, "CikisButton", QStringLiteral("Çıkış"), QStyle::SP_DialogCloseButton, QSize(70, 64),
+        &TB2BMain::CikisClick);
+    return bar;
+}
+
+QWidget* TB2BMain::screenArea() const
+{
+    return m_clientPanel->screenArea();
+}
+
+AdvertisementColumn* TB2BMain::advertisementColumn() const
+{
+    return m_clientPanel->advertisementColumn();
+}
+
+QString TB2BMain::pictureCacheFolder()
+{
+    return ProgramFolder::filePath(QStringLiteral("Temp"));
+}
+
+void TB2BMain::setAnnouncementStrip(QWidget* strip)
+{
+    strip->setParent(m_announcementPanel);
+    m_announcementPanel->layout()->addWidget(strip);
+}
+
+void TB2BMain::FormCreate()
+{
+    // Each top-level window of the client has its own taskbar button; nothing to set here.
+    ShellWidgets::applyGridTexts();
+    Platform::switchCapsLockOn();
+    QDir().mkpath(pictureCacheFolder());
+}
+
+void TB2BMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TB2BMain::FormShow()
+{
+    // A failing first reply count leaves the watcher stopped.
+    try {
+        if (replyCount)
+            replyCount();
+        Timer6->start();
+    } catch (const std::exception&) {
+    }
+    Timer5->setInterval(1000);
+    Timer5->start();
+    m_clientPanel->setBackground(BrandPicture::large(BrandPicture::designSize() * 2));
+}
+
+void TB2BMain::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    ProgramEnd::request();
+}
+
+void TB2BMain::resizeEmbeddedScreens()
+{
+    if (isMinimized())
+        return;
+    QWidget* area = screenArea();
+    const QList<QWidget*> screens{SearchForm, FirsatForm, ExtreForm, BasketForm, MyOrdersForm};
+    for (QWidget* screen : screens)
+        if (screen && screen->isVisible() && screen->parentWidget() == area)
+            screen->resize(area->size());
+}
+
+// Commands --------------------------------------------------------------------------------------
+
+void TB2BMain::AramaClick()
+{
+    ScreenRegistry::embedSearchScreen(screenArea());
+}
+
+void TB2BMain::KampanyaClick()
+{
+    ScreenRegistry::embed(FirsatForm, screenArea());
+}
+
+void TB2BMain::SepetimClick()
+{
+    ScreenRegistry::embed(BasketForm, screenArea());
+}
+
+void TB2BMain::EkstreClick()
+{
+    ScreenRegistry::embed(ExtreForm, screenArea());
+}
+
+void TB2BMain::BankaClick()
+{
+    BankaHesap->exec();
+}
+
+void TB2BMain::SiparislerimClick()
+{
+    ScreenRegistry::embed(MyOrdersForm, screenArea());
+}
+
+void TB2BMain::OneriClick()
+{
+    OneriSikayet->exec();
+}
+
+void TB2BMain::AyarlarClick()
+{
+    ThemeForm->exec();
+}
+
+void TB2BMain::CikisClick()
+{
+    if (Messages().confirm(QStringLiteral("Program Kapatılıyor Onaylıyor musunuz?"),
+                           QStringLiteral("Onay Penceresi"), MessageService::Icon::None))
+        ProgramEnd::request();
+}
+
+// Status line and basket count -------------------------------------------------------------------
+
+void TB2BMain::setStatusTexts(const QString& code, const QString& title, const QString& balance)
+{
+    m_statusPanels[0]->setText(QStringLiteral("CARİ KODU : ") + code);
+    m_statusPanels[1]->setText(QStringLiteral("MÜŞTERİ ÜNVANI : ") + title);
+    m_statusPanels[2]->setText(balance);
+}
+
+void TB2BMain::startBasketCountRefresh()
+{
+    Timer1->start();
+}
+
+void TB2BMain::Timer1Timer()
+{
+    Timer1->stop();
+    Dataset* count = DM->BasketCount;
+    count->close();
+    count->clearSql();
+    count->addSql(QStringLiteral("Select COUNT(ID) FROM KRT_BASKET WHERE CARIID=:PAR"));
+    count->param(QStringLiteral("PAR")).setValue(DM->Cari->field(QStringLiteral("ID")).asInteger());
+    count->open();
+    const int lines = count->fieldAt(0).asInteger();
+    SepetimButton->setText(QStringLiteral("Sepetim(%1)").arg(lines));
+    if (SearchForm && SearchForm->isVisible())
+        SearchForm->setBasketCaption(SepetimButton->text());
+}
+
+// Advertisement column ---------------------------------------------------------------------------
+
+void TB2BMain::Timer3Timer()
+{
+    Timer3->stop();
+    Timer3->setInterval(900000);
+    Timer3->start();
+    Dataset* rows = DM->Reklam;
+    if (!rows->isOpen())
+        rows->open();
+    advertisementColumn()->build(*rows, pictureCacheFolder());
+    Timer2->start();
+}
+
+void TB2BMain::Timer2Timer()
+{
+    advertisementColumn()->scrollStep();
+}
+
+void TB2BMain::advertisementClicked(int productId)
+{
+    Dataset* product = DM->reklamurun;
+    product->close();
+    product->param(QStringLiteral("@carigrupid"))
+        .setValue(DM->Cari->field(QStringLiteral("OZELGRUP5")).asInteger());
+    product->param(QStringLiteral("@SFIELD")).setValue(productId);
+    product->open();
+    if (product->isEmpty())
+        return;
+    // The instance that is showing is destroyed; an earlier one that is closed goes too, so that
+    // clicks over a long session do not pile up dialogs.
+    if (StokIncele)
+        ScreenRegistry::discard(StokIncele);
+    StokIncele = new TStokIncele(nullptr);
+    StokIncele->mode = QStringLiteral("REKLAM");
+    StokIncele->exec();
+}
+
+// Announcement and replies -----------------------------------------------------------------------
+
+void TB2BMain::Timer5Timer()
+{
+    Timer5->stop();
+    if (announcementJob)
+        announcementJob();
+    Timer5->setInterval(180000);
+    Timer5->start();
+}
+
+void TB2BMain::Timer6Timer()
+{
+    Timer6->stop();
+    if (replyWatch)
+        replyWatch();
+    Timer6->start();
+}

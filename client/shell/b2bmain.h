@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QFrame>
+#include <QMainWindow>
+#include <QPixmap>
+#include <functional>
+
+class AdvertisementColumn;
+class QLabel;
+class QTimer;
+class ToolbarButton;
+
+// The client panel of the main window: the background picture, the screen area in which the
+// working screens are embedded, and the advertisement column at the right edge.
+class ClientPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit ClientPanel(QWidget* parent = nullptr);
+
+    QWidget* screenArea() const { return m_screenArea; }
+    AdvertisementColumn* advertisementColumn() const { return m_column; }
+    void setBackground(const QPixmap& picture);
+    bool hasBackground() const { return !m_background.isNull(); }
+
+signals:
+    void screenAreaResized();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* m_screenArea;
+    AdvertisementColumn* m_column;
+    QPixmap m_background;
+};
+
+// The dealer's workspace after login: the announcement strip, the toolbar, the client panel with
+// the embedded screens and the advertisement column, and the status line. Created first at
+// start-up and hidden until the login shows it.
+class TB2BMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TB2BMain(QWidget* parent = nullptr);
+    ~TB2BMain() override;
+
+    // Id of the advertisement last clicked on the search screen; number of replies seen.
+    int resmid = 0;
+    int cevapsayi = 0;
+
+    QTimer* Timer1; // basket-count refresh, one shot
+    QTimer* Timer2; // scrolls the advertisement column
+    QTimer* Timer3; // builds the advertisement column
+    QTimer* Timer5; // announcement text
+    QTimer* Timer6; // reply watcher
+
+    ClientPanel* clientPanel() const { return m_clientPanel; }
+    QWidget* screenArea() const;
+    AdvertisementColumn* advertisementColumn() const;
+    QWidget* announcementPanel() const { return m_announcementPanel; }
+
+    // Toolbar commands.
+    ToolbarButton* AramaButton;
+    ToolbarButton* KampanyaButton;
+    ToolbarButton* SepetimButton;
+    ToolbarButton* EkstreButton;
+    ToolbarButton* BankaButton;
+    ToolbarButton* SiparislerimButton;
+    ToolbarButton* OneriButton;
+    ToolbarButton* VelmoraButton;
+    ToolbarButton* AyarlarButton;
+    ToolbarButton* CikisButton;
+
+    void AramaClick();
+    void KampanyaClick();
+    void SepetimClick();
+    void EkstreClick();
+    void BankaClick();
+    void SiparislerimClick();
+    void OneriClick();
+    void AyarlarClick();
+    void CikisClick();
+
+    // Other screens start the basket-count refresh after every basket change.
+    void startBasketCountRefresh();
+    void setStatusTexts(const QString& code, const QString& title, const QString& balance);
+    QLabel* statusPanel(int index) const { return m_statusPanels[index]; }
+
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    void Timer5Timer();
+    void Timer6Timer();
+    void advertisementClicked(int productId);
+
+    // The jobs of the announcement strip and the reply watcher, set by the messages screens;
+    // replyCount runs when the window is shown, before Timer6 starts.
+    std::function<void()> announcementJob;
+    std::function<void()> replyCount;
+    std::function<void()> replyWatch;
+
+    // The announcement strip's place at the top of the window.
+    void setAnnouncementStrip(QWidget* strip);
+
+    // Where the picture cache lives: "Temp" in the program folder.
+    static QString pictureCacheFolder();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void resizeEmbeddedScreens();
+    QWidget* buildToolbar();
+
+    QWidget* m_announcementPanel;
+    ClientPanel* m_clientPanel;
+    QLabel* m_statusPanels[3];
+};
+
+// Registry reference of the main window.
+extern TB2BMain* B2BMain;

@@ -1,0 +1,20 @@
+#include "balancetext.h"
+
+#include "decimaltext.h"
+
+namespace BalanceText {
+
+QString statusText(double total, const QLocale& locale)
+{
+    // The suffix follows the amount shown, so a remainder below a cent reads "0 TL" alone.
+    const double shown = DecimalText::roundToCents(total);
+    QString text =
+        QStringLiteral("Güncel Borcunuz : ") + DecimalText::shortest(shown, locale) + QStringLiteral(" TL");
+    if (shown > 0)
+        text += QStringLiteral(" BORÇ");
+    else if (shown < 0)
+        text += QStringLiteral(" ALACAK");
+    return text;
+}
+
+} // namespace BalanceText

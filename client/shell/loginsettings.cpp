@@ -1,0 +1,101 @@
+#include "loginsettings.h"
+
+#include "dataprotection.h"
+#include "inifile.h"
+#include "programfolder.h"
+#include "radix64.h"
+
+namespace {
+
+const QByteArray Purpose("b2bclient:Login.ini/UserInfo/MyPass");
+
+const QString CariKod = QStringLiteral("CariKod");
+const QString Sirano = QStringLiteral("Sırano");
+const QString Style = QStringLiteral("Style");
+const QString UserInfo = QStringLiteral("UserInfo");
+
+} // namespace
+
+LoginSettings::LoginSettings() : m_path(ProgramFolder::filePath(QStringLiteral("Login.ini"))) {}
+
+LoginSettings::LoginSettings(const QString& path) : m_path(path) {}
+
+bool LoginSettings::exists() const
+{
+    return IniFile(m_path).exists();
+}
+
+QString LoginSettings::customerCode() const
+{
+    return IniFile(m_path).readString(CariKod, QStringLiteral("Kod"));
+}
+
+void LoginSettings::setCustomerCode(const QString& code)
+{
+    IniFile(m_path).writeString(CariKod, QStringLiteral("Kod"), code);
+}
+
+int LoginSettings::userSlotIndex() const
+{
+    const int index = IniFile(m_path).readInteger(Sirano, QStringLiteral("Sıra"), 0);
+    return index >= 0 && index <= 4 ? index : 0;
+}
+
+void LoginSettings::setUserSlotIndex(int index)
+{
+    IniFile(m_path).writeInteger(Sirano, QStringLiteral("Sıra"), index);
+}
+
+QString LoginSettings::theme() const
+{
+    return IniFile(m_path).readString(Style, QStringLiteral("Theme"));
+}
+
+void LoginSettings::setTheme(const QString& name)
+{
+    IniFile(m_path).writeString(Style, QStringLiteral("Theme"), name);
+}
+
+bool LoginSettings::remembersPassword() const
+{
+    return IniFile(m_path).readString(UserInfo, QStringLiteral("RememberPass")) == QLatin1String("1");
+}
+
+void LoginSettings::setRemembersPassword(bool remember)
+{
+    IniFile(m_path).writeString(UserInfo, QStringLiteral("RememberPass"),
+                                remember ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QString LoginSettings::rememberedPassword() const
+{
+    return passwordFromStored(IniFile(m_path).readString(UserInfo, QStringLiteral("MyPass")));
+}
+
+void LoginSettings::setRememberedPassword(const QString& password)
+{
+    IniFile(m_path).writeString(UserInfo, QStringLiteral("MyPass"), protectedForm(password));
+}
+
+void LoginSettings::clearRememberedPassword()
+{
+    IniFile(m_path).writeString(UserInfo, QStringLiteral("MyPass"), QString());
+}
+
+QString LoginSettings::protectedForm(const QString& password)
+{
+    if (password.isEmpty())
+        return QString();
+    return Radix64::encodeBytes(DataProtection().protect(password.toUtf8(), Purpose));
+}
+
+QString LoginSettings::passwordFromStored(const QString& stored)
+{
+    const QByteArray bytes = Radix64::decodeBytes(stored);
+    if (bytes.isEmpty())
+        return QString();
+    if (const std::optional<QByteArray> plain = DataProtection().unprotect(bytes, Purpose))
+        return QString::fromUtf8(*plain);
+    // The older form: the radix-64 text of the password itself.
+    return QString::fromLatin1(bytes);
+}

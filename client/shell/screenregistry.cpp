@@ -1,0 +1,135 @@
+#include "screenregistry.h"
+
+#include "b2bmain.h"
+#include "bankahesap.h"
+#include "basketform.h"
+#include "extreform.h"
+#include "fbanner.h"
+#include "firsatform.h"
+#include "gorsel.h"
+#include "loginform.h"
+#include "myordersform.h"
+#include "onerisikayet.h"
+#include "orderdetailform.h"
+#include "searchform.h"
+#include "sifredegistir.h"
+#include "so_yaz.h"
+#include "stokanaliz.h"
+#include "stokincele.h"
+#include "tdm.h"
+#include "themeform.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace ScreenRegistry {
+
+namespace {
+
+struct Created
+{
+    QString className;
+    QPointer<QObject> object;
+};
+
+QList<Created>& created()
+{
+    static QList<Created> list;
+    return list;
+}
+
+template <class T> T* create(T*& reference, const char* className)
+{
+    reference = new T(nullptr);
+    created().append({QString::fromLatin1(className), reference});
+    return reference;
+}
+
+} // namespace
+
+void createScreens()
+{
+    create(B2BMain, "TB2BMain");
+    TDM* dm = nullptr;
+    create(dm, "TDM"); // the data module keeps its own reference, DM
+    create(SearchForm, "TSearchForm");
+    create(BasketForm, "TBasketForm");
+    create(ExtreForm, "TExtreForm");
+    create(StokIncele, "TStokIncele");
+    create(FirsatForm, "TFirsatForm");
+    create(LoginForm, "TLoginForm");
+    create(ThemeForm, "TThemeForm");
+    create(MyOrdersForm, "TMyOrdersForm");
+    create(OrderDetailForm, "TOrderDetailForm");
+    create(StokAnaliz, "TStokAnaliz");
+    create(SifreDegistir, "TSifreDegistir");
+    create(Gorsel, "TGorsel");
+    create(BankaHesap, "TBankaHesap");
+    create(OneriSikayet, "TOneriSikayet");
+    create(SO_Yaz, "TSO_Yaz");
+    create(FBanner, "TFBanner");
+}
+
+QStringList creationOrder()
+{
+    QStringList names;
+    for (const Created& c : std::as_const(created()))
+        names << c.className;
+    return names;
+}
+
+void destroyScreens()
+{
+    if (DM)
+        DM->prepareForShutdown();
+    // Screens first, the data module and the main window (with the embedded screens) last.
+    QList<Created>& list = created();
+    for (int i = int(list.size()) - 1; i >= 0; --i)
+        delete list[i].object.data();
+    list.clear();
+    B2BMain = nullptr;
+    SearchForm = nullptr;
+    BasketForm = nullptr;
+    ExtreForm = nullptr;
+    StokIncele = nullptr;
+    FirsatForm = nullptr;
+    LoginForm = nullptr;
+    ThemeForm = nullptr;
+    MyOrdersForm = nullptr;
+    OrderDetailForm = nullptr;
+    StokAnaliz = nullptr;
+    SifreDegistir = nullptr;
+    Gorsel = nullptr;
+    BankaHesap = nullptr;
+    OneriSikayet = nullptr;
+    SO_Yaz = nullptr;
+    FBanner = nullptr;
+}
+
+void place(QWidget* screen, QWidget* area)
+{
+    screen->setParent(area, Qt::Widget);
+    screen->setAutoFillBackground(true);
+    screen->setGeometry(0, 0, area->width(), area->height());
+    screen->show();
+    screen->raise();
+}
+
+void discard(QWidget* screen)
+{
+    screen->hide();
+    screen->deleteLater();
+}
+
+TSearchForm* embedSearchScreen(QWidget* area)
+{
+    if (!SearchForm || !SearchForm->isVisible())
+        SearchForm = new TSearchForm(nullptr);
+    place(SearchForm, area);
+    QCoreApplication::processEvents();
+    if (!SearchForm->isRotationRunning())
+        SearchForm->startRotationStep();
+    return SearchForm;
+}
+
+} // namespace ScreenRegistry

@@ -1,0 +1,7 @@
+#include "shellwidgets.h"
+
+namespace ShellWidgets {
+
+void applyGridTexts() {}
+
+} // namespace ShellWidgets
