@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -31,15 +32,25 @@ QMessageBox::Icon toQt(MessageService::Icon icon)
     return QMessageBox::NoIcon;
 }
 
-// "Excel Dosyaları|*.xls|PDF|*.pdf" -> "Excel Dosyaları (*.xls);;PDF (*.pdf)"
-QString qtFilter(const QString& filter)
+} // namespace
+
+// "Excel Dosyaları|*.xls|PDF|*.pdf" -> "Excel Dosyaları (*.xls);;PDF (*.pdf)". A description that
+// already names its patterns ("Filtreler (*.flt)|*.flt") is not given them twice.
+QString qtFileFilter(const QString& filter)
 {
     const QStringList parts = filter.split(u'|');
     QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(u';', u' '));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = QString(parts[i + 1]).replace(u';', u' ');
+        if (parts[i].contains(u'(' + patterns + u')'))
+            filters << parts[i];
+        else
+            filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
     return filters.join(QStringLiteral(";;"));
 }
+
+namespace {
 
 class InteractiveMessageService : public MessageService
 {
@@ -58,8 +69,8 @@ public:
     bool confirm(const QString& text, const QString& caption, Icon icon) override
     {
         QMessageBox box(toQt(icon), caption, text, QMessageBox::Yes | QMessageBox::No, dialogParent());
-        box.setButtonText(QMessageBox::Yes, QStringLiteral("Evet"));
-        box.setButtonText(QMessageBox::No, QStringLiteral("Hayır"));
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Evet"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Hayır"));
         return box.exec() == QMessageBox::Yes;
     }
     QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText) override
@@ -71,7 +82,7 @@ public:
     }
     QString saveFileName(const QString& filter, const QString& defaultExtension, const QString& initialName) override
     {
-        QFileDialog dialog(dialogParent(), QString(), initialName, qtFilter(filter));
+        QFileDialog dialog(dialogParent(), QString(), initialName, qtFileFilter(filter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(defaultExtension);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -96,6 +107,17 @@ MessageService* current = nullptr;
 
 } // namespace
 
+QString MessageService::openFileName(const QString& filter, const QString& defaultExtension)
+{
+    QFileDialog dialog(dialogParent(), QString(), QString(), qtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(defaultExtension);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 MessageService& MessageService::instance()
 {
     return current ? *current : interactive();
@@ -114,5 +136,8 @@ void guarded(const std::function<void()>& action)
         Messages().showError(error.message());
     } catch (const std::exception& error) {
         Messages().showError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        // Nothing may cross the event loop; an error without text still stops the action.
+        Messages().showError(QStringLiteral("Bilinmeyen hata"));
     }
 }

@@ -29,11 +29,16 @@ public:
                                  const QString& initialName = QString()) = 0;
     // The application's default error box for an error no handler caught.
     virtual void showError(const QString& text) = 0;
+    // An open dialog (filter as for saveFileName); empty when cancelled.
+    virtual QString openFileName(const QString& filter, const QString& defaultExtension = QString());
 
     static MessageService& instance();
     // Takes no ownership; nullptr restores the interactive service.
     static void setInstance(MessageService* service);
 };
+
+// A filter in the product's form ("Excel Dosyaları|*.xls") as a Qt file dialog filter.
+QString qtFileFilter(const QString& filter);
 
 inline MessageService& Messages()
 {
@@ -41,5 +46,6 @@ inline MessageService& Messages()
 }
 
 // Runs an event handler's action; an error it does not catch is shown in the default error box,
-// the action stops there and the program goes on.
+// the action stops there and the program goes on. Qt does not let exceptions cross its event loop,
+// so every handler that can fail runs its work through this guard.
 void guarded(const std::function<void()>& action);

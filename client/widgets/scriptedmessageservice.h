@@ -4,6 +4,7 @@
 
 #include <QQueue>
 #include <QStringList>
+#include <optional>
 
 // A message service for tests: records every text it is shown and gives scripted answers.
 // Unscripted confirmations answer Yes; unscripted prompts answer their default text.
@@ -12,7 +13,7 @@ class ScriptedMessageService : public MessageService
 public:
     struct Shown
     {
-        QString kind; // "message", "box", "confirm", "input", "save", "error"
+        QString kind; // "message", "box", "confirm", "input", "save", "open", "error"
         QString text;
         QString caption;
         Icon icon = Icon::None;
@@ -23,8 +24,9 @@ public:
 
     void answerConfirm(bool yes) { m_confirmAnswers.enqueue(yes); }
     void answerInput(const QString& text) { m_inputAnswers.enqueue(text); }
-    void answerInputCancelled() { m_inputAnswers.enqueue(QString()), m_inputCancelled.enqueue(true); }
+    void answerInputCancelled() { m_inputAnswers.enqueue(std::nullopt); }
     void answerSave(const QString& path) { m_saveAnswers.enqueue(path); }
+    void answerOpen(const QString& path) { m_openAnswers.enqueue(path); }
 
     QList<Shown> shown;
     QStringList texts() const
@@ -52,23 +54,27 @@ public:
         shown.append({QStringLiteral("input"), prompt, caption, Icon::None});
         if (m_inputAnswers.isEmpty())
             return defaultText;
-        const QString answer = m_inputAnswers.dequeue();
-        if (!m_inputCancelled.isEmpty() && answer.isNull()) {
-            m_inputCancelled.dequeue();
-            return defaultText;
-        }
-        return answer;
+        // A cancelled prompt answers its pre-filled text, as the interactive one does.
+        return m_inputAnswers.dequeue().value_or(defaultText);
     }
-    QString saveFileName(const QString& filter, const QString&, const QString&) override
+    QString saveFileName(const QString& filter, const QString&, const QString& initialName) override
     {
         shown.append({QStringLiteral("save"), filter, {}, Icon::None});
+        lastSaveName = initialName;
         return m_saveAnswers.isEmpty() ? QString() : m_saveAnswers.dequeue();
     }
     void showError(const QString& text) override { shown.append({QStringLiteral("error"), text, {}, Icon::Error}); }
+    QString openFileName(const QString& filter, const QString&) override
+    {
+        shown.append({QStringLiteral("open"), filter, {}, Icon::None});
+        return m_openAnswers.isEmpty() ? QString() : m_openAnswers.dequeue();
+    }
+    // The initial file name the last save dialog offered.
+    QString lastSaveName;
 
 private:
     QQueue<bool> m_confirmAnswers;
-    QQueue<QString> m_inputAnswers;
-    QQueue<bool> m_inputCancelled;
+    QQueue<std::optional<QString>> m_inputAnswers;
     QQueue<QString> m_saveAnswers;
+    QQueue<QString> m_openAnswers;
 };

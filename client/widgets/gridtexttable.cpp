@@ -1,0 +1,112 @@
+#include "gridtexttable.h"
+
+#include "gridtexts.h"
+
+#include <iterator>
+
+void applyGridTextTable()
+{
+    struct Row
+    {
+        GridText text;
+        const char* turkish;
+    };
+    // One row per replaced text, applied in this order. "AND" and "OR" each name two texts: the
+    // filter builder's group operators and the custom filter dialog's joining words.
+    static const Row rows[] = {
+        {GridText::RecursiveLevels, "Yinelemeli seviyeler oluşturamazsınız"},
+        {GridText::DeleteRecordQuestion, "Kayıt silinsin mi ?"},
+        {GridText::DeleteSelectedRecordsQuestion, "Seçili tüm kayıtlar silinsin mi ?"},
+        {GridText::NoDataToDisplay, "<Gösterilecek kayıt yok>"},
+        {GridText::NewItemRowInfo, "Yeni satır eklemek için buraya tıklayın"},
+        {GridText::FilterIsEmpty, "<Filtre boş>"},
+        {GridText::Customization, "Özelleştirme"},
+        {GridText::Columns, "Sütunlar"},
+        {GridText::GroupByBoxHint, "Gruplamak istediğiniz kolonu buraya sürükleyin"},
+        {GridText::CustomizeFilter, "Özelleştir"},
+        {GridText::ColumnsCustomizationHint, "Görünür sütunları seçmek için tıklayın"},
+        {GridText::Bands, "Bantlar"},
+        {GridText::BandsCustomizationHint, "Görünür bantları seçmek için tıklayın"},
+        {GridText::Rows, "Satırlar"},
+        {GridText::MissingIntermediaryComponent, "Bulunamayan aracı bileşen!\nLütfen bir %s bileşeni forma ekleyin."},
+        {GridText::GridDoesNotExist, "cxGrid yok"},
+        {GridText::ComponentDoesNotExist, "Bileşen yok"},
+        {GridText::ImportError, "İçe aktarım hatası"},
+        {GridText::ViewDoesNotExist, "Grid görünümü yok"},
+        {GridText::OperatorEqual, "eşit"},
+        {GridText::OperatorNotEqual, "eşit değil"},
+        {GridText::OperatorLess, "küçük"},
+        {GridText::OperatorLessEqual, "küçük veya eşit"},
+        {GridText::OperatorGreater, "büyük"},
+        {GridText::OperatorGreaterEqual, "büyük veya eşit"},
+        {GridText::OperatorLike, "içerir"},
+        {GridText::OperatorNotLike, "içermez"},
+        {GridText::OperatorBetween, "arasında"},
+        {GridText::OperatorNotBetween, "arasında değil"},
+        {GridText::OperatorIn, "içinde olan"},
+        {GridText::OperatorNotIn, "içinde olmayan"},
+        {GridText::OperatorYesterday, "dün"},
+        {GridText::OperatorToday, "bugün"},
+        {GridText::OperatorTomorrow, "yarın"},
+        {GridText::OperatorLastWeek, "geçen hafta"},
+        {GridText::OperatorLastMonth, "geçen ay"},
+        {GridText::OperatorLastYear, "geçen sene"},
+        {GridText::OperatorThisWeek, "bu hafta"},
+        {GridText::OperatorThisMonth, "bu ay"},
+        {GridText::OperatorThisYear, "bu sene"},
+        {GridText::OperatorNextWeek, "gelecek hafta"},
+        {GridText::OperatorNextMonth, "gelecek ay"},
+        {GridText::OperatorNextYear, "gelecek sene"},
+        {GridText::WordAnd, "ve"},
+        {GridText::WordOr, "veya"},
+        {GridText::WordNot, "değil"},
+        {GridText::BlankValue, "boş"},
+        {GridText::OperatorBlank, "boşluk"},
+        {GridText::OperatorNonBlank, "boşluk değil"},
+        {GridText::OperatorBeginsWith, "ile başlayan"},
+        {GridText::OperatorNotBeginsWith, "ile başlamayan"},
+        {GridText::OperatorEndsWith, "ile biten"},
+        {GridText::OperatorNotEndsWith, "ile bitmeyen"},
+        {GridText::OperatorContains, "içeren"},
+        {GridText::OperatorNotContains, "içermeyen"},
+        {GridText::DropDownAll, "Hepsi"},
+        {GridText::DropDownCustom, "Özel..."},
+        {GridText::DropDownBlanks, "(Boş olanlar)"},
+        {GridText::DropDownNonBlanks, "(Boş olmayanlar)"},
+        {GridText::BuilderGroupAnd, "VE"},
+        {GridText::BuilderGroupOr, "VEYA"},
+        {GridText::BuilderGroupNotAnd, "VE DEĞİL"},
+        {GridText::BuilderGroupNotOr, "VEYA DEĞİL"},
+        {GridText::FilterCaption, "Filtre"},
+        {GridText::BuilderAddCondition, "&Koşul ekle"},
+        {GridText::BuilderAddGroup, "&Grup ekle"},
+        {GridText::BuilderRemoveRow, "&Satır kaldır"},
+        {GridText::BuilderClearAll, "Hepsini &temizle"},
+        {GridText::BuilderAddConditionHint, "yeni koşul eklemek için tuşa basın"},
+        {GridText::BuilderGroupHint, "aşağıdaki koşulları uygulayın"},
+        {GridText::BuilderRoot, "<kök>"},
+        {GridText::BuilderEmptyValue, "<boş>"},
+        {GridText::CannotBuildFilter, "Kaynaktan filtrelenemiyor"},
+        {GridText::CustomFilterCaption, "Özel filtre"},
+        {GridText::InvalidValue, "Geçersiz değer"},
+        {GridText::CustomFilterUse, "Kullan"},
+        {GridText::CustomFilterSingleCharacter, "tek karakteri temsil etmek için"},
+        {GridText::CustomFilterAnyCharacters, "peş peşe karakterleri temsil etmek için"},
+        {GridText::CustomFilterAnd, "VE"},
+        {GridText::CustomFilterOr, "VEYA"},
+        {GridText::CustomFilterShowRowsWhere, "Satırları goster"},
+        {GridText::FilterBuilderCaption, "Filtre hazırlayıcı"},
+        {GridText::BuilderDefaultFileName, "isimsiz.flt"},
+        {GridText::BuilderOpenHint, "Filtre aç"},
+        {GridText::BuilderSaveHint, "Geçerli filtreyi kaydet"},
+        {GridText::BuilderSaveAs, "&Farklı kaydet"},
+        {GridText::BuilderOpen, "&Aç..."},
+        {GridText::BuilderApply, "&Uygula"},
+        {GridText::ButtonOk, "Tamam"},
+        {GridText::ButtonCancel, "İptal"},
+        {GridText::BuilderFileFilter, "Filtreler (*.flt)|*.flt"},
+    };
+    static_assert(std::size(rows) == 91, "the client replaces 91 grid texts");
+    for (const Row& row : rows)
+        GridTexts::setText(row.text, QString::fromUtf8(row.turkish));
+}
