@@ -175,7 +175,8 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
             const bool checked = model->data(index, Qt::CheckStateRole).toInt() == Qt::Checked;
             model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
         };
-        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) && inside)
+        // The press focuses the cell as anywhere else; the release toggles.
+        if (event->type() == QEvent::MouseButtonDblClick && inside)
             return true;
         if (event->type() == QEvent::MouseButtonRelease && inside) {
             toggle();
@@ -192,7 +193,7 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
     }
     if (column.kind() == ColumnKind::Button && mouse) {
         const bool onButton = inside && buttonRect(content, index.column()).contains(mouse->position().toPoint());
-        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) && onButton)
+        if (event->type() == QEvent::MouseButtonDblClick && onButton)
             return true;
         if (event->type() == QEvent::MouseButtonRelease && onButton) {
             emit m_view->buttonClicked(index.row(), index.column());
