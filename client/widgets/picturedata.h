@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+// A picture stored in a blob, in any raster format the program reads (JPEG, PNG, BMP, GIF, ICO,
+// PPM and the like), told by its content rather than by a name. A null image when the blob is
+// empty or holds no picture.
+QImage decodePicture(const QByteArray& blob);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+class QVariantAnimation;
+
+// The advertisement picture of the search screen: a picture centred and scaled to fit (keeping
+// its proportions) on a background colour, changing pictures with a cross-fade, with the
+// pointing hand; a click is reported.
+class PictureShow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PictureShow(QWidget* parent = nullptr);
+
+    void setPicture(const QImage& picture);
+    // From a blob in any common raster format; an unreadable blob shows no picture.
+    void setPictureData(const QByteArray& blob);
+    QImage picture() const { return m_current; }
+    void setBackgroundColour(const QColor& colour);
+    void setFadeDuration(int milliseconds);
+    // 0 at the start of a change of picture, 1 when the new picture is shown alone.
+    qreal transitionProgress() const { return m_progress; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage m_previous;
+    QImage m_current;
+    QColor m_background;
+    qreal m_progress = 1.0;
+    QVariantAnimation* m_fade;
+};

@@ -1,0 +1,36 @@
+#include "skincontroller.h"
+
+#include "skinregistry.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+SkinController::SkinController(QObject* parent) : QObject(parent)
+{
+    setSkinName(SkinRegistry::designSkinName());
+}
+
+QStringList SkinController::skinNames()
+{
+    return SkinRegistry::names();
+}
+
+QString SkinController::designSkinName()
+{
+    return SkinRegistry::designSkinName();
+}
+
+bool SkinController::setSkinName(const QString& name)
+{
+    const std::optional<Skin> skin = SkinRegistry::find(name);
+    if (!skin)
+        return false;
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(skin->palette);
+    qApp->setStyleSheet(skin->styleSheet);
+    m_skin = skin->name;
+    emit skinChanged(m_skin);
+    return true;
+}
