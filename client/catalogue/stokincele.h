@@ -2,16 +2,82 @@
 
 #include <QDialog>
 
-// Modal dialog "Ürün İncele". Placeholder until the screen is built: the
-// registry reference, the creation order and the embedding already treat it as the real screen.
+class Dataset;
+class PictureControl;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+
+// The product inspection dialog "Ürün İncele": one product's code, name, brand, prices, OEM
+// number and picture, and the order quantity with which "Sepete Ekle" puts it into the basket.
+// Its opener creates it anew, sets the mode text and shows it modally; the mode names the row
+// it shows: "SEARCH" the search screen's selected product, "FIRSAT" the campaign list's current
+// row, "REKLAM" the advertised product (reklamurun).
 class TStokIncele : public QDialog
 {
     Q_OBJECT
 public:
     explicit TStokIncele(QWidget* parent = nullptr);
+    ~TStokIncele() override;
 
-    // Which screen's row the dialog shows: "SEARCH", "FIRSAT", "REKLAM" or "SEPET".
+    // Which screen's row the dialog shows: "SEARCH", "FIRSAT" or "REKLAM".
     QString mode;
+
+    // The row the mode names (its current row is the product), null when there is none.
+    Dataset* productRow() const;
+
+    // "Sepete Ekle" and Enter in the quantity box.
+    void addToBasket();
+
+    QLabel* codeLabel() const { return m_code; }
+    QLabel* nameLabel() const { return m_name; }
+    QLabel* brandLabel() const { return m_brand; }
+    QLabel* priceLabel() const { return m_price; }
+    QLabel* oemLabel() const { return m_oem; }
+    QLabel* discountLabel() const { return m_discount; }
+    QLabel* netPriceLabel() const { return m_netPrice; }
+    QLabel* unitLabel() const { return m_unit; }
+    QSpinBox* quantityBox() const { return m_quantity; }
+    QPushButton* addButton() const { return m_addButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    PictureControl* picture() const { return m_picture; }
+    // The caption of the picture area: empty, or the text for a product without picture.
+    QString pictureCaption() const;
+    Dataset* pictureDataset() const { return m_pictureData; }
+    QTimer* countTimer() const { return Timer1; }
+
+    static const QString NoPicture;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormShow();
+    void bindLabels(Dataset& row);
+    void showPicture(Dataset& row);
+    void showNoPicture();
+    void Timer1Timer();
+
+    QLabel* m_code;
+    QLabel* m_name;
+    QLabel* m_brand;
+    QLabel* m_price;
+    QLabel* m_oem;
+    QLabel* m_discount;
+    QLabel* m_netPrice;
+    QLabel* m_unit;
+    QSpinBox* m_quantity;
+    QPushButton* m_addButton;
+    QPushButton* m_cancelButton;
+    QGroupBox* m_pictureGroup;
+    PictureControl* m_picture;
+    QLabel* m_noPicture;
+    Dataset* m_pictureData = nullptr;
+    QTimer* Timer1;
 };
 
 // Registry reference: the newest instance of the screen.

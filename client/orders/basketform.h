@@ -1,14 +1,65 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
-// Embedded in the main window's client panel (borderless). Placeholder until the screen is built: the
-// registry reference, the creation order and the embedding already treat it as the real screen.
+class DataGrid;
+class QButtonGroup;
+class QGroupBox;
+class QMenu;
+class QPlainTextEdit;
+class QToolButton;
+class QVBoxLayout;
+
+// The basket screen, embedded in the main window's client panel (borderless): the dealer's basket
+// lines with quantity and approval edited in place and the total in the footer, the line menu,
+// the delivery type, the note, and "Sipariş Gönder", which sends the approved lines as one order.
+// Every use of the main window's basket command shows a fresh instance.
 class TBasketForm : public QWidget
 {
     Q_OBJECT
 public:
     explicit TBasketForm(QWidget* parent = nullptr);
+    ~TBasketForm() override;
+
+    // Commands.
+    void recalculate();
+    void approveLine();
+    void unapproveLine();
+    void removeLine();
+    void showProductHistory();
+    void sendOrder();
+
+    // The value (GRUP.ID) of the selected "Teslimat Şekli" choice; none when there is no choice.
+    std::optional<int> selectedDeliveryType() const;
+    // The note as typed, lines separated by CR LF.
+    QString noteText() const;
+
+    DataGrid* grid() const { return m_grid; }
+    QMenu* lineMenu() const { return m_menu; }
+    QButtonGroup* deliveryTypes() const { return m_deliveryTypes; }
+    QGroupBox* deliveryTypeBox() const { return m_deliveryBox; }
+    QPlainTextEdit* noteEditor() const { return m_note; }
+    QToolButton* sendButton() const { return m_sendButton; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void fillDeliveryTypes();
+    void setApproval(int value);
+    void commitPendingEdit();
+    void refreshBasketCaption();
+
+    QGroupBox* m_basketBox;
+    DataGrid* m_grid;
+    QMenu* m_menu;
+    QToolButton* m_sendButton;
+    QGroupBox* m_deliveryBox;
+    QVBoxLayout* m_deliveryLayout;
+    QButtonGroup* m_deliveryTypes;
+    QPlainTextEdit* m_note;
 };
 
 // Registry reference: the newest instance of the screen.
