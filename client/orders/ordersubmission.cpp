@@ -156,6 +156,9 @@ void OrderSubmission::writeHeader(int customerId, int deliveryTypeId, const Orde
     set("@SUBEID", 1);
     set("@YETKIKODID", -1);
     set("@ODURUMU", 0);
+    // Not assigned by the order, but the object keeps the last call's output: a header id left
+    // in it would name an existing header on the next call.
+    set("@RETURNID", QVariant());
     master.execProc();
     m_headerId = master.param(QStringLiteral("@RETURNID")).asInteger();
     if (m_headerId <= 0)
@@ -238,6 +241,9 @@ void OrderSubmission::writeLines()
         set("@YETKIKODID", -1);
         set("@OWNER_STOK_ID", -1);
         set("@OWNER_TREE_ID", -1);
+        // The line procedure rewrites the line that @RETURNID names; the id the previous call
+        // left in the shared parameter would overwrite the line sent just before this one.
+        set("@RETURNID", QVariant());
         detail.execProc();
         basket.next();
     }

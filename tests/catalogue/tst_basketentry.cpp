@@ -1,0 +1,168 @@
+#include "basket.h"
+#include "basketlineentry.h"
+#include "quantitytext.h"
+#include "scriptedmessageservice.h"
+#include "searchwords.h"
+#include "standinsession.h"
+
+#include <QTest>
+
+class TestBasketEntry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
+
+    void numericTest_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("whole") << "3" << true;
+        QTest::newRow("leading spaces and sign") << "  +12" << true;
+        QTest::newRow("negative") << "-2" << true;
+        QTest::newRow("point decimal") << "2.5" << true;
+        QTest::newRow("trailing point") << "2." << true;
+        QTest::newRow("leading point") << ".5" << true;
+        QTest::newRow("exponent") << "1e3" << true;
+        QTest::newRow("signed exponent") << "1.5E-2" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("spaces") << "   " << false;
+        QTest::newRow("lone sign") << "+" << false;
+        QTest::newRow("trailing space") << "3 " << false;
+        QTest::newRow("comma decimal") << "2,5" << false;
+        QTest::newRow("letters") << "3 adet" << false;
+        QTest::newRow("exponent without digits") << "1e" << false;
+        QTest::newRow("lone point") << "." << false;
+    }
+    void numericTest()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, passes);
+        QCOMPARE(QuantityText::passesNumericTest(text), passes);
+    }
+
+    void localeConversionRejectsPointDecimalsOnTurkishSettings()
+    {
+        QCOMPARE(QuantityText::toNumber("3"), 3.0);
+        QCOMPARE(QuantityText::toNumber("  +12"), 12.0);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, QuantityText::toNumber("2.5"));
+        QCOMPARE(QuantityText::toNumber("2.5", QLocale::c()), 2.5);
+    }
+
+    void roundsCentsHalfToEven_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("rounded");
+        QTest::newRow("half down to even") << 2.125 << 2.12;
+        QTest::newRow("half up to even") << 2.135 << 2.14;
+        QTest::newRow("below half") << 2.1249 << 2.12;
+        QTest::newRow("above half") << 2.1251 << 2.13;
+        QTest::newRow("negative half") << -2.125 << -2.12;
+        QTest::newRow("whole") << 118.0 << 118.0;
+    }
+    void roundsCentsHalfToEven()
+    {
+        QFETCH(double, value);
+        QFETCH(double, rounded);
+        QCOMPARE(QuantityText::roundToCents(value), rounded);
+    }
+
+    void splitsSearchWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("pieces");
+        QTest::newRow("one word") << "BALATA" << QStringList{"BALATA"};
+        QTest::newRow("two words") << "FREN BALATA" << QStringList{"FREN", "BALATA"};
+        QTest::newRow("two spaces") << "FREN  BALATA" << QStringList{"FREN", "", "BALATA"};
+        QTest::newRow("leading space") << " FREN" << QStringList{"", "FREN"};
+        QTest::newRow("trailing space") << "FREN " << QStringList{"FREN", ""};
+        QTest::newRow("empty") << "" << QStringList{""};
+    }
+    void splitsSearchWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, pieces);
+        QCOMPARE(SearchWords::split(text), pieces);
+    }
+
+    void upperCasesTheTurkishWay()
+    {
+        QCOMPARE(SearchWords::upperTyped("i"), QString("İ"));
+        QCOMPARE(SearchWords::upperTyped("ı"), QString("I"));
+        QCOMPARE(SearchWords::upperTyped("şğüöç"), QString("ŞĞÜÖÇ"));
+        QCOMPARE(SearchWords::upperTyped("filtre 5"), QString("FİLTRE 5"));
+    }
+
+    void addsIncreasesChangesAndDeletesLines()
+    {
+        StandInSession s;
+        ScriptedMessageService messages;
+        TDM& dm = s.dm();
+        const int customer = s.dealer().id;
+        s.exec("DELETE FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}});
+        const int productId = s.scalar("SELECT MIN(ID) FROM STOK").toInt();
+        int refreshes = 0;
+        BasketLineEntry entry(dm, messages);
+        entry.setBasketChanged([&] { ++refreshes; });
+
+        BasketProduct product;
+        product.productId = productId;
+        product.unitPrice = 2.125;
+        product.vatRate = 18;
+        product.discount1 = 7;
+        product.discount2 = 3;
+
+        // A new line: the price rounds to the even cent before it multiplies.
+        QCOMPARE(entry.addProduct(product, "3"), BasketLineEntry::Result::Added);
+        Dataset& basket = *dm.BasketGet;
+        QCOMPARE(basket.recordCount(), 1);
+        QCOMPARE(basket.field("MIKTAR").asFloat(), 3.0);
+        QCOMPARE(basket.field("FIYAT").asFloat(), 2.125);
+        QCOMPARE(basket.field("TUTAR").asFloat(), 6.36);
+        QCOMPARE(basket.field("ONAY").asInteger(), 1);
+        QCOMPARE(s.scalar("SELECT ISKONTO1 FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}}).toDouble(), 7.0);
+
+        // Again, declined: nothing written, no second line.
+        messages.answerConfirm(false);
+        QCOMPARE(entry.addProduct(product, "2"), BasketLineEntry::Result::Declined);
+        QCOMPARE(messages.shown.last().text, QString("Aynı ürün sepette mevcut. Miktarı arttırılsın mı?"));
+        QCOMPARE(messages.shown.last().caption, QString("Onay"));
+        QCOMPARE(s.scalar("SELECT MIKTAR FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}}).toDouble(), 3.0);
+
+        // Again with Yes: 5 in the basket at the rounded price.
+        messages.answerConfirm(true);
+        QCOMPARE(entry.addProduct(product, "2"), BasketLineEntry::Result::Increased);
+        QCOMPARE(basket.recordCount(), 1);
+        QCOMPARE(basket.field("MIKTAR").asFloat(), 5.0);
+        QCOMPARE(basket.field("TUTAR").asFloat(), 10.6);
+
+        // Not a number: the message, nothing written.
+        QCOMPARE(entry.addProduct(product, "2,5"), BasketLineEntry::Result::NotNumeric);
+        QCOMPARE(messages.lastText(), QString("Lütfen Miktar Alanına Sayısal Değer Yazınız"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, entry.addProduct(product, "2.5"));
+        QCOMPARE(s.scalar("SELECT MIKTAR FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}}).toDouble(), 5.0);
+
+        // Change quantity: a bad answer asks again; a cancelled prompt answers its "1".
+        messages.answerInput("iki");
+        messages.answerInputCancelled();
+        QCOMPARE(entry.changeQuantity(), BasketLineEntry::Result::QuantityChanged);
+        QCOMPARE(basket.field("MIKTAR").asFloat(), 1.0);
+        QCOMPARE(basket.field("ONAY").asInteger(), 0);
+        QCOMPARE(messages.lastText(), QString("Sepet Güncellendi."));
+
+        // Delete: No keeps it, Yes removes it and starts the count refresh.
+        messages.answerConfirm(false);
+        QCOMPARE(entry.deleteLine(), BasketLineEntry::Result::Declined);
+        QCOMPARE(basket.recordCount(), 1);
+        messages.answerConfirm(true);
+        QCOMPARE(entry.deleteLine(), BasketLineEntry::Result::Deleted);
+        QCOMPARE(messages.shown.last().icon, MessageService::Icon::Warning);
+        QCOMPARE(basket.recordCount(), 0);
+        QCOMPARE(refreshes, 1);
+        QCOMPARE(Basket::caption(Basket::lineCount(dm)), QString("Sepetim(0)"));
+        QCOMPARE(entry.deleteLine(), BasketLineEntry::Result::NothingToDo);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBasketEntry)
+#include "tst_basketentry.moc"

@@ -1,0 +1,317 @@
+#include "basket.h"
+#include "basketlineentry.h"
+#include "ordersubmission.h"
+#include "scriptedmessageservice.h"
+#include "standinsession.h"
+
+#include <QTest>
+#include <QMutex>
+#include <QThread>
+
+namespace {
+
+// The worked example: FIYAT 118 with 18 % VAT, quantity 2, matrix discounts 10 and 5.
+struct Example
+{
+    int productId = 0;
+    int plainProductId = 0;
+    int deliveryTypeId = 0;
+};
+
+Example prepareExample(StandInSession& s)
+{
+    Example e;
+    const int customer = s.dealer().id;
+    const int customerGroup = s.dm().Cari->field("OZELGRUP5").asInteger();
+    // The customer starts without a basket and without earlier orders, so numbering starts at 0001.
+    s.exec("DELETE FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}});
+    s.exec("DELETE FROM SIP_HAR WHERE FISID IN (SELECT ID FROM SIPARIS WHERE CARIID=:C)", {{"C", customer}});
+    s.exec("DELETE FROM SIPARIS WHERE CARIID=:C", {{"C", customer}});
+    s.exec("INSERT INTO KDV (ID, ORAN, IZAH) VALUES (9018, 18, 'KDV 18')");
+    s.exec("INSERT INTO STOK (ID, KOD, ADI, KDVID, OZELGRUP8) VALUES (990001, 'ORN-1', 'ÖRNEK BALATA', 9018, 99077)");
+    s.exec("INSERT INTO STOK (ID, KOD, ADI, KDVID, OZELGRUP8) VALUES (990002, 'ORN-2', 'ÖRNEK FİLTRE', 9018, 99078)");
+    s.exec("INSERT INTO ISKMATRIS_GRUP (CARIGRUPID, STOKGRUPID, ISKONTO1, ISKONTO2) VALUES (:G, 99077, 10, 5)",
+           {{"G", customerGroup}});
+    s.exec("INSERT INTO STK_BIRIM (STOKID, SIRANO, BIRIMID, KATSAYI) VALUES (990001, 0, 5, 1)");
+    e.productId = 990001;
+    e.plainProductId = 990002;
+    e.deliveryTypeId = s.scalar("SELECT MIN(ID) FROM GRUP WHERE TIP=1201").toInt();
+    return e;
+}
+
+void addToBasket(StandInSession& s, ScriptedMessageService& messages, int productId, double price, const QString& quantity)
+{
+    BasketLineEntry entry(s.dm(), messages);
+    BasketProduct product;
+    product.productId = productId;
+    product.unitPrice = price;
+    product.vatRate = 18;
+    QCOMPARE(entry.addProduct(product, quantity), BasketLineEntry::Result::Added);
+}
+
+void setApproval(StandInSession& s, int productId, int approved)
+{
+    Dataset& basket = *s.dm().BasketGet;
+    Basket::reopen(s.dm());
+    QVERIFY(basket.locate("STOKID", productId));
+    basket.edit();
+    basket.field("ONAY").setValue(approved);
+    basket.post();
+}
+
+int count(StandInSession& s, const QString& sql, int customer)
+{
+    return s.scalar(sql, sql.contains(":C") ? QVariantMap{{"C", customer}} : QVariantMap{}).toInt();
+}
+
+} // namespace
+
+class TestOrderSubmission : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
+
+    void sendsApprovedLinesWithTheWorkedExampleValues()
+    {
+        StandInSession s;
+        ScriptedMessageService messages;
+        const Example e = prepareExample(s);
+        addToBasket(s, messages, e.productId, 118, "2");
+        addToBasket(s, messages, e.plainProductId, 10, "1");
+        setApproval(s, e.plainProductId, 0);
+
+        int refreshes = 0;
+        OrderSubmission submission(s.dm(), messages);
+        submission.setBasketChanged([&] { ++refreshes; });
+        QCOMPARE(submission.submit(e.deliveryTypeId, "Kargo ile\r\ngönderiniz"), OrderSubmission::Outcome::Sent);
+
+        const int customer = s.dealer().id;
+        QCOMPARE(submission.orderNumber(), QString("B2B-%1-0001").arg(customer));
+        Dataset header(s.dm().ErpConnection, "h", Dataset::Kind::Query);
+        header.setSql("SELECT * FROM SIPARIS WHERE ID=:ID");
+        header.param("ID").setValue(submission.headerId());
+        header.open();
+        QCOMPARE(header.field("FISNO").asString(), submission.orderNumber());
+        QCOMPARE(header.field("STOKTOPLAM").asFloat(), 200.0);
+        QCOMPARE(header.field("KALEMISKTOPLAM").asFloat(), 29.0);
+        QCOMPARE(header.field("KALEMKDVTOPLAM").asFloat(), 36.0);
+        QCOMPARE(header.field("ARATOPLAM").asFloat(), 171.0);
+        QCOMPARE(header.field("GENELTOPLAM").asFloat(), 207.0);
+        QCOMPARE(header.field("OZELGRUP2").asInteger(), e.deliveryTypeId);
+        QCOMPARE(header.field("NOTLAR").asString(), QString("Kargo ile\r\ngönderiniz"));
+        QCOMPARE(header.field("CARIID").asInteger(), customer);
+
+        Dataset lines(s.dm().ErpConnection, "l", Dataset::Kind::Query);
+        lines.setSql("SELECT * FROM SIP_HAR WHERE FISID=:ID ORDER BY SIRANO");
+        lines.param("ID").setValue(submission.headerId());
+        lines.open();
+        QCOMPARE(lines.recordCount(), 1);
+        QCOMPARE(lines.field("SIRANO").asInteger(), 1);
+        QCOMPARE(lines.field("KARTID").asInteger(), e.productId);
+        QCOMPARE(lines.field("FIYAT").asFloat(), 100.0);
+        QCOMPARE(lines.field("TUTAR").asFloat(), 200.0);
+        QCOMPARE(lines.field("KDVMATRAHI").asFloat(), 171.0);
+        QCOMPARE(lines.field("KDVTUTARI").asFloat(), 36.0);
+        QCOMPARE(lines.field("ISKONTO1TUTAR").asFloat(), 20.0);
+        QCOMPARE(lines.field("ISKONTO2TUTAR").asFloat(), 9.0);
+        QCOMPARE(lines.field("BIRIMID").asInteger(), 5);
+
+        // Only the approved line left the basket; the screen shows what remains.
+        QCOMPARE(s.dm().BasketGet->recordCount(), 1);
+        QCOMPARE(s.dm().BasketGet->field("STOKID").asInteger(), e.plainProductId);
+        QCOMPARE(messages.lastText(), QString("Sipariş Tamamlandı"));
+        QCOMPARE(refreshes, 1);
+
+        // The next order of the customer counts on; it carries two lines, numbered 1 and 2, and
+        // the first order keeps its own line.
+        const int firstHeader = submission.headerId();
+        setApproval(s, e.plainProductId, 1);
+        addToBasket(s, messages, e.productId, 118, "1");
+        QCOMPARE(submission.submit(e.deliveryTypeId, QString()), OrderSubmission::Outcome::Sent);
+        QCOMPARE(submission.orderNumber(), QString("B2B-%1-0002").arg(customer));
+        QCOMPARE(s.scalar("SELECT group_concat(SIRANO, ',') FROM (SELECT SIRANO FROM SIP_HAR WHERE FISID=:ID ORDER BY "
+                          "SIRANO)", {{"ID", submission.headerId()}}).toString(), QString("1,2"));
+        QCOMPARE(s.scalar("SELECT group_concat(KARTID, ',') FROM (SELECT KARTID FROM SIP_HAR WHERE FISID=:ID ORDER BY "
+                          "KARTID)", {{"ID", submission.headerId()}}).toString(),
+                 QString("%1,%2").arg(e.productId).arg(e.plainProductId));
+        QCOMPARE(s.scalar("SELECT COUNT(*) FROM SIP_HAR WHERE FISID=:ID", {{"ID", firstHeader}}).toInt(), 1);
+        QCOMPARE(s.scalar("SELECT NOTLAR FROM SIPARIS WHERE ID=:ID", {{"ID", submission.headerId()}}).toString(), QString());
+    }
+
+    void refusesWithoutApprovedLinesOrDeliveryType()
+    {
+        StandInSession s;
+        ScriptedMessageService messages;
+        const Example e = prepareExample(s);
+        addToBasket(s, messages, e.productId, 118, "2");
+        setApproval(s, e.productId, 0);
+        const int customer = s.dealer().id;
+        const int ordersBefore = count(s, "SELECT COUNT(*) FROM SIPARIS WHERE CARIID=:C", customer);
+
+        OrderSubmission submission(s.dm(), messages);
+        QCOMPARE(submission.submit(e.deliveryTypeId, "x"), OrderSubmission::Outcome::NothingApproved);
+        QCOMPARE(messages.lastText(), QString("Lütfen sepete ürün ekleyin ya da sepetteki ürünlerden sipariş etmek "
+                                              "istediklerinize onay verin."));
+        QCOMPARE(s.dm().BasketGet->recordCount(), 1); // the full basket again, not an empty grid
+
+        setApproval(s, e.productId, 1);
+        QCOMPARE(submission.submit(std::nullopt, "x"), OrderSubmission::Outcome::NoDeliveryType);
+        QVERIFY(messages.lastText().contains("teslimat şekli"));
+        QCOMPARE(count(s, "SELECT COUNT(*) FROM SIPARIS WHERE CARIID=:C", customer), ordersBefore);
+        QCOMPARE(count(s, "SELECT COUNT(*) FROM KRT_BASKET WHERE CARIID=:C", customer), 1);
+    }
+
+    void failureAtAnyStepLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("header") << "CREATE TRIGGER F BEFORE INSERT ON SIPARIS BEGIN SELECT RAISE(ABORT,'injected'); END";
+        QTest::newRow("note") << "CREATE TRIGGER F BEFORE UPDATE OF NOTLAR ON SIPARIS BEGIN SELECT RAISE(ABORT,'injected'); END";
+        QTest::newRow("unit query") << "ALTER TABLE STK_BIRIM RENAME TO STK_BIRIM_GONE";
+        QTest::newRow("line") << "CREATE TRIGGER F BEFORE INSERT ON SIP_HAR WHEN NEW.SIRANO=2 BEGIN SELECT RAISE(ABORT,'injected'); END";
+        QTest::newRow("clean-up") << "CREATE TRIGGER F BEFORE DELETE ON KRT_BASKET BEGIN SELECT RAISE(ABORT,'injected'); END";
+    }
+    void failureAtAnyStepLeavesNothingBehind()
+    {
+        QFETCH(QString, fault);
+        StandInSession s;
+        ScriptedMessageService messages;
+        const Example e = prepareExample(s);
+        addToBasket(s, messages, e.productId, 118, "2");
+        addToBasket(s, messages, e.plainProductId, 10, "3");
+        const int customer = s.dealer().id;
+        const QString basketBefore =
+            s.scalar("SELECT group_concat(STOKID || ':' || MIKTAR || ':' || ONAY || ':' || TUTAR, ',') FROM "
+                     "(SELECT * FROM KRT_BASKET WHERE CARIID=:C ORDER BY ID)", {{"C", customer}}).toString();
+        const int ordersBefore = count(s, "SELECT COUNT(*) FROM SIPARIS", customer);
+        const int linesBefore = count(s, "SELECT COUNT(*) FROM SIP_HAR", customer);
+        s.exec(fault);
+
+        OrderSubmission submission(s.dm(), messages);
+        bool failed = false;
+        try {
+            submission.submit(e.deliveryTypeId, "not");
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(count(s, "SELECT COUNT(*) FROM SIPARIS", customer), ordersBefore);
+        QCOMPARE(count(s, "SELECT COUNT(*) FROM SIP_HAR", customer), linesBefore);
+        QCOMPARE(s.scalar("SELECT group_concat(STOKID || ':' || MIKTAR || ':' || ONAY || ':' || TUTAR, ',') FROM "
+                          "(SELECT * FROM KRT_BASKET WHERE CARIID=:C ORDER BY ID)", {{"C", customer}}).toString(),
+                 basketBefore);
+        QVERIFY(!messages.texts().contains("Sipariş Tamamlandı"));
+        QVERIFY(s.dm().BasketGet->isOpen());
+        QCOMPARE(s.dm().BasketGet->recordCount(), 2);
+        QVERIFY(!s.dm().ErpConnection->inTransaction());
+    }
+
+    void orderNumbers_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("first") << QString() << "B2B-201-0001";
+        QTest::newRow("counts on") << "B2B-201-0041" << "B2B-201-0042";
+        QTest::newRow("before the last four-digit") << "B2B-201-0998" << "B2B-201-0999";
+        QTest::newRow("past 9999 grows") << "B2B-201-9999" << "B2B-201-10000";
+        QTest::newRow("not a number") << "B2B-201-ABCD" << "error";
+        QTest::newRow("longer than the field") << "B2B-201-9999999" << "error";
+    }
+    void orderNumbers()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, next);
+        if (next == "error") {
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, OrderSubmission::nextOrderNumber("B2B-201-", last));
+            return;
+        }
+        QCOMPARE(OrderSubmission::nextOrderNumber("B2B-201-", last), next);
+    }
+
+    void takenNumbersAreSkipped()
+    {
+        StandInSession s;
+        ScriptedMessageService messages;
+        const Example e = prepareExample(s);
+        const int customer = s.dealer().id;
+        // An earlier release wrapped to 0000 after 9999: the newest header says 0000, 0001 exists.
+        s.exec("INSERT INTO SIPARIS (TIP, FISNO, CARIID) VALUES (20, :A, :C)", {{"A", QString("B2B-%1-0001").arg(customer)}, {"C", customer}});
+        s.exec("INSERT INTO SIPARIS (TIP, FISNO, CARIID) VALUES (20, :A, :C)", {{"A", QString("B2B-%1-0000").arg(customer)}, {"C", customer}});
+        addToBasket(s, messages, e.productId, 118, "2");
+        OrderSubmission submission(s.dm(), messages);
+        QCOMPARE(submission.submit(e.deliveryTypeId, "yeni"), OrderSubmission::Outcome::Sent);
+        QCOMPARE(submission.orderNumber(), QString("B2B-%1-0002").arg(customer));
+        // The note went to the new header only.
+        QCOMPARE(count(s, "SELECT COUNT(*) FROM SIPARIS WHERE NOTLAR='yeni'", customer), 1);
+    }
+
+    void racingClientsGetDistinctNumbersAndLoseNoLine()
+    {
+        StandInSession s;
+        ScriptedMessageService scripted;
+        const Example e = prepareExample(s);
+        const int customer = s.dealer().id;
+        const int ordersBefore = count(s, "SELECT COUNT(*) FROM SIPARIS WHERE CARIID=:C", customer);
+        const int linesBefore = count(s, "SELECT COUNT(*) FROM SIP_HAR H JOIN SIPARIS S ON S.ID=H.FISID WHERE S.CARIID=:C", customer);
+        QList<int> products;
+        for (int i = 0; i < 16; ++i) {
+            s.exec("INSERT INTO STOK (ID, KOD, ADI, KDVID, OZELGRUP8) VALUES (:ID, :K, 'YARIŞ', 9018, 1)",
+                   {{"ID", 991000 + i}, {"K", QString("YRS-%1").arg(i)}});
+            products << 991000 + i;
+        }
+
+        // A message service per client thread; both answer Yes and record nothing shared.
+        class Silent : public MessageService
+        {
+        public:
+            void showMessage(const QString&) override {}
+            void messageBox(const QString&, const QString&, Icon) override {}
+            bool confirm(const QString&, const QString&, Icon) override { return true; }
+            QString inputBox(const QString&, const QString&, const QString& d) override { return d; }
+            QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+            void showError(const QString&) override {}
+        };
+
+        QStringList failures;
+        QMutex failuresLock;
+        auto client = [&](int first) {
+            try {
+                auto dm = s.secondClient();
+                signIn(*dm, s.dealer().code);
+                Silent silent;
+                BasketLineEntry entry(*dm, silent);
+                OrderSubmission submission(*dm, silent);
+                for (int i = first; i < products.size(); i += 2) {
+                    BasketProduct product;
+                    product.productId = products[i];
+                    product.unitPrice = 10 + i;
+                    product.vatRate = 18;
+                    entry.addProduct(product, "1");
+                    submission.submit(e.deliveryTypeId, QString("istemci %1").arg(first));
+                }
+            } catch (const std::exception& error) {
+                QMutexLocker lock(&failuresLock);
+                failures << QString::fromUtf8(error.what());
+            }
+        };
+        std::unique_ptr<QThread> a(QThread::create(client, 0));
+        std::unique_ptr<QThread> b(QThread::create(client, 1));
+        a->start();
+        b->start();
+        QVERIFY(a->wait(120000));
+        QVERIFY(b->wait(120000));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+
+        const int orders = count(s, "SELECT COUNT(*) FROM SIPARIS WHERE CARIID=:C", customer) - ordersBefore;
+        QVERIFY(orders >= 1);
+        QCOMPARE(count(s, "SELECT COUNT(DISTINCT FISNO) FROM SIPARIS WHERE CARIID=:C", customer) - ordersBefore, orders);
+        // Every product added went out exactly once.
+        QCOMPARE(count(s, "SELECT COUNT(*) FROM SIP_HAR H JOIN SIPARIS S ON S.ID=H.FISID WHERE S.CARIID=:C", customer) - linesBefore,
+                 products.size());
+        QCOMPARE(count(s, "SELECT COUNT(DISTINCT KARTID) FROM SIP_HAR WHERE KARTID >= 991000", customer), products.size());
+        QCOMPARE(count(s, "SELECT COUNT(*) FROM KRT_BASKET WHERE CARIID=:C", customer), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrderSubmission)
+#include "tst_ordersubmission.moc"
