@@ -55,6 +55,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     m_horizontalBar->hide();
     m_filterPanel = new GridFilterPanel(this);
     m_filterPanel->hide();
+    connect(m_filterPanel, &GridFilterPanel::clearRequested, this, &DataGrid::clearFilter);
+    connect(m_filterPanel, &GridFilterPanel::activeToggled, this, &DataGrid::setFilterActive);
+    connect(m_filterPanel, &GridFilterPanel::customizeRequested, this, &DataGrid::showFilterBuilder);
     layout->addWidget(m_groupBox);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_footer);
