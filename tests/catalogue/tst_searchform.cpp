@@ -24,26 +24,6 @@
 
 namespace {
 
-// Positional '?' values as the session's named parameters.
-ExampleProduct::Exec execOn(StandInSession& s)
-{
-    return [&s](const QString& sql, const QVariantList& values) {
-        QString named;
-        QVariantMap map;
-        int n = 0;
-        for (const QChar c : sql) {
-            if (c == u'?') {
-                named += QStringLiteral(":P%1").arg(n);
-                map.insert(QStringLiteral("P%1").arg(n), values.value(n));
-                ++n;
-            } else {
-                named += c;
-            }
-        }
-        s.exec(named, map);
-    };
-}
-
 // Acts inside the inspection dialog once its opener has shown it modally; closes it if the
 // action left it open, so that a failing check cannot hang the test.
 void whenDialogShows(std::function<void(TStokIncele*)> act)
@@ -118,7 +98,7 @@ private slots:
         s = std::make_unique<StandInSession>();
         customer = s->dealer().id;
         const int group = s->scalar("SELECT OZELGRUP5 FROM CARI WHERE ID=:C", {{"C", customer}}).toInt();
-        ExampleProduct::add(execOn(*s), group);
+        ExampleProduct::add(ExampleProduct::namedExec(*s), group);
     }
 
     void init()

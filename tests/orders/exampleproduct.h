@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 
 // The product of the basket's worked example, added to a stand-in beside the generated ones:
@@ -43,6 +44,26 @@ inline void add(const Exec& exec, int customerGroup, int id = Id, const QString&
              "INSERT INTO ISKMATRIS_GRUP (CARIGRUPID, STOKGRUPID, ISKONTO1, ISKONTO2, ISKONTO3, ISKONTO4, "
              "ISKONTO5) VALUES (?, ?, 10, 5, 0, 0, 0)"),
          {customerGroup, BasketGroup});
+}
+
+// Exec over a session whose exec takes named parameters: each '?' becomes :P0, :P1, ...
+template <class Session> Exec namedExec(Session& session)
+{
+    return [&session](const QString& sql, const QVariantList& values) {
+        QString named;
+        QVariantMap map;
+        int n = 0;
+        for (const QChar c : sql) {
+            if (c == u'?') {
+                named += QStringLiteral(":P%1").arg(n);
+                map.insert(QStringLiteral("P%1").arg(n), values.value(n));
+                ++n;
+            } else {
+                named += c;
+            }
+        }
+        session.exec(named, map);
+    };
 }
 
 } // namespace ExampleProduct
