@@ -57,15 +57,24 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     QStyle* style = m_view->style();
     switch (column.kind()) {
     case ColumnKind::CheckBox: {
-        QStyleOptionButton box;
-        box.initFrom(m_view);
-        const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &box, m_view);
-        const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &box, m_view);
-        box.rect = QStyle::alignedRect(Qt::LeftToRight, column.alignment(), QSize(w, h), content.adjusted(padding, 0, -padding, 0));
-        box.state = QStyle::State_Enabled | (model->value(index.row(), index.column()).toInt() == 1 ? QStyle::State_On : QStyle::State_Off);
-        if (!(model->flags(index) & Qt::ItemIsUserCheckable))
-            box.state |= QStyle::State_ReadOnly;
-        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, m_view);
+        // Drawn here rather than by the style, so that the box shows in every skin, dark ones too.
+        const QRect box = QStyle::alignedRect(Qt::LeftToRight, column.alignment(), QSize(13, 13),
+                                              content.adjusted(padding, 0, -padding, 0));
+        const bool editable = model->flags(index) & Qt::ItemIsUserCheckable;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(option.palette.color(group, QPalette::Mid));
+        painter->setBrush(option.palette.color(group, editable ? QPalette::Base : QPalette::Window));
+        painter->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        if (model->value(index.row(), index.column()).toInt() == 1) {
+            QPen tick(option.palette.color(group, QPalette::Text), 2);
+            tick.setCapStyle(Qt::RoundCap);
+            tick.setJoinStyle(Qt::RoundJoin);
+            painter->setPen(tick);
+            const QPointF o = box.topLeft();
+            painter->drawPolyline(QPolygonF({o + QPointF(3, 6.5), o + QPointF(5.5, 9.5), o + QPointF(10, 3.5)}));
+        }
+        painter->restore();
         break;
     }
     case ColumnKind::Picture: {

@@ -316,6 +316,7 @@ int GridView::measureRow(int row) const
     const DatasetModel* m = gridModel();
     if (m_autoRowHeight) {
         const QFontMetrics metrics = fontMetrics();
+        const QFontMetricsF exact(font());
         const int columns = m->columnCount();
         for (int column = 0; column < columns; ++column) {
             if (m_header->isSectionHidden(column))
@@ -332,11 +333,13 @@ int GridView::measureRow(int row) const
             const QString text = m->displayText(row, column);
             if (text.isEmpty())
                 continue;
-            const int width = columnWidth(column) - 2 * GridDelegate::padding;
+            // The cell's text area: the column less the grid line and the padding on both sides.
+            const int width = columnWidth(column) - (showGrid() ? 1 : 0) - 2 * GridDelegate::padding;
             if (width <= 0)
                 continue;
-            // One line needs no wrapping measurement.
-            if (!text.contains(u'\n') && metrics.horizontalAdvance(text) <= width)
+            // One line needs no wrapping measurement. The exact advance decides, as the painter
+            // wraps on fractions of a pixel.
+            if (!text.contains(u'\n') && exact.horizontalAdvance(text) <= width - 0.5)
                 continue;
             const QRect bounds = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
             height = qMax(height, bounds.height() + 2 * GridDelegate::padding);
@@ -410,7 +413,7 @@ bool GridView::viewportEvent(QEvent* event)
                 const bool clipped =
                     m_autoRowHeight
                         ? metrics.boundingRect(QRect(0, 0, area.width(), 1 << 20), Qt::TextWordWrap, shown).height() > area.height()
-                        : metrics.horizontalAdvance(shown) > area.width();
+                        : QFontMetricsF(font()).horizontalAdvance(shown) > area.width() - 0.5;
                 if (clipped)
                     text = shown;
             }
