@@ -38,6 +38,7 @@ void GridFilterPanel::retranslate()
 {
     m_clear->setToolTip(GridTexts::text(GridText::ClearFilter));
     m_customize->setText(GridTexts::text(GridText::CustomizeFilter));
+    m_active->setToolTip(GridTexts::text(GridText::FilterCaption));
 }
 
 void GridFilterPanel::setFilterText(const QString& text)
