@@ -274,6 +274,7 @@ void GridTextsTest::turkishTextsInTheGridsOwnWindows()
         seen << visibleTexts(builder);
         builder->addCondition();
         seen << visibleTexts(builder);
+        builder->removeRow(); // a condition without its value would stop the save with "Invalid value"
         messages.answerSave(QString());
         builder->saveAs();
         seen << messages.shown.last().text << messages.lastSaveName;
