@@ -1,0 +1,232 @@
+// Word search on the product search screen over a stand-in with a million products: the time
+// from the search command until the result grid has painted its rows, against the same
+// procedure body run raw through the SQLite C API in the same process (every row stepped and
+// every value copied out). Prints both times, their ratio and the peak memory of the process.
+//
+//   bench_wordsearch [products] [database file]
+//
+// The stand-in is generated in a child process (so that the generator's memory does not count)
+// and kept when a database file is named.
+#include "searchform.h"
+#include "standinfunctions.h"
+#include "standingenerator.h"
+#include "tdm.h"
+#include "uppercaseedit.h"
+
+#include "datagrid.h"
+#include "gridview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <sqlite3.h>
+#include <string>
+#include <sys/resource.h>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using Cell = std::variant<std::monostate, sqlite3_int64, double, std::string>;
+
+QByteArray procedureBody(const QString& path, const char* name)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT BODY FROM STANDIN_PROCEDURES WHERE NAME = ?1", -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
+    QByteArray body;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        body = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                          sqlite3_column_bytes(statement, 0));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    if (body.isEmpty())
+        qFatal("procedure %s not found", name);
+    return body;
+}
+
+// The raw baseline: the body's statements in order, parameters bound by name, assignment
+// statements (all columns named @...) setting variables, the result statement's rows copied.
+qint64 runRaw(sqlite3* db, const QByteArray& body, QHash<QByteArray, QVariant> values, int* rows)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<Cell> cells;
+    *rows = 0;
+    const char* tail = body.constData();
+    const char* end = tail + body.size();
+    while (tail < end) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, tail, int(end - tail), &statement, &tail) != SQLITE_OK)
+            qFatal("%s", sqlite3_errmsg(db));
+        if (!statement)
+            continue;
+        for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i) {
+            const QVariant value =
+                values.value(QByteArray(sqlite3_bind_parameter_name(statement, i) + 1).toLower());
+            if (value.isNull())
+                sqlite3_bind_null(statement, i);
+            else if (value.typeId() == QMetaType::Int)
+                sqlite3_bind_int64(statement, i, value.toInt());
+            else {
+                const QByteArray text = value.toString().toUtf8();
+                sqlite3_bind_text(statement, i, text.constData(), text.size(), SQLITE_TRANSIENT);
+            }
+        }
+        const int columns = sqlite3_column_count(statement);
+        const bool assignment = columns > 0 && sqlite3_column_name(statement, 0)[0] == '@';
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            if (assignment) {
+                for (int c = 0; c < columns; ++c) {
+                    const QByteArray name = QByteArray(sqlite3_column_name(statement, c) + 1).toLower();
+                    const int type = sqlite3_column_type(statement, c);
+                    values[name] = type == SQLITE_NULL ? QVariant()
+                                   : type == SQLITE_INTEGER
+                                       ? QVariant(int(sqlite3_column_int64(statement, c)))
+                                       : QVariant(QString::fromUtf8(reinterpret_cast<const char*>(
+                                             sqlite3_column_text(statement, c))));
+                }
+                continue;
+            }
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    cells.emplace_back(sqlite3_column_int64(statement, c));
+                    break;
+                case SQLITE_FLOAT:
+                    cells.emplace_back(sqlite3_column_double(statement, c));
+                    break;
+                case SQLITE_NULL:
+                    cells.emplace_back(std::monostate{});
+                    break;
+                default:
+                    cells.emplace_back(
+                        std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
+                                    sqlite3_column_bytes(statement, c)));
+                }
+            }
+            ++*rows;
+        }
+        sqlite3_finalize(statement);
+    }
+    return clock.nsecsElapsed();
+}
+
+// The screen's word search as the dealer runs it, until the grid has painted the result.
+qint64 runScreen(TSearchForm& form, const QString& text, int* rows)
+{
+    form.searchBox()->setText(text);
+    QElapsedTimer clock;
+    clock.start();
+    form.wordSearch();
+    form.grid()->view()->viewport()->repaint();
+    const qint64 elapsed = clock.nsecsElapsed();
+    *rows = form.grid()->rowCount();
+    return elapsed;
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && QByteArray(argv[1]) == "--generate") {
+        QGuiApplication generator(argc, argv);
+        StandInOptions options;
+        options.products = QString::fromLocal8Bit(argv[2]).toInt();
+        options.customers = 50;
+        options.movements = 2000;
+        createStandIn(QString::fromLocal8Bit(argv[3]), options);
+        return 0;
+    }
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    QTextStream out(stdout);
+    const int products = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
+    QTemporaryDir dir;
+    const QString path =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("bench.db"));
+    if (!QFileInfo::exists(path)) {
+        QElapsedTimer build;
+        build.start();
+        if (QProcess::execute(QCoreApplication::applicationFilePath(),
+                              {QStringLiteral("--generate"), QString::number(products), path}) != 0)
+            qFatal("the stand-in could not be generated");
+        out << "stand-in with " << products << " products generated in " << build.elapsed() / 1000 << " s\n";
+    }
+    out << "peak memory before the search screen: " << peakKilobytes() / 1024 << " MB\n";
+
+    TDM dm;
+    EngineRoute route;
+    route.engine = DatabaseEngine::StandIn;
+    dm.ErpConnection->setEngineRoute(route);
+    dm.ErpConnection->setConnectionString(QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=") + path);
+    dm.ErpConnection->open();
+    dm.Cari->setSql(QStringLiteral("Select * from CARI where KOD=:CODE"));
+    dm.Cari->param(QStringLiteral("CODE")).setValue(QStringLiteral("120.01.0001"));
+    dm.Cari->open();
+    const int customer = dm.Cari->field(QStringLiteral("ID")).asInteger();
+
+    TSearchForm form;
+    SearchForm = &form;
+    form.resize(1280, 800);
+    form.show();
+    QCoreApplication::processEvents();
+
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    registerStandInFunctions(raw);
+    const QByteArray body = procedureBody(path, "stoksearchALL");
+
+    struct Case
+    {
+        const char* what;
+        QString text;
+    };
+    // A common pair of words (the procedure stops at 1000 products) and a rare one, for which
+    // every product is read.
+    const Case cases[] = {{"common words, 1000-row cap", QStringLiteral("FREN BALATA")},
+                          {"rare words, whole catalogue scanned", QStringLiteral("FİLTRE ZZQX")}};
+    double worst = 0;
+    for (const Case& c : cases) {
+        QHash<QByteArray, QVariant> values;
+        values["carigrupid"] = customer;
+        const QStringList words = c.text.split(u' ');
+        for (int i = 0; i < 10; ++i)
+            values["sfield" + QByteArray::number(i + 1)] = i < words.size() ? words[i] : QStringLiteral("");
+        int rawRows = 0, screenRows = 0;
+        runRaw(raw, body, values, &rawRows); // warm both paths once
+        runScreen(form, c.text, &screenRows);
+        qint64 rawTime = std::numeric_limits<qint64>::max(), screenTime = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 3; ++i) {
+            rawTime = qMin(rawTime, runRaw(raw, body, values, &rawRows));
+            screenTime = qMin(screenTime, runScreen(form, c.text, &screenRows));
+        }
+        if (rawRows != screenRows)
+            qFatal("row counts differ: %d raw, %d on the screen", rawRows, screenRows);
+        const double ratio = double(screenTime) / double(rawTime);
+        worst = qMax(worst, ratio);
+        out << c.what << " \"" << c.text << "\": " << screenRows << " rows\n";
+        out << "  raw SQLite C API:        " << QString::number(rawTime / 1e6, 'f', 1) << " ms\n";
+        out << "  search screen to grid:   " << QString::number(screenTime / 1e6, 'f', 1) << " ms\n";
+        out << "  ratio (screen / raw):    " << QString::number(ratio, 'f', 3) << "\n";
+    }
+    sqlite3_close(raw);
+    out << "worst ratio " << QString::number(worst, 'f', 3) << " (goal: at most 1.3)\n";
+    out << "peak memory: " << peakKilobytes() / 1024 << " MB\n";
+    return 0;
+}
