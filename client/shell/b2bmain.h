@@ -42,6 +42,9 @@ private:
 class TB2BMain : public QMainWindow
 {
     Q_OBJECT
+    // Reached by name by the screens, which sit below the shell.
+    Q_PROPERTY(int resmid MEMBER resmid)
+    Q_PROPERTY(int cevapsayi MEMBER cevapsayi)
 public:
     explicit TB2BMain(QWidget* parent = nullptr);
     ~TB2BMain() override;

@@ -1,7 +1,12 @@
 #include "shellwidgets.h"
 
+#include "gridtexttable.h"
+
 namespace ShellWidgets {
 
-void applyGridTexts() {}
+void applyGridTexts()
+{
+    applyGridTextTable();
+}
 
 } // namespace ShellWidgets

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds the demo installation of the client in DIR:
+#
+#   DIR/erp/velmora.db       the ERP stand-in with demo data (b2b-erp)
+#   DIR/directory.db         the embedded directory database: b2b_connections with the row of
+#                            'Velmora Ruv' (APP_VERSION 2.72)
+#   DIR/program/             the program folder: B2BClient (and Update when built), the
+#                            installation settings with encrypted secrets (b2b-admin), and
+#                            later Login.ini and the picture cache Temp
+#   DIR/start-client.sh      starts the client with DIR/program as working folder
+#
+# Usage: scripts/demo-setup.sh DIR [BUILD_DIR]   (BUILD_DIR also from B2B_BUILD_DIR; default build/)
+# No morvant.ini is made: the client would take the ERP settings from DIR/morvant.ini.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+if [ $# -lt 1 ]; then
+  echo "Usage: $0 DIR [BUILD_DIR]" >&2
+  exit 2
+fi
+demo="$1"
+build="${2:-${B2B_BUILD_DIR:-$root/build}}"
+mkdir -p "$demo"
+demo="$(cd "$demo" && pwd)"
+build="$(cd "$build" && pwd)"
+
+erp_tool="$build/erp/b2b-erp"
+admin="$build/client/shell/b2b-admin"
+client="$build/client/shell/B2BClient"
+updater="$build/updater/Update"
+for program in "$erp_tool" "$admin" "$client"; do
+  if [ ! -x "$program" ]; then
+    echo "Not built: $program (build first: cmake --build $build)" >&2
+    exit 1
+  fi
+done
+
+mkdir -p "$demo/erp" "$demo/program"
+
+# The ERP stand-in, with dates around today so that the statement has recent movements.
+erp_output="$(QT_QPA_PLATFORM=offscreen "$erp_tool" create "$demo/erp/velmora.db" --base-date today)"
+echo "$erp_output"
+dealer_line="$(printf '%s\n' "$erp_output" | grep -F 'Bayi kodu:' | tail -n 1)"
+
+# The embedded directory database. The stand-in needs no ERP password, so the row carries none.
+rm -f "$demo/directory.db"
+python3 - "$demo/directory.db" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("""CREATE TABLE b2b_connections (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT, CUSTOMER TEXT NOT NULL, SERVER_IP TEXT, SQL_INSTANCE TEXT,
+    SQL_PORT INTEGER, SQL_DATA TEXT, SQL_USER TEXT, SQL_PASSWORD TEXT, APP_VERSION REAL, UP_URL TEXT)""")
+db.execute("""INSERT INTO b2b_connections
+    (CUSTOMER, SERVER_IP, SQL_INSTANCE, SQL_PORT, SQL_DATA, SQL_USER, SQL_PASSWORD, APP_VERSION, UP_URL)
+    VALUES ('Velmora Ruv', '127.0.0.1', 'B2B', 1433, 'velmora', 'b2b', '', 2.72,
+            'http://127.0.0.1:8080/B2BClient')""")
+db.commit()
+PY
+
+# The program folder and the installation settings (passwords encrypted by b2b-admin).
+install -m 755 "$client" "$demo/program/B2BClient"
+if [ -x "$updater" ]; then
+  install -m 755 "$updater" "$demo/program/Update"
+fi
+settings="$demo/program/installation.ini"
+rm -f "$settings" "$demo/program/installation.key"
+"$admin" --settings "$settings" directory --engine standin --database "$demo/directory.db" --no-password >/dev/null
+printf 'demo-yedek-sifre\n' | "$admin" --settings "$settings" fallback \
+  --data-source '127.0.0.1\B2B,1433' --database velmora --user b2b >/dev/null
+"$admin" --settings "$settings" erp --engine standin --standin-folder "$demo/erp" >/dev/null
+"$admin" --settings "$settings" supplier --web-page 'https://destek.velmoraruv.example/' >/dev/null
+
+cat > "$demo/start-client.sh" <<SH
+#!/usr/bin/env bash
+# Starts the client on the demo; the program folder is the working folder (..\\morvant.ini is
+# looked up in its parent, $demo, and must not exist there).
+cd "$demo/program"
+exec ./B2BClient "\$@"
+SH
+chmod 755 "$demo/start-client.sh"
+
+if [ -e "$demo/morvant.ini" ]; then
+  echo "Note: $demo/morvant.ini exists; the client takes the ERP settings from it." >&2
+fi
+
+echo
+echo "Demo ready in $demo"
+echo "Demo dealer: $dealer_line"
+echo "Start the client: $demo/start-client.sh   (or: cd $demo/program && ./B2BClient)"

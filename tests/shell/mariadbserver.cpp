@@ -1,0 +1,131 @@
+#include "mariadbserver.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QThread>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+QString findProgram(const QString& name)
+{
+    QString path = QStandardPaths::findExecutable(name);
+    if (path.isEmpty())
+        path =
+            QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+    return path;
+}
+
+} // namespace
+
+MariaDbServer::~MariaDbServer()
+{
+    stop();
+}
+
+bool MariaDbServer::isInstalled()
+{
+    return !findProgram(QStringLiteral("mariadbd")).isEmpty() &&
+           !findProgram(QStringLiteral("mariadb-install-db")).isEmpty();
+}
+
+int MariaDbServer::freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+QString MariaDbServer::start()
+{
+    if (!m_folder.isValid())
+        return QStringLiteral("no temporary folder");
+    const QString data = m_folder.filePath(QStringLiteral("data"));
+    const bool asRoot = ::geteuid() == 0;
+
+    QProcess install;
+    QStringList installArguments{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+                                 QStringLiteral("--auth-root-authentication-method=normal"),
+                                 QStringLiteral("--skip-test-db")};
+    if (asRoot)
+        installArguments << QStringLiteral("--user=root");
+    install.start(findProgram(QStringLiteral("mariadb-install-db")), installArguments);
+    if (!install.waitForFinished(180000) || install.exitCode() != 0)
+        return QStringLiteral("mariadb-install-db failed: ") +
+               QString::fromLocal8Bit(install.readAllStandardError());
+
+    m_port = freePort();
+    QStringList arguments{QStringLiteral("--no-defaults"),
+                          QStringLiteral("--datadir=") + data,
+                          QStringLiteral("--socket=") + m_folder.filePath(QStringLiteral("mysqld.sock")),
+                          QStringLiteral("--pid-file=") + m_folder.filePath(QStringLiteral("mysqld.pid")),
+                          QStringLiteral("--port=%1").arg(m_port),
+                          QStringLiteral("--bind-address=127.0.0.1"),
+                          QStringLiteral("--skip-name-resolve"),
+                          QStringLiteral("--innodb-buffer-pool-size=16M"),
+                          QStringLiteral("--log-error=") + m_folder.filePath(QStringLiteral("error.log"))};
+    if (asRoot)
+        arguments << QStringLiteral("--user=root");
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(findProgram(QStringLiteral("mariadbd")), arguments);
+    if (!m_process.waitForStarted(30000))
+        return QStringLiteral("mariadbd did not start");
+
+    // Ready when a root session can be opened.
+    m_connectionName = QStringLiteral("mariadb-root-%1").arg(m_port);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
+    db.setHostName(QStringLiteral("127.0.0.1"));
+    db.setPort(m_port);
+    db.setUserName(QStringLiteral("root"));
+    const QDeadlineTimer deadline(120000);
+    while (!db.open()) {
+        if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
+            QFile log(m_folder.filePath(QStringLiteral("error.log")));
+            log.open(QIODevice::ReadOnly);
+            return QStringLiteral("mariadbd is not answering: ") + db.lastError().text() + QLatin1Char('\n') +
+                   QString::fromLocal8Bit(log.readAll().right(2000));
+        }
+        QThread::msleep(200);
+    }
+    return QString();
+}
+
+void MariaDbServer::exec(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!values.isEmpty()) {
+        query.prepare(sql);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        if (!query.exec())
+            throw std::runtime_error(query.lastError().text().toStdString());
+        return;
+    }
+    if (!query.exec(sql))
+        throw std::runtime_error(query.lastError().text().toStdString());
+}
+
+void MariaDbServer::stop()
+{
+    if (!m_connectionName.isEmpty()) {
+        QSqlDatabase::database(m_connectionName, false).close();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        m_connectionName.clear();
+    }
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(60000)) {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+}

@@ -1,0 +1,356 @@
+#include "advertisementcolumn.h"
+#include "b2bmain.h"
+#include "bankahesap.h"
+#include "basketform.h"
+#include "extreform.h"
+#include "loginform.h"
+#include "myordersform.h"
+#include "onerisikayet.h"
+#include "screenregistry.h"
+#include "searchform.h"
+#include "shellfixture.h"
+#include "stokincele.h"
+#include "tdm.h"
+#include "themeform.h"
+#include "toolbarbutton.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+// The main window after the demo dealer signed in: the advertisement column with its picture
+// cache and endless scroll, the embedding of the working screens, the commands and the timers.
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ShellFixture> m_fixture;
+    ShellFixture& f() { return *m_fixture; }
+
+    static QByteArray picture(const QColor& colour)
+    {
+        QImage image(150, 125, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG");
+        return bytes;
+    }
+
+    // Advertisement rows for the products 1..count, and one scheduled row that is not read.
+    void advertise(int count)
+    {
+        f().erpExec(QStringLiteral("DELETE FROM KRT_PARAMETRE"));
+        for (int i = 1; i <= count; ++i)
+            f().erpExec(
+                QStringLiteral("INSERT INTO KRT_PARAMETRE (ISSTOK, STOKID, DETAIL, TIMING, PIC, REMOVE) "
+                               "VALUES (1, ?, ?, 10, ?, 0)"),
+                {i, QStringLiteral("Ürün %1 bu aya özel").arg(i), picture(Qt::blue)});
+        f().erpExec(QStringLiteral("INSERT INTO KRT_PARAMETRE (ISSTOK, STOKID, DETAIL, START, FINISH, PIC) "
+                                   "VALUES (1, 99, 'ileride', '2030-01-01', '2030-02-01', ?)"),
+                    {picture(Qt::green)});
+    }
+
+    AdvertisementColumn* column() const { return B2BMain->advertisementColumn(); }
+    QString cacheFile(int productId) const
+    {
+        return AdvertisementColumn::cacheFile(B2BMain->pictureCacheFolder(), productId);
+    }
+
+    // A tick of the timer, as its event would deliver it.
+    static void fire(QTimer* timer) { QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection); }
+
+    // Runs the action while the modal dialog it opens is up, and returns that dialog.
+    static QWidget* modalDuring(const std::function<void()>& action)
+    {
+        QPointer<QWidget> seen;
+        QTimer probe; // gone with this call when no dialog came up
+        probe.setSingleShot(true);
+        QObject::connect(&probe, &QTimer::timeout, [&seen] {
+            seen = QApplication::activeModalWidget();
+            if (seen)
+                seen->close();
+        });
+        probe.start(0);
+        action();
+        return seen;
+    }
+
+private slots:
+    void initTestCase() { ShellFixture::prepareTemplate(); }
+    void init()
+    {
+        m_fixture = std::make_unique<ShellFixture>();
+        f().startClient();
+        f().showLogin();
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    void startUp()
+    {
+        QCOMPARE(ScreenRegistry::creationOrder(),
+                 (QStringList{"TB2BMain", "TDM", "TSearchForm", "TBasketForm", "TExtreForm", "TStokIncele",
+                              "TFirsatForm", "TLoginForm", "TThemeForm", "TMyOrdersForm", "TOrderDetailForm",
+                              "TStokAnaliz", "TSifreDegistir", "TGorsel", "TBankaHesap", "TOneriSikayet",
+                              "TSO_Yaz", "TFBanner"}));
+        QVERIFY(B2BMain && DM && SearchForm && LoginForm && ThemeForm && StokIncele);
+        QVERIFY(!B2BMain->isVisible());
+        QVERIFY(QDir(B2BMain->pictureCacheFolder()).exists());
+        // The advertisement column is built one second after creation, also behind the login.
+        QCOMPARE(B2BMain->Timer3->interval(), 1000);
+        QVERIFY(!B2BMain->Timer1->isActive());
+        QVERIFY(!B2BMain->Timer2->isActive());
+    }
+
+    void advertisementColumn_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("none") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("several") << 4;
+    }
+    void advertisementColumn()
+    {
+        QFETCH(int, rows);
+        advertise(rows);
+        f().signInAsDealer();
+        B2BMain->Timer3Timer();
+
+        QCOMPARE(B2BMain->Timer3->interval(), 900000);
+        QVERIFY(B2BMain->Timer3->isActive());
+        QVERIFY(B2BMain->Timer2->isActive());
+        const QList<AdvertisementTile*>& tiles = column()->tiles();
+        QCOMPARE(tiles.size(), rows);
+        for (int i = 0; i < rows; ++i) {
+            QCOMPARE(tiles[i]->productId(), i + 1);
+            QCOMPARE(tiles[i]->geometry(), QRect(24, column()->height() + (i + 1) * 270, 150, 270));
+            QCOMPARE(tiles[i]->caption()->text(), QStringLiteral("Ürün %1 bu aya özel").arg(i + 1));
+            QVERIFY(QFile::exists(cacheFile(i + 1)));
+        }
+        QVERIFY(!QFile::exists(cacheFile(99)));
+        // With no tiles the scroll runs without effect.
+        for (int step = 0; step < 5; ++step)
+            B2BMain->Timer2Timer();
+        QCOMPARE(f().messages.shown.size(), 0);
+    }
+
+    void singleTileComesBackBelowItself()
+    {
+        advertise(1);
+        B2BMain->Timer3Timer();
+        AdvertisementTile* tile = column()->tiles().constFirst();
+        const int wrapAt = column()->y() - 150;
+        const int steps = tile->y() - wrapAt;
+        for (int step = 0; step < steps; ++step)
+            B2BMain->Timer2Timer();
+        QCOMPARE(tile->y(), wrapAt + 270);
+        B2BMain->Timer2Timer();
+        QCOMPARE(tile->y(), wrapAt + 269);
+    }
+
+    void severalTilesRunAsALoop()
+    {
+        advertise(3);
+        B2BMain->Timer3Timer();
+        const QList<AdvertisementTile*> tiles = column()->tiles();
+        const int wrapAt = column()->y() - 150;
+        QList<int> wraps(3, 0);
+        for (int step = 0; step < 4000; ++step) {
+            QList<int> before;
+            for (AdvertisementTile* tile : tiles)
+                before << tile->y();
+            B2BMain->Timer2Timer();
+            for (int i = 0; i < 3; ++i) {
+                if (tiles[i]->y() > before[i])
+                    ++wraps[i];
+                QVERIFY(tiles[i]->y() > wrapAt);
+                for (int j = i + 1; j < 3; ++j)
+                    QVERIFY2(qAbs(tiles[i]->y() - tiles[j]->y()) >= 270, "tiles overlap");
+            }
+        }
+        // Every tile went round more than once.
+        for (int count : wraps)
+            QVERIFY(count >= 2);
+    }
+
+    void cachedPictureIsNeverRewritten()
+    {
+        advertise(2);
+        QImage red(150, 125, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(cacheFile(1), "PNG"));
+        QFile cached(cacheFile(1));
+        QVERIFY(cached.open(QIODevice::ReadOnly));
+        const QByteArray before = cached.readAll();
+        cached.close();
+
+        B2BMain->Timer3Timer();
+        const QPointer<AdvertisementTile> firstBuild = column()->tiles().constFirst();
+        QVERIFY(cached.open(QIODevice::ReadOnly));
+        QCOMPARE(cached.readAll(), before);
+        cached.close();
+        const QImage shown = column()->tiles().constFirst()->picture()->pixmap().toImage();
+        QCOMPARE(QColor(shown.pixel(10, 10)), QColor(Qt::red));
+
+        // A later build removes the tiles and builds the same set again from below.
+        for (int step = 0; step < 100; ++step)
+            B2BMain->Timer2Timer();
+        B2BMain->Timer3Timer();
+        QVERIFY(firstBuild.isNull());
+        QCOMPARE(column()->tiles().size(), 2);
+        QCOMPARE(column()->tiles().constLast()->y(), column()->height() + 2 * 270);
+    }
+
+    void unreadablePictureIsAnErrorOfThatBuild()
+    {
+        advertise(1);
+        QFile broken(cacheFile(1));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a picture");
+        broken.close();
+        fire(B2BMain->Timer3);
+        QCOMPARE(f().messages.shown.size(), 1);
+        QCOMPARE(f().messages.shown.constFirst().kind, QStringLiteral("error"));
+        QVERIFY(B2BMain->Timer3->isActive());
+        QCOMPARE(B2BMain->Timer3->interval(), 900000);
+    }
+
+    void tileClick_data()
+    {
+        QTest::addColumn<bool>("productKnown");
+        QTest::newRow("advertised product") << true;
+        QTest::newRow("product not found") << false;
+    }
+    void tileClick()
+    {
+        QFETCH(bool, productKnown);
+        advertise(1);
+        if (!productKnown)
+            f().erpExec(QStringLiteral("UPDATE KRT_PARAMETRE SET STOKID=987654 WHERE STOKID=1"));
+        f().signInAsDealer();
+        B2BMain->Timer3Timer();
+        const QPointer<TStokIncele> before = StokIncele;
+
+        AdvertisementTile* tile = column()->tiles().constFirst();
+        QWidget* dialog = modalDuring([tile] { QTest::mouseClick(tile->picture(), Qt::LeftButton); });
+
+        QVERIFY(f().messages.shown.isEmpty());
+        if (!productKnown) {
+            QCOMPARE(dialog, nullptr);
+            QCOMPARE(StokIncele, before.data());
+            return;
+        }
+        QVERIFY(StokIncele != before.data());
+        QCOMPARE(dialog, StokIncele);
+        QCOMPARE(StokIncele->mode, QStringLiteral("REKLAM"));
+        QCOMPARE(StokIncele->windowTitle(), QStringLiteral("Ürün İncele"));
+        QCOMPARE(DM->reklamurun->recordCount(), 1);
+    }
+
+    void embeddingPattern()
+    {
+        f().signInAsDealer();
+        QVERIFY(QTest::qWaitForWindowActive(B2BMain));
+        QWidget* area = B2BMain->screenArea();
+
+        // Search: reused while visible, its entries kept.
+        TSearchForm* search = SearchForm;
+        QVERIFY(search->isRotationRunning());
+        B2BMain->AramaButton->click();
+        QCOMPARE(SearchForm, search);
+
+        // Basket twice: a fresh screen each time; the one showing is gone.
+        B2BMain->SepetimButton->click();
+        QPointer<TBasketForm> first = BasketForm;
+        QCOMPARE(first->parentWidget(), area);
+        QCOMPARE(first->size(), area->size());
+        B2BMain->SepetimButton->click();
+        QVERIFY(BasketForm != first.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+        QVERIFY(BasketForm->isVisible());
+
+        // Ctrl+F11, caught by the window, replaces the statement screen that is showing.
+        B2BMain->EkstreButton->click();
+        QPointer<TExtreForm> statement = ExtreForm;
+        QTest::keyClick(B2BMain, Qt::Key_F11, Qt::ControlModifier);
+        QVERIFY(ExtreForm != statement.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(statement.isNull());
+
+        // The search screen was covered, not replaced: it comes to the front as it was.
+        B2BMain->AramaButton->click();
+        QCOMPARE(SearchForm, search);
+
+        B2BMain->SiparislerimButton->click();
+        B2BMain->KampanyaButton->click();
+        // Resizing fits every visible embedded screen to the panel again.
+        B2BMain->setWindowState(Qt::WindowNoState);
+        B2BMain->resize(900, 640);
+        QTRY_COMPARE(SearchForm->size(), area->size());
+        for (QWidget* screen : QList<QWidget*>{BasketForm, ExtreForm, MyOrdersForm, SearchForm})
+            QCOMPARE(screen->size(), area->size());
+    }
+
+    void dialogCommands()
+    {
+        f().signInAsDealer();
+        QCOMPARE(modalDuring([] { B2BMain->BankaButton->click(); }), BankaHesap);
+        QCOMPARE(modalDuring([] { B2BMain->OneriButton->click(); }), OneriSikayet);
+        QCOMPARE(modalDuring([] { B2BMain->AyarlarButton->click(); }), ThemeForm);
+        QCOMPARE(modalDuring([] { B2BMain->VelmoraButton->click(); }), nullptr);
+    }
+
+    void exitCommand()
+    {
+        f().signInAsDealer();
+        f().messages.answerConfirm(false);
+        B2BMain->CikisButton->click();
+        QCOMPARE(f().endRequests, 0);
+        QCOMPARE(f().messages.shown.constLast().text,
+                 QStringLiteral("Program Kapatılıyor Onaylıyor musunuz?"));
+        QCOMPARE(f().messages.shown.constLast().caption, QStringLiteral("Onay Penceresi"));
+        QCOMPARE(f().messages.shown.constLast().icon, MessageService::Icon::None);
+        B2BMain->CikisButton->click();
+        QCOMPARE(f().endRequests, 1);
+
+        // Closing the window ends the program without asking.
+        f().messages.clear();
+        B2BMain->close();
+        QCOMPARE(f().endRequests, 2);
+        QVERIFY(f().messages.shown.isEmpty());
+    }
+
+    void timersOfTheShownWindow()
+    {
+        int announcements = 0;
+        B2BMain->announcementJob = [&announcements] { ++announcements; };
+        B2BMain->replyCount = [] { throw std::runtime_error("no replies table"); };
+        f().signInAsDealer();
+
+        QVERIFY(B2BMain->clientPanel()->hasBackground());
+        // A failing first reply count leaves the reply watcher stopped, silently.
+        QVERIFY(!B2BMain->Timer6->isActive());
+        QVERIFY(B2BMain->Timer5->isActive());
+        QCOMPARE(B2BMain->Timer5->interval(), 1000);
+        B2BMain->Timer5Timer();
+        QCOMPARE(announcements, 1);
+        QCOMPARE(B2BMain->Timer5->interval(), 180000);
+
+        // An error in an announcement tick leaves that timer stopped.
+        B2BMain->announcementJob = [] { throw std::runtime_error("strip failed"); };
+        fire(B2BMain->Timer5);
+        QVERIFY(!B2BMain->Timer5->isActive());
+        QCOMPARE(f().messages.lastText(), QStringLiteral("strip failed"));
+        QVERIFY(f().messages.shown.size() == 1);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

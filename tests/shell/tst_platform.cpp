@@ -1,0 +1,141 @@
+#include "computername.h"
+#include "dataprotection.h"
+#include "inifile.h"
+#include "processorid.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The platform layer: INI files as Windows keeps them, the names that identify a dealer's
+// computer, and the per-user data protection of remembered passwords.
+class PlatformTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QByteArray read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+private slots:
+    void iniKeepsUtf8NamesAndOtherContent()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Login.ini"));
+        write(path, "; kept comment\r\n[CariKod]\r\nKod=OLD\r\n\r\n[Other]\r\nx = \"quoted\" \r\n");
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("Sırano"), QStringLiteral("Sıra"), QStringLiteral("3"));
+        ini.writeString(QStringLiteral("carikod"), QStringLiteral("KOD"), QStringLiteral("B-100"));
+
+        // Plain UTF-8 names, the existing line replaced in place, the
+        // file's CR LF kept and every other line untouched.
+        QCOMPARE(read(path),
+                 QByteArray("; kept comment\r\n[CariKod]\r\nKOD=B-100\r\n\r\n[Other]\r\nx = \"quoted\" \r\n"
+                            "\r\n[S\xc4\xb1rano]\r\nS\xc4\xb1ra=3\r\n"));
+        QCOMPARE(ini.readString(QStringLiteral("CARIKOD"), QStringLiteral("kod")), QStringLiteral("B-100"));
+        QCOMPARE(ini.readString(QStringLiteral("Other"), QStringLiteral("X")), QStringLiteral("quoted"));
+        QCOMPARE(ini.readInteger(QStringLiteral("Sırano"), QStringLiteral("Sıra"), -1), 3);
+    }
+
+    void iniMissingFileAndKeys()
+    {
+        QTemporaryDir dir;
+        IniFile ini(dir.filePath(QStringLiteral("sub/none.ini")));
+        QVERIFY(!ini.exists());
+        QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("B")), QString());
+        QCOMPARE(ini.readInteger(QStringLiteral("A"), QStringLiteral("B"), 7), 7);
+
+        IniFile created(dir.filePath(QStringLiteral("new.ini")));
+        created.writeString(QStringLiteral("UserInfo"), QStringLiteral("RememberPass"), QStringLiteral("0"));
+        created.writeString(QStringLiteral("UserInfo"), QStringLiteral("MyPass"), QString());
+        QCOMPARE(read(created.path()), QByteArray("[UserInfo]\nRememberPass=0\nMyPass=\n"));
+        QCOMPARE(created.readInteger(QStringLiteral("UserInfo"), QStringLiteral("MyPass"), 5), 5);
+
+        // A folder that does not exist cannot take the first write.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, ini.writeString(QStringLiteral("A"), QStringLiteral("B"),
+                                                                     QStringLiteral("c")));
+    }
+
+    void computerName_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first label, upper case") << "bayi-pc.velmora.local"
+                                                 << "BAYI-PC";
+        QTest::newRow("at most 15 characters") << "muhasebe-bilgisayari-2"
+                                               << "MUHASEBE-BILGIS";
+        QTest::newRow("plain") << "Kasa1"
+                               << "KASA1";
+    }
+    void computerName()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, name);
+        QCOMPARE(Platform::netbiosName(host), name);
+        QVERIFY(Platform::computerName().size() <= 15);
+        QCOMPARE(Platform::computerName(), Platform::computerName().toUpper());
+    }
+
+    void processorIdIsTheCpuidSignature()
+    {
+        // EDX first, then EAX, as the system reports ProcessorId.
+        QCOMPARE(ProcessorInformation::formatSignature(0xBFEBFBFF, 0x000906EA),
+                 QStringLiteral("BFEBFBFF000906EA"));
+        ProcessorInformation information;
+        information.activate();
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^[0-9A-F]{16}$")).match(information.processorId()).hasMatch());
+        QCOMPARE(ProcessorInformation::readProcessorId(), information.processorId());
+    }
+
+    void protectionRoundTripAndRefusals()
+    {
+        QTemporaryDir dir;
+        const QString keyFile = dir.filePath(QStringLiteral("keys/user.key"));
+        DataProtection protection(keyFile);
+        const QByteArray secret = QStringLiteral("Şifre'123").toUtf8();
+        const QByteArray sealed = protection.protect(secret, "purpose-a");
+
+        QVERIFY(!sealed.contains(secret));
+        QCOMPARE(protection.unprotect(sealed, "purpose-a").value(), secret);
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::permissions(keyFile).testFlag(QFileDevice::ReadOwner));
+        QVERIFY(!(QFile::permissions(keyFile) & others));
+        // Two protections of one secret differ (fresh nonce).
+        QVERIFY(protection.protect(secret, "purpose-a") != sealed);
+
+        QByteArray changed = sealed;
+        changed[changed.size() - 1] = char(changed.at(changed.size() - 1) ^ 1);
+        QVERIFY(!protection.unprotect(changed, "purpose-a"));
+        QVERIFY(!protection.unprotect(sealed, "purpose-b"));
+        QVERIFY(!DataProtection(dir.filePath(QStringLiteral("other.key"))).unprotect(sealed, "purpose-a"));
+        QVERIFY(!protection.unprotect("plain text", "purpose-a"));
+    }
+
+    void looseUserKeyIsTightened()
+    {
+        QTemporaryDir dir;
+        const QString keyFile = dir.filePath(QStringLiteral("user.key"));
+        DataProtection protection(keyFile);
+        const QByteArray sealed = protection.protect("x", "p");
+        QFile::setPermissions(keyFile,
+                              QFile::permissions(keyFile) | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+        QCOMPARE(protection.unprotect(sealed, "p").value(), QByteArray("x"));
+        QVERIFY(!(QFile::permissions(keyFile) & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
+    }
+};
+
+QTEST_GUILESS_MAIN(PlatformTest)
+#include "tst_platform.moc"
