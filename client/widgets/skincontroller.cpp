@@ -26,8 +26,12 @@ bool SkinController::setSkinName(const QString& name)
     const std::optional<Skin> skin = SkinRegistry::find(name);
     if (!skin)
         return false;
-    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+    // Every skin draws over the same style, set once; the style sheet wraps it afterwards.
+    static bool styleSet = false;
+    if (!styleSet) {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        styleSet = true;
+    }
     QApplication::setPalette(skin->palette);
     qApp->setStyleSheet(skin->styleSheet);
     m_skin = skin->name;

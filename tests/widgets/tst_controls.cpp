@@ -1,0 +1,251 @@
+#include "announcementstrip.h"
+#include "desktopalertstack.h"
+#include "picturecontrol.h"
+#include "picturedata.h"
+#include "picturefieldlink.h"
+#include "pictureshow.h"
+#include "scriptedmessageservice.h"
+#include "standinfixture.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSlider>
+#include <QtTest>
+
+namespace {
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage sample(const QColor& colour, QSize size = QSize(200, 100))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+class ControlsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stripScrollsItsItemSmoothly();
+    void stripTextChangesOnlyWhenDifferent();
+    void alertsStackAndGo();
+    void alertClickRunsItsAction();
+    void picturesFromBlobs_data();
+    void picturesFromBlobs();
+    void pictureControlModesAndMenu();
+    void pictureShowFadesAndFollowsTheDataset();
+};
+
+void ControlsTest::stripScrollsItsItemSmoothly()
+{
+    AnnouncementStrip strip;
+    QCOMPARE(strip.font().family(), QStringLiteral("Arial"));
+    QCOMPARE(strip.font().pointSize(), 18);
+    QCOMPARE(strip.spacing(), 5);
+    QVERIFY(strip.isActive());
+    strip.resize(600, 52);
+    strip.setText(QStringLiteral("<b>Yeni</b> kampanya: <font color='red'>tüm balatalarda %10</font>"));
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    // The item is one line of the markup, taller than plain 18 pt text is not.
+    QVERIFY(strip.itemSize().width() > 300);
+    QVERIFY(strip.itemSize().height() < 52);
+
+    const qreal start = strip.offset();
+    QTest::qWait(300);
+    const qreal later = strip.offset();
+    QVERIFY2(later < start && start - later > 5, qPrintable(QStringLiteral("%1 -> %2").arg(start).arg(later)));
+
+    // Stopped, it stays where it is; started again, it goes on from there.
+    strip.setActive(false);
+    const qreal stopped = strip.offset();
+    QTest::qWait(150);
+    QCOMPARE(strip.offset(), stopped);
+    strip.setActive(true);
+    QTest::qWait(150);
+    QVERIFY(strip.offset() < stopped);
+}
+
+void ControlsTest::stripTextChangesOnlyWhenDifferent()
+{
+    AnnouncementStrip strip;
+    strip.resize(600, 52);
+    strip.setText(QStringLiteral("Duyuru"));
+    strip.setSpeed(1000);
+    strip.show();
+    QTest::qWait(200);
+    const qreal moved = strip.offset();
+    strip.setText(QStringLiteral("Duyuru")); // the same text does not restart the item
+    QVERIFY(strip.offset() <= moved);
+    // Once the first copy has gone by, copies follow each other the spacing apart.
+    QTest::qWait(800);
+    QVERIFY(strip.offset() <= 0);
+    QVERIFY(strip.offset() > -(strip.itemSize().width() + strip.spacing()));
+}
+
+void ControlsTest::alertsStackAndGo()
+{
+    DesktopAlertStack stack;
+    stack.setDisplayTime(1500);
+    QCOMPARE(stack.style().headerFont.bold(), true);
+    QCOMPARE(stack.style().headerFont.pointSize(), 9);
+    QVERIFY(!stack.style().picture.isNull());
+    DesktopAlert* first = stack.showAlert(QStringLiteral("Velmora Ruv Şikayet-Önerinizi cevapladı."),
+                                          QStringLiteral("Görüntülemek için tıklayınız."));
+    DesktopAlert* second = stack.showAlert(QStringLiteral("İkinci"), QStringLiteral("cevap"));
+    QCOMPARE(stack.alerts().size(), 2);
+    // At the bottom right of the work area, the newer one above the older.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(first->geometry().bottom() <= area.bottom());
+    QVERIFY(first->geometry().right() <= area.right());
+    QVERIFY(first->geometry().right() > area.right() - 20);
+    QVERIFY(second->geometry().bottom() < first->geometry().top());
+
+    // After the display time both go; the second moves down when the first goes first.
+    QPointer<DesktopAlert> older(first), newer(second);
+    const QRect lowest = first->geometry();
+    first->dismiss();
+    QTRY_VERIFY(!newer || newer->geometry() == lowest);
+    QVERIFY(newer);
+    QTRY_VERIFY(older.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(newer.isNull(), 5000);
+    QCOMPARE(stack.alerts().size(), 0);
+}
+
+void ControlsTest::alertClickRunsItsAction()
+{
+    ScriptedMessageService messages;
+    DesktopAlertStack stack;
+    int clicks = 0;
+    QPointer<DesktopAlert> alert = stack.showAlert(QStringLiteral("Başlık"), QStringLiteral("Metin"), [&] { ++clicks; });
+    QTest::mouseClick(alert, Qt::LeftButton);
+    QCOMPARE(clicks, 1);
+    QTRY_VERIFY(alert.isNull());
+    // An action that fails shows its error and the alert still goes.
+    alert = stack.showAlert(QStringLiteral("Başlık"), QStringLiteral("Metin"), [] { throw std::runtime_error("bağlantı yok"); });
+    QTest::mouseClick(alert, Qt::LeftButton);
+    QCOMPARE(messages.lastText(), QStringLiteral("bağlantı yok"));
+    QTRY_VERIFY(alert.isNull());
+}
+
+void ControlsTest::picturesFromBlobs_data()
+{
+    QTest::addColumn<QByteArray>("blob");
+    QTest::addColumn<bool>("readable");
+    const QImage image = sample(QColor(30, 120, 200));
+    QTest::newRow("jpeg") << encoded(image, "JPG") << true;
+    QTest::newRow("png") << encoded(image, "PNG") << true;
+    QTest::newRow("bmp") << encoded(image, "BMP") << true;
+    // Qt writes no GIF; a one-pixel GIF by hand.
+    static const char gif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01"
+                              "\x00\x00\x02\x02D\x01\x00;";
+    QTest::newRow("gif") << QByteArray(gif, sizeof(gif) - 1) << true;
+    QTest::newRow("ico") << encoded(sample(Qt::red, QSize(32, 32)), "ICO") << true;
+    QTest::newRow("ppm") << encoded(image, "PPM") << true;
+    QTest::newRow("behind a short header") << QByteArray("TGraphic\x10\x00", 10) + encoded(image, "PNG") << true;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("not a picture") << QByteArray("RESİM YOK") << false;
+}
+
+void ControlsTest::picturesFromBlobs()
+{
+    QFETCH(QByteArray, blob);
+    QFETCH(bool, readable);
+    PictureControl control;
+    QCOMPARE(control.setPictureData(blob), readable);
+    if (readable)
+        QVERIFY(!decodePicture(blob).isNull());
+    QCOMPARE(control.picture().isNull(), !readable);
+}
+
+void ControlsTest::pictureControlModesAndMenu()
+{
+    ScriptedMessageService messages;
+    QTemporaryDir folder;
+    PictureControl control;
+    control.resize(400, 300);
+    control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    QVERIFY(!control.contextMenu()->actions().at(1)->isEnabled()); // nothing to copy yet
+    control.setPicture(sample(QColor(200, 40, 40), QSize(200, 100)));
+
+    // Fit keeps the proportions; stretch fills; the zoom bar zooms; a double click switches.
+    QCOMPARE(control.fitMode(), PictureControl::FitMode::Fit);
+    QRect shown = control.pictureRect();
+    QCOMPARE(double(shown.width()) / shown.height(), 2.0);
+    control.setFitMode(PictureControl::FitMode::Stretch);
+    QVERIFY(double(control.pictureRect().width()) / control.pictureRect().height() < 2.0);
+    control.zoomBar()->setValue(50);
+    QCOMPARE(control.fitMode(), PictureControl::FitMode::Zoom);
+    QCOMPARE(control.pictureRect().size(), QSize(100, 50));
+    QTest::mouseDClick(control.findChild<QScrollArea*>()->widget(), Qt::LeftButton);
+    QCOMPARE(control.fitMode(), PictureControl::FitMode::Fit);
+
+    // Read-only: copy and save, no cut.
+    QMenu* menu = control.contextMenu();
+    QCOMPARE(menu->actions().size(), 4);
+    QVERIFY(!menu->actions().at(0)->isEnabled());
+    menu->actions().at(1)->trigger();
+    QCOMPARE(QApplication::clipboard()->image().pixelColor(5, 5), QColor(200, 40, 40));
+    const QString path = folder.filePath(QStringLiteral("urun.png"));
+    messages.answerSave(path);
+    menu->actions().at(3)->trigger();
+    QCOMPARE(QImage(path).size(), QSize(200, 100));
+    QCOMPARE(messages.shown.last().kind, QStringLiteral("save"));
+
+    control.setReadOnly(false);
+    QVERIFY(control.contextMenu()->actions().at(0)->isEnabled());
+    control.cut();
+    QVERIFY(control.picture().isNull());
+}
+
+void ControlsTest::pictureShowFadesAndFollowsTheDataset()
+{
+    StandInFixture db;
+    const QByteArray red = encoded(sample(Qt::red), "JPG"), blue = encoded(sample(Qt::blue), "PNG");
+    db.exec(QStringLiteral("INSERT INTO REKLAM_MEDIA (ID, STOKID, PICTURE) VALUES (1, 10, X'%1'), (2, 20, X'%2'), (3, 30, NULL);")
+                .arg(QString::fromLatin1(red.toHex()), QString::fromLatin1(blue.toHex())));
+    std::unique_ptr<Dataset> media(db.open(QStringLiteral("select * FROM REKLAM_MEDIA ORDER BY ID")));
+
+    PictureShow show;
+    show.setFadeDuration(200);
+    show.resize(300, 217);
+    PictureFieldLink link(media.get(), QStringLiteral("PICTURE"), [&](const QByteArray& blob) { show.setPictureData(blob); });
+    show.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&show));
+    QCOMPARE(show.cursor().shape(), Qt::PointingHandCursor);
+    QTRY_COMPARE(show.transitionProgress(), 1.0);
+    QVERIFY(qAbs(show.picture().pixelColor(10, 10).red() - 255) < 8);
+
+    media->next();
+    QVERIFY(show.transitionProgress() < 1.0); // fading from red to blue
+    QTRY_COMPARE(show.transitionProgress(), 1.0);
+    QCOMPARE(show.picture().pixelColor(10, 10), QColor(Qt::blue));
+    // Centred and scaled to fit, keeping proportions: background above and below.
+    const QImage frame = show.grab().toImage();
+    QCOMPARE(frame.pixelColor(150, 108), QColor(Qt::blue));
+    QVERIFY(frame.pixelColor(150, 2) != QColor(Qt::blue));
+
+    media->next();
+    QTRY_VERIFY(show.picture().isNull());
+    QSignalSpy clicks(&show, &PictureShow::clicked);
+    QTest::mouseClick(&show, Qt::LeftButton);
+    QCOMPARE(clicks.count(), 1);
+}
+
+QTEST_MAIN(ControlsTest)
+#include "tst_controls.moc"
