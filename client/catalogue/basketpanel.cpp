@@ -24,9 +24,12 @@ BasketPanel::BasketPanel(QWidget* parent) : QWidget(parent, Qt::Tool)
         GridColumn::text(QStringLiteral("KODU"), QStringLiteral("Ürün Kodu")).width(115),
         GridColumn::text(QStringLiteral("STOKADI"), QStringLiteral("Ürün Adı")).width(264),
         GridColumn::number(QStringLiteral("MIKTAR"), QStringLiteral("Miktar")).width(90),
-        GridColumn::number(QStringLiteral("FIYAT"), QStringLiteral("Fiyat")).width(89),
+        GridColumn::number(QStringLiteral("FIYAT"), QStringLiteral("Fiyat"))
+            .width(89)
+            .format(QStringLiteral("#,##0.00")),
         GridColumn::number(QStringLiteral("TUTAR"), QStringLiteral("Tutar"))
             .width(90)
+            .format(QStringLiteral("#,##0.00"))
             .summary(SummaryKind::Sum, QStringLiteral("#.00 TL")),
         GridColumn::date(QStringLiteral("SAAT"), QStringLiteral("Tarih-Saat")).width(84),
         GridColumn::button(QStringLiteral("MIKTAR_DEGISTIR"))

@@ -25,6 +25,9 @@ TBasketForm* BasketForm = nullptr;
 
 namespace {
 
+// Prices and amounts are shown in whole cents; the stored values keep their decimals.
+const QString MoneyFormat = QStringLiteral("#,##0.00");
+
 QIcon menuIcon(QStyle::StandardPixmap picture)
 {
     return QApplication::style()->standardIcon(picture);
@@ -73,9 +76,10 @@ TBasketForm::TBasketForm(QWidget* parent) : QWidget(parent)
         GridColumn::text(QStringLiteral("KODU"), QStringLiteral("Ürün Kodu")).width(198),
         GridColumn::text(QStringLiteral("STOKADI"), QStringLiteral("Ürün Adı")).width(359),
         GridColumn::textEditor(QStringLiteral("MIKTAR"), QStringLiteral("Miktar")).width(149),
-        GridColumn::number(QStringLiteral("FIYAT"), QStringLiteral("Fiyat")).width(150),
+        GridColumn::number(QStringLiteral("FIYAT"), QStringLiteral("Fiyat")).width(150).format(MoneyFormat),
         GridColumn::number(QStringLiteral("TUTAR"), QStringLiteral("Tutar"))
             .width(147)
+            .format(MoneyFormat)
             .summary(SummaryKind::Sum, QStringLiteral("Toplam Tutar : #.00 TL")),
         GridColumn::checkBox(QStringLiteral("ONAY"), QStringLiteral("Onay?")).width(83),
     });
