@@ -526,6 +526,12 @@ void TSearchForm::showProductDetails()
 
 void TSearchForm::showBasketPanel()
 {
+    // The first time over the lower edge of the results; afterwards where the dealer left it.
+    if (!m_basketPanelPlaced) {
+        const QPoint bottomLeft = mapToGlobal(QPoint(0, height()));
+        m_basketPanel->move(bottomLeft.x() + 8, qMax(0, bottomLeft.y() - m_basketPanel->height() - 40));
+        m_basketPanelPlaced = true;
+    }
     m_basketPanel->show();
     m_basketPanel->raise();
 }

@@ -118,6 +118,7 @@ private:
     QMenu* m_gridMenu;
     QAction* m_pictureAction;
     BasketPanel* m_basketPanel;
+    bool m_basketPanelPlaced = false;
 };
 
 // Registry reference: the newest instance of the screen.
