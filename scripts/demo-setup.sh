@@ -27,7 +27,8 @@ build="$(cd "$build" && pwd)"
 erp_tool="$build/erp/b2b-erp"
 admin="$build/client/shell/b2b-admin"
 client="$build/client/shell/B2BClient"
-updater="$build/updater/Update"
+updater="$build/bin/Update"
+[ -x "$updater" ] || updater="$build/updater/Update"
 for program in "$erp_tool" "$admin" "$client"; do
   if [ ! -x "$program" ]; then
     echo "Not built: $program (build first: cmake --build $build)" >&2
@@ -74,6 +75,8 @@ cat > "$demo/start-client.sh" <<SH
 #!/usr/bin/env bash
 # Starts the client on the demo; the program folder is the working folder (..\\morvant.ini is
 # looked up in its parent, $demo, and must not exist there).
+# A dealer's computer has Turkish regional settings (decimal comma in titles and amounts).
+case "\${LANG:-C}" in C|C.*|POSIX) export LANG=tr_TR.UTF-8 ;; esac
 cd "$demo/program"
 exec ./B2BClient "\$@"
 SH

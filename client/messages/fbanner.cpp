@@ -2,9 +2,20 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 TFBanner* FBanner = nullptr;
+
+namespace {
+
+void centre(QWidget* window)
+{
+    if (QScreen* screen = window->screen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+} // namespace
 
 TFBanner::TFBanner(QWidget* parent) : QWidget(parent)
 {
@@ -19,4 +30,5 @@ TFBanner::TFBanner(QWidget* parent) : QWidget(parent)
     layout->addStretch();
     layout->addWidget(new QLabel(QStringLiteral("Bu ekran yakında"), this), 0, Qt::AlignHCenter);
     layout->addStretch();
+    centre(this);
 }

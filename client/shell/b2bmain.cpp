@@ -1,9 +1,11 @@
 #include "b2bmain.h"
 
 #include "advertisementcolumn.h"
+#include "announcementstrip.h"
 #include "bankahesap.h"
 #include "basketform.h"
 #include "brandpicture.h"
+#include "desktopalertstack.h"
 #include "extreform.h"
 #include "firsatform.h"
 #include "keyboardstate.h"
@@ -15,6 +17,7 @@
 #include "screenregistry.h"
 #include "searchform.h"
 #include "shellwidgets.h"
+#include "skincontroller.h"
 #include "stokincele.h"
 #include "tdm.h"
 #include "themeform.h"
@@ -111,6 +114,11 @@ TB2BMain::TB2BMain(QWidget* parent) : QMainWindow(parent)
     m_announcementPanel->setFixedHeight(52);
     auto* stripLayout = new QHBoxLayout(m_announcementPanel);
     stripLayout->setContentsMargins(1, 1, 1, 1);
+    Marquee = new AnnouncementStrip(m_announcementPanel);
+    Marquee->setObjectName(QStringLiteral("Marquee"));
+    Marquee->setSpacing(5);
+    Marquee->setActive(true);
+    stripLayout->addWidget(Marquee);
     layout->addWidget(m_announcementPanel);
 
     layout->addWidget(buildToolbar());
@@ -135,6 +143,15 @@ TB2BMain::TB2BMain(QWidget* parent) : QMainWindow(parent)
             status->addWidget(m_statusPanels[i], 1);
         }
     }
+
+    dxSkinController1 = new SkinController(this);
+    dxSkinController1->setObjectName(QStringLiteral("dxSkinController1"));
+    AlertStack = new DesktopAlertStack(this);
+    AlertStack->setObjectName(QStringLiteral("AlertStack"));
+    QFont alertHeader(QStringLiteral("Segoe UI"));
+    alertHeader.setPixelSize(12);
+    alertHeader.setBold(true);
+    AlertStack->setHeaderFont(alertHeader);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -232,12 +249,6 @@ AdvertisementColumn* TB2BMain::advertisementColumn() const
 QString TB2BMain::pictureCacheFolder()
 {
     return ProgramFolder::filePath(QStringLiteral("Temp"));
-}
-
-void TB2BMain::setAnnouncementStrip(QWidget* strip)
-{
-    strip->setParent(m_announcementPanel);
-    m_announcementPanel->layout()->addWidget(strip);
 }
 
 void TB2BMain::FormCreate()

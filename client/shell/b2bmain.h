@@ -6,7 +6,10 @@
 #include <functional>
 
 class AdvertisementColumn;
+class AnnouncementStrip;
+class DesktopAlertStack;
 class QLabel;
+class SkinController;
 class QTimer;
 class ToolbarButton;
 
@@ -98,14 +101,18 @@ public:
     void Timer6Timer();
     void advertisementClicked(int productId);
 
+    // The program-wide skin: giving it a skin name reskins every control of the program.
+    SkinController* dxSkinController1;
+    // The scrolling announcement strip at the top (its text comes with Timer5).
+    AnnouncementStrip* Marquee;
+    // The desktop alerts of the reply watcher.
+    DesktopAlertStack* AlertStack;
+
     // The jobs of the announcement strip and the reply watcher, set by the messages screens;
     // replyCount runs when the window is shown, before Timer6 starts.
     std::function<void()> announcementJob;
     std::function<void()> replyCount;
     std::function<void()> replyWatch;
-
-    // The announcement strip's place at the top of the window.
-    void setAnnouncementStrip(QWidget* strip);
 
     // Where the picture cache lives: "Temp" in the program folder.
     static QString pictureCacheFolder();

@@ -14,7 +14,7 @@
 #include "processorid.h"
 #include "programend.h"
 #include "shellopen.h"
-#include "shellskins.h"
+#include "skincontroller.h"
 #include "tdm.h"
 
 #include <QApplication>
@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 TLoginForm* LoginForm = nullptr;
 
@@ -258,10 +259,11 @@ void TLoginForm::FormShow()
     KodEdit->setText(settings.customerCode());
     setUserSlotIndex(settings.userSlotIndex());
 
-    // No stored skin names the old Mac-like one, which this program does not carry; the skin in
-    // use stays then.
+    // Without a stored skin the old Mac-like name is given, which no skin carries (the Mac-like
+    // one is "McSkin"): the skin in use stays.
     const QString theme = settings.theme();
-    ShellSkins::apply(theme.isEmpty() ? QStringLiteral("MacSkin") : theme);
+    if (B2BMain)
+        B2BMain->dxSkinController1->setSkinName(theme.isEmpty() ? QStringLiteral("MacSkin") : theme);
 
     if (settings.remembersPassword()) {
         SifreEdit->setText(settings.rememberedPassword());
@@ -374,6 +376,9 @@ void TLoginForm::signIn()
     if (banners->fieldAt(0).asInteger() > 0 && FBanner)
         FBanner->show();
 
+    // Maximised; where no window manager maximises, the screen's work area is its size.
+    if (QScreen* screen = B2BMain->screen())
+        B2BMain->setGeometry(screen->availableGeometry());
     B2BMain->show();
     m_signedIn = true;
     B2BMain->AramaClick();

@@ -1,15 +1,15 @@
 #include "themeform.h"
 
+#include "b2bmain.h"
 #include "loginsettings.h"
 #include "messageservice.h"
-#include "shellskins.h"
 #include "sifredegistir.h"
+#include "skincontroller.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 TThemeForm* ThemeForm = nullptr;
 
@@ -59,10 +59,7 @@ void TThemeForm::showEvent(QShowEvent* event)
 void TThemeForm::FormShow()
 {
     SkinList->clear();
-    QStringList names = ShellSkins::registeredNames();
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
-    SkinList->addItems(names);
+    SkinList->addItems(SkinController::skinNames());
     SkinList->setCurrentRow(-1);
     SkinList->clearSelection();
     const LoginSettings settings;
@@ -77,7 +74,7 @@ void TThemeForm::FormShow()
 void TThemeForm::SkinListDblClick()
 {
     if (QListWidgetItem* item = SkinList->currentItem(); item && item->isSelected())
-        ShellSkins::apply(item->text());
+        B2BMain->dxSkinController1->setSkinName(item->text());
 }
 
 void TThemeForm::KapatClick()

@@ -10,6 +10,8 @@
 #include "shellfixture.h"
 #include "tdm.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -236,6 +238,41 @@ private slots:
         QCOMPARE(LoginForm->windowTitle(), QStringLiteral("Velmora Ruv v2,72"));
         QCOMPARE(B2BMain->windowTitle(), QStringLiteral("Velmora Ruv v2,72.0"));
         QCOMPARE(m_fixture->endRequests, 0);
+    }
+
+    void ownErrorBoxDoesNotRestartTheBootstrap()
+    {
+        // The error box is a real window over the login: closing it activates the login again,
+        // which must not run the failing bootstrap (and its box) once more.
+        struct BoxedErrors : ScriptedMessageService
+        {
+            void showError(const QString& text) override
+            {
+                ScriptedMessageService::showError(text);
+                QDialog box;
+                box.show();
+                QVERIFY(QTest::qWaitForWindowActive(&box));
+                box.close();
+                // As the window system does when the box goes.
+                LoginForm->activateWindow();
+            }
+        } errors;
+        createDirectoryTable(QStringLiteral("DOUBLE"), 2.72, QStringLiteral("missing"));
+        m_fixture->setFallbackCatalog(QStringLiteral("gone"));
+        m_fixture->startClient();
+        LoginForm->show();
+        QTRY_COMPARE(errors.shown.size(), 1);
+        QTRY_VERIFY(QApplication::activeWindow() == LoginForm);
+        QCoreApplication::processEvents();
+        QCOMPARE(errors.shown.size(), 1);
+
+        // A later activation tries again.
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.close();
+        LoginForm->activateWindow();
+        QTRY_COMPARE(errors.shown.size(), 2);
     }
 
     void morvantIniWithoutPass()

@@ -3,6 +3,7 @@
 #include "bankahesap.h"
 #include "basketform.h"
 #include "extreform.h"
+#include "gridtexts.h"
 #include "loginform.h"
 #include "myordersform.h"
 #include "onerisikayet.h"
@@ -94,6 +95,12 @@ private slots:
 
     void startUp()
     {
+        // The grid texts are Turkish from the main window's creation on.
+        f().stopClient();
+        GridTexts::resetToDefaults();
+        f().startClient();
+        QCOMPARE(GridTexts::text(GridText::NoDataToDisplay), QStringLiteral("<Gösterilecek kayıt yok>"));
+
         QCOMPARE(ScreenRegistry::creationOrder(),
                  (QStringList{"TB2BMain", "TDM", "TSearchForm", "TBasketForm", "TExtreForm", "TStokIncele",
                               "TFirsatForm", "TLoginForm", "TThemeForm", "TMyOrdersForm", "TOrderDetailForm",

@@ -2,8 +2,8 @@
 #include "inifile.h"
 #include "loginsettings.h"
 #include "shellfixture.h"
-#include "shellskins.h"
 #include "sifredegistir.h"
+#include "skincontroller.h"
 #include "tdm.h"
 #include "themeform.h"
 
@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 // Preferences after the demo dealer signed in: the skin list and where the choice is stored,
@@ -62,31 +63,27 @@ private slots:
         f().showLogin();
         f().signInAsDealer();
         QVERIFY(LoginSettings().exists());
-        ShellSkins::apply(ShellSkins::designSkin());
     }
-    void cleanup()
-    {
-        ShellSkins::apply(ShellSkins::designSkin());
-        m_fixture.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     void skinListShowsTheStoredSkin()
     {
-        LoginSettings().setTheme(QStringLiteral("Fusion"));
+        LoginSettings().setTheme(QStringLiteral("Blue"));
         ThemeForm->show();
         QStringList names;
         for (int row = 0; row < ThemeForm->SkinList->count(); ++row)
             names << ThemeForm->SkinList->item(row)->text();
-        QStringList sorted = ShellSkins::registeredNames();
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
-        QCOMPARE(names, sorted);
+        const QStringList registered = SkinController::skinNames();
+        QCOMPARE(QSet<QString>(names.begin(), names.end()),
+                 QSet<QString>(registered.begin(), registered.end()));
+        for (int i = 1; i < names.size(); ++i)
+            QVERIFY(QString::localeAwareCompare(names[i - 1], names[i]) < 0);
         QVERIFY(names.contains(QStringLiteral("Office2013White")));
-        QCOMPARE(ThemeForm->SkinList->currentItem()->text(), QStringLiteral("Fusion"));
+        QCOMPARE(ThemeForm->SkinList->currentItem()->text(), QStringLiteral("Blue"));
         ThemeForm->hide();
 
         // Rebuilt at every showing; a stored name the list lacks selects nothing.
-        LoginSettings().setTheme(QStringLiteral("McSkin"));
+        LoginSettings().setTheme(QStringLiteral("MacSkin"));
         ThemeForm->show();
         QCOMPARE(ThemeForm->SkinList->count(), names.size());
         QVERIFY(ThemeForm->SkinList->selectedItems().isEmpty());
@@ -94,38 +91,59 @@ private slots:
 
     void doubleClickAppliesKapatStores()
     {
+        SkinController* skins = B2BMain->dxSkinController1;
+        QCOMPARE(skins->skinName(), QStringLiteral("Office2013White"));
         ThemeForm->show();
-        QListWidgetItem* fusion = skin(QStringLiteral("Fusion"));
-        QVERIFY(fusion);
+        QListWidgetItem* blue = skin(QStringLiteral("Blue"));
+        QVERIFY(blue);
         QTest::mouseClick(ThemeForm->SkinList->viewport(), Qt::LeftButton, {},
-                          ThemeForm->SkinList->visualItemRect(fusion).center());
-        QCOMPARE(ShellSkins::current(), ShellSkins::designSkin()); // a single click only selects
-        doubleClick(fusion);
-        QCOMPARE(ShellSkins::current(), QStringLiteral("Fusion"));
+                          ThemeForm->SkinList->visualItemRect(blue).center());
+        QCOMPARE(skins->skinName(), QStringLiteral("Office2013White")); // a single click only selects
+        doubleClick(blue);
+        QCOMPARE(skins->skinName(), QStringLiteral("Blue"));
 
         // Another entry selected when "Kapat" is pressed: that one is stored, the double-clicked
         // one stays in use until the next start.
-        QTest::mouseClick(
-            ThemeForm->SkinList->viewport(), Qt::LeftButton, {},
-            ThemeForm->SkinList->visualItemRect(skin(QStringLiteral("Office2013White"))).center());
+        QTest::mouseClick(ThemeForm->SkinList->viewport(), Qt::LeftButton, {},
+                          ThemeForm->SkinList->visualItemRect(skin(QStringLiteral("Caramel"))).center());
         QTest::mouseClick(ThemeForm->KapatButton, Qt::LeftButton);
         QVERIFY(!ThemeForm->isVisible());
-        QCOMPARE(LoginSettings().theme(), QStringLiteral("Office2013White"));
-        QCOMPARE(ShellSkins::current(), QStringLiteral("Fusion"));
+        QCOMPARE(LoginSettings().theme(), QStringLiteral("Caramel"));
+        QCOMPARE(skins->skinName(), QStringLiteral("Blue"));
+    }
+
+    void storedSkinAtTheNextStart_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("inUse");
+        QTest::newRow("stored skin") << "Caramel"
+                                     << "Caramel";
+        QTest::newRow("empty: the old Mac-like name changes nothing") << ""
+                                                                      << "Office2013White";
+    }
+    void storedSkinAtTheNextStart()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, inUse);
+        LoginSettings().setTheme(stored);
+        f().stopClient();
+        f().startClient();
+        f().showLogin();
+        QCOMPARE(B2BMain->dxSkinController1->skinName(), inUse);
     }
 
     void kapatWithoutLoginIniOrChoice()
     {
-        LoginSettings().setTheme(QStringLiteral("Fusion"));
+        LoginSettings().setTheme(QStringLiteral("Blue"));
         ThemeForm->show();
         ThemeForm->SkinList->clearSelection();
         QTest::mouseClick(ThemeForm->KapatButton, Qt::LeftButton);
-        QCOMPARE(LoginSettings().theme(), QStringLiteral("Fusion"));
+        QCOMPARE(LoginSettings().theme(), QStringLiteral("Blue"));
         QVERIFY(!ThemeForm->isVisible());
 
         QVERIFY(QFile::remove(f().loginIni()));
         ThemeForm->show();
-        ThemeForm->SkinList->setCurrentItem(skin(QStringLiteral("Fusion")));
+        ThemeForm->SkinList->setCurrentItem(skin(QStringLiteral("Blue")));
         QTest::mouseClick(ThemeForm->KapatButton, Qt::LeftButton);
         QVERIFY(!QFile::exists(f().loginIni()));
         QVERIFY(!ThemeForm->isVisible());
