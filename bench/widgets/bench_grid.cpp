@@ -79,8 +79,11 @@ int main(int argc, char** argv)
         sqlite3* db = nullptr;
         sqlite3_open(path.toUtf8().constData(), &db);
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO STANDIN_PROCEDURES (NAME, PARAMS, BODY) VALUES ('BENCH_ALL_PRODUCTS', "
-                               "'@CARIGRUP INTEGER', ?)", -1, &insert, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO STANDIN_PROCEDURES (NAME, PARAMS, BODY) VALUES ('BENCH_ALL_PRODUCTS', "
+            "'@CARIGRUP INTEGER', ?)",
+            -1, &insert, nullptr);
         sqlite3_bind_text(insert, 1, body.constData(), int(body.size()), SQLITE_TRANSIENT);
         sqlite3_step(insert);
         sqlite3_finalize(insert);
@@ -190,8 +193,9 @@ int main(int argc, char** argv)
         settle();
         QElapsedTimer clock;
         clock.start();
-        proxy.setFilterRegularExpression(QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(brand)),
-                                                            QRegularExpression::CaseInsensitiveOption));
+        proxy.setFilterRegularExpression(
+            QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(brand)),
+                               QRegularExpression::CaseInsensitiveOption));
         plainView.viewport()->repaint();
         settle();
         plainRows = proxy.rowCount();
@@ -220,7 +224,8 @@ int main(int argc, char** argv)
     out << "best of " << runs << " runs, " << size.width() << "x" << size.height() << " window\n";
     line("open and show (grid: rows grow to fit)", plainShow, gridShow);
     line("scroll 200 pages", plainScroll, gridScroll);
-    line(qPrintable(QStringLiteral("filter by brand '%1' (%2 rows)").arg(brand).arg(gridRows)), plainFilter, gridFilter);
+    line(qPrintable(QStringLiteral("filter by brand '%1' (%2 rows)").arg(brand).arg(gridRows)), plainFilter,
+         gridFilter);
     out << "rows measured by the grid while scrolling 200 pages: " << measuredAfterScrolling << " of "
         << result.recordCount() << "\n";
 

@@ -15,15 +15,16 @@
 #include <QVBoxLayout>
 
 CustomFilterDialog::CustomFilterDialog(const QString& field, const QString& caption, ValueKind kind,
-                                       const QList<FilterValue>& values, const FilterNode& current, QWidget* parent)
+                                       const QList<FilterValue>& values, const FilterNode& current,
+                                       QWidget* parent)
     : QDialog(parent), m_field(field), m_kind(kind), m_known(values)
 {
     setWindowTitle(GridTexts::text(GridText::CustomFilterCaption));
-    m_offered = {FilterOperator::Equal,         FilterOperator::NotEqual,     FilterOperator::Less,
-                 FilterOperator::LessEqual,     FilterOperator::Greater,      FilterOperator::GreaterEqual,
-                 FilterOperator::Like,          FilterOperator::NotLike,      FilterOperator::Blank,
-                 FilterOperator::NonBlank,      FilterOperator::BeginsWith,   FilterOperator::NotBeginsWith,
-                 FilterOperator::EndsWith,      FilterOperator::NotEndsWith,  FilterOperator::Contains,
+    m_offered = {FilterOperator::Equal,      FilterOperator::NotEqual,    FilterOperator::Less,
+                 FilterOperator::LessEqual,  FilterOperator::Greater,     FilterOperator::GreaterEqual,
+                 FilterOperator::Like,       FilterOperator::NotLike,     FilterOperator::Blank,
+                 FilterOperator::NonBlank,   FilterOperator::BeginsWith,  FilterOperator::NotBeginsWith,
+                 FilterOperator::EndsWith,   FilterOperator::NotEndsWith, FilterOperator::Contains,
                  FilterOperator::NotContains};
     if (kind == ValueKind::Date)
         for (int op = int(FilterOperator::Yesterday); op <= int(FilterOperator::NextYear); ++op)
@@ -51,7 +52,8 @@ CustomFilterDialog::CustomFilterDialog(const QString& field, const QString& capt
             m_values[row]->addItem(value.text);
         m_values[row]->setCurrentIndex(-1);
         m_values[row]->setEditText(QString());
-        connect(m_operators[row], &QComboBox::currentIndexChanged, this, &CustomFilterDialog::updateValueBoxes);
+        connect(m_operators[row], &QComboBox::currentIndexChanged, this,
+                &CustomFilterDialog::updateValueBoxes);
     }
     grid->addWidget(m_operators[0], 0, 0);
     grid->addWidget(m_values[0], 0, 1);
@@ -69,8 +71,10 @@ CustomFilterDialog::CustomFilterDialog(const QString& field, const QString& capt
     layout->addLayout(grid);
 
     const QString use = GridTexts::text(GridText::CustomFilterUse);
-    layout->addWidget(new QLabel(use + QStringLiteral(" _ ") + GridTexts::text(GridText::CustomFilterSingleCharacter), this));
-    layout->addWidget(new QLabel(use + QStringLiteral(" % ") + GridTexts::text(GridText::CustomFilterAnyCharacters), this));
+    layout->addWidget(new QLabel(
+        use + QStringLiteral(" _ ") + GridTexts::text(GridText::CustomFilterSingleCharacter), this));
+    layout->addWidget(
+        new QLabel(use + QStringLiteral(" % ") + GridTexts::text(GridText::CustomFilterAnyCharacters), this));
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(GridTexts::text(GridText::ButtonOk), QDialogButtonBox::AcceptRole);
@@ -91,9 +95,9 @@ CustomFilterDialog::CustomFilterDialog(const QString& field, const QString& capt
         if (!conditions[row].isGroup)
             setCondition(row, conditions[row].op,
                          conditions[row].values.isEmpty() ? QString()
-                                                           : (conditions[row].valueTexts.value(0).isEmpty()
-                                                                  ? conditions[row].values[0].toString()
-                                                                  : conditions[row].valueTexts[0]));
+                                                          : (conditions[row].valueTexts.value(0).isEmpty()
+                                                                 ? conditions[row].values[0].toString()
+                                                                 : conditions[row].valueTexts[0]));
     if (conditions.empty())
         m_operators[0]->setCurrentIndex(1 + int(m_offered.indexOf(FilterOperator::Equal)));
     updateValueBoxes();
@@ -133,13 +137,15 @@ void CustomFilterDialog::accept()
             continue;
         }
         const QString text = m_values[row]->currentText();
-        const bool pattern = *op != FilterOperator::Equal && *op != FilterOperator::NotEqual && *op != FilterOperator::Less &&
-                             *op != FilterOperator::LessEqual && *op != FilterOperator::Greater &&
-                             *op != FilterOperator::GreaterEqual;
+        const bool pattern = *op != FilterOperator::Equal && *op != FilterOperator::NotEqual &&
+                             *op != FilterOperator::Less && *op != FilterOperator::LessEqual &&
+                             *op != FilterOperator::Greater && *op != FilterOperator::GreaterEqual;
         // Patterns and parts of texts are texts whatever the column holds.
-        const std::optional<QVariant> value = pattern ? std::optional<QVariant>(text) : parseFilterValue(text, m_kind, m_known);
+        const std::optional<QVariant> value =
+            pattern ? std::optional<QVariant>(text) : parseFilterValue(text, m_kind, m_known);
         if (!value || text.isEmpty()) {
-            Messages().messageBox(GridTexts::text(GridText::InvalidValue), GridTexts::text(GridText::CustomFilterCaption),
+            Messages().messageBox(GridTexts::text(GridText::InvalidValue),
+                                  GridTexts::text(GridText::CustomFilterCaption),
                                   MessageService::Icon::Error);
             m_values[row]->setFocus();
             return;
@@ -149,6 +155,7 @@ void CustomFilterDialog::accept()
     if (conditions.size() == 1)
         m_result = conditions.front();
     else
-        m_result = FilterNode::group(m_or->isChecked() ? FilterGroupKind::Or : FilterGroupKind::And, std::move(conditions));
+        m_result = FilterNode::group(m_or->isChecked() ? FilterGroupKind::Or : FilterGroupKind::And,
+                                     std::move(conditions));
     QDialog::accept();
 }

@@ -15,8 +15,9 @@ class CustomFilterDialog : public QDialog
 {
     Q_OBJECT
 public:
-    CustomFilterDialog(const QString& field, const QString& caption, ValueKind kind, const QList<FilterValue>& values,
-                       const FilterNode& current, QWidget* parent = nullptr);
+    CustomFilterDialog(const QString& field, const QString& caption, ValueKind kind,
+                       const QList<FilterValue>& values, const FilterNode& current,
+                       QWidget* parent = nullptr);
 
     // The column's filter: a condition, a group of two, or an empty group.
     FilterNode result() const { return m_result; }

@@ -2,8 +2,8 @@
 
 #include "columnchooser.h"
 #include "customfilterdialog.h"
-#include "datasetmodel.h"
 #include "dataset.h"
+#include "datasetmodel.h"
 #include "datasource.h"
 #include "displayformat.h"
 #include "filterbuilderdialog.h"
@@ -68,9 +68,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     GridHeader* header = m_view->gridHeader();
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QWidget::customContextMenuRequested, this, &DataGrid::showHeaderMenu);
-    connect(header, &GridHeader::filterButtonClicked, this, [this](int column) {
-        showFilterDropDown(m_model->columns().value(column).keyName());
-    });
+    connect(header, &GridHeader::filterButtonClicked, this,
+            [this](int column) { showFilterDropDown(m_model->columns().value(column).keyName()); });
     connect(header, &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
     connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         if (m_fitting || !m_fillWidth || column >= m_designWidths.size())
@@ -92,7 +91,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     connect(m_view, &GridView::enterPressed, this, &DataGrid::enterPressed);
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         const GridColumn& column = m_model->columns()[index.column()];
-        if (column.kind() == ColumnKind::Button || (m_model->flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        if (column.kind() == ColumnKind::Button ||
+            (m_model->flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
             return;
         emit cellDoubleClicked(m_model->datasetRow(index.row()), column.keyName());
     });
@@ -237,8 +237,9 @@ void DataGrid::fitToWidth()
     int used = 0;
     for (int n = 0; n < shown.size(); ++n) {
         const int i = shown[n];
-        const int width = n + 1 == shown.size() ? available - used
-                                                : int(qint64(available) * qMax(1, m_designWidths.value(i, 100)) / total);
+        const int width = n + 1 == shown.size()
+                              ? available - used
+                              : int(qint64(available) * qMax(1, m_designWidths.value(i, 100)) / total);
         header->resizeSection(i, qMax(header->minimumSectionSize(), width));
         used += width;
     }
@@ -699,15 +700,18 @@ FilterDropDown* DataGrid::showFilterDropDown(const QString& key)
     QList<FilterValue> values;
     if (d && d->isOpen() && field >= 0) {
         // The values of the rows that the other columns' filters let through.
-        const QVector<int> rows = rowsPassing(m_filterActive ? filterWithoutColumn(m_model->columns()[column].field())
-                                                             : FilterNode::group(FilterGroupKind::And));
-        values = distinctFilterValues(*d, field, m_model->valueKind(column), rows,
-                                      [this, column](int row) { return m_model->datasetDisplayText(row, column); });
+        const QVector<int> rows =
+            rowsPassing(m_filterActive ? filterWithoutColumn(m_model->columns()[column].field())
+                                       : FilterNode::group(FilterGroupKind::And));
+        values = distinctFilterValues(*d, field, m_model->valueKind(column), rows, [this, column](int row) {
+            return m_model->datasetDisplayText(row, column);
+        });
     }
     if (m_dropDown)
         m_dropDown->close();
     m_dropDown = new FilterDropDown(values, this);
-    connect(m_dropDown, &FilterDropDown::chosen, this, [this, column](int entry) { chooseDropDownEntry(column, entry); });
+    connect(m_dropDown, &FilterDropDown::chosen, this,
+            [this, column](int entry) { chooseDropDownEntry(column, entry); });
     GridHeader* header = m_view->gridHeader();
     const QPoint below(header->sectionViewportPosition(column), header->height());
     m_dropDown->popup(header->viewport()->mapToGlobal(below), qMin(header->sectionSize(column), 300));
@@ -725,7 +729,8 @@ void DataGrid::chooseDropDownEntry(int column, int entry)
         return;
     case FilterDropDown::Custom:
         // After the drop-down has closed.
-        QMetaObject::invokeMethod(this, [this, key = c.keyName()] { showCustomFilterDialog(key); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, key = c.keyName()] { showCustomFilterDialog(key); }, Qt::QueuedConnection);
         return;
     case FilterDropDown::Blanks:
         setColumnFilter(c.keyName(), FilterNode::condition(field, FilterOperator::Blank));
@@ -739,8 +744,8 @@ void DataGrid::chooseDropDownEntry(int column, int entry)
     const int index = entry - FilterDropDown::FirstValue;
     if (index < 0 || index >= values.size())
         return;
-    setColumnFilter(c.keyName(),
-                    FilterNode::condition(field, FilterOperator::Equal, {values[index].value}, {values[index].text}));
+    setColumnFilter(c.keyName(), FilterNode::condition(field, FilterOperator::Equal, {values[index].value},
+                                                       {values[index].text}));
 }
 
 void DataGrid::showCustomFilterDialog(const QString& key)
@@ -751,10 +756,12 @@ void DataGrid::showCustomFilterDialog(const QString& key)
     const GridColumn& c = m_model->columns()[column];
     QList<FilterValue> values;
     if (Dataset* d = dataset(); d && d->isOpen() && m_model->fieldColumn(column) >= 0)
-        values = distinctFilterValues(*d, m_model->fieldColumn(column), m_model->valueKind(column),
-                                      rowsPassing(FilterNode::group(FilterGroupKind::And)),
-                                      [this, column](int row) { return m_model->datasetDisplayText(row, column); });
-    CustomFilterDialog dialog(c.field(), c.captionText(), m_model->valueKind(column), values, columnFilter(key), this);
+        values = distinctFilterValues(
+            *d, m_model->fieldColumn(column), m_model->valueKind(column),
+            rowsPassing(FilterNode::group(FilterGroupKind::And)),
+            [this, column](int row) { return m_model->datasetDisplayText(row, column); });
+    CustomFilterDialog dialog(c.field(), c.captionText(), m_model->valueKind(column), values,
+                              columnFilter(key), this);
     if (dialog.exec() == QDialog::Accepted)
         setColumnFilter(key, dialog.result());
 }
@@ -765,7 +772,8 @@ void DataGrid::showFilterBuilder()
     for (int column = 0; column < m_model->columnCount(); ++column) {
         const GridColumn& c = m_model->columns()[column];
         if (c.isBoundToField())
-            fields.append({c.field(), c.captionText().isEmpty() ? c.field() : c.captionText(), m_model->valueKind(column)});
+            fields.append({c.field(), c.captionText().isEmpty() ? c.field() : c.captionText(),
+                           m_model->valueKind(column)});
     }
     FilterBuilderDialog dialog(fields, m_filter, this);
     connect(&dialog, &FilterBuilderDialog::applied, this, &DataGrid::setFilter);
@@ -800,8 +808,9 @@ void DataGrid::headerClicked(int column)
         sortByColumn(QString(), Qt::AscendingOrder);
         return;
     }
-    const Qt::SortOrder order =
-        m_sortColumn == column && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const Qt::SortOrder order = m_sortColumn == column && m_sortOrder == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
     sortByColumn(c.keyName(), order);
 }
 
@@ -813,9 +822,12 @@ void DataGrid::showHeaderMenu(const QPoint& pos)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (column >= 0 && m_model->columns()[column].isBoundToField()) {
         const QString key = m_model->columns()[column].keyName();
-        menu->addAction(GridTexts::text(GridText::SortAscending), this, [this, key] { sortByColumn(key, Qt::AscendingOrder); });
-        menu->addAction(GridTexts::text(GridText::SortDescending), this, [this, key] { sortByColumn(key, Qt::DescendingOrder); });
-        menu->addAction(GridTexts::text(GridText::ClearSorting), this, [this] { sortByColumn(QString(), Qt::AscendingOrder); })
+        menu->addAction(GridTexts::text(GridText::SortAscending), this,
+                        [this, key] { sortByColumn(key, Qt::AscendingOrder); });
+        menu->addAction(GridTexts::text(GridText::SortDescending), this,
+                        [this, key] { sortByColumn(key, Qt::DescendingOrder); });
+        menu->addAction(GridTexts::text(GridText::ClearSorting), this,
+                        [this] { sortByColumn(QString(), Qt::AscendingOrder); })
             ->setEnabled(m_sortColumn >= 0);
         menu->addSeparator();
     }

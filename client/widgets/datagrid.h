@@ -26,8 +26,8 @@ class QScrollBar;
 //
 //   grid->setColumns({GridColumn::text("KODU", "Ürün Kodu").width(198),
 //                     GridColumn::textEditor("MIKTAR", "Miktar").width(149),
-//                     GridColumn::number("TUTAR", "Tutar").summary(SummaryKind::Sum, "Toplam Tutar : #.00 TL"),
-//                     GridColumn::checkBox("ONAY", "Onay?").width(83)});
+//                     GridColumn::number("TUTAR", "Tutar").summary(SummaryKind::Sum, "Toplam Tutar : #.00
+//                     TL"), GridColumn::checkBox("ONAY", "Onay?").width(83)});
 //   grid->setDataset(tdm->BasketGet);
 //   grid->setIncrementalSearchColumn("KODU");
 //

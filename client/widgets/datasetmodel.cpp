@@ -39,7 +39,8 @@ void DatasetModel::setDataset(Dataset* dataset)
     if (dataset) {
         m_links << connect(dataset, &Dataset::rowsReset, this, &DatasetModel::datasetReset);
         m_links << connect(dataset, &Dataset::rowChanged, this, &DatasetModel::datasetRowUpdated);
-        m_links << connect(dataset, &Dataset::currentRowChanged, this, &DatasetModel::datasetCurrentRowChanged);
+        m_links << connect(dataset, &Dataset::currentRowChanged, this,
+                           &DatasetModel::datasetCurrentRowChanged);
         m_links << connect(dataset, &QObject::destroyed, this, [this] { setDataset(nullptr); });
     }
     datasetReset();
@@ -225,7 +226,8 @@ QVariant DatasetModel::convertForField(int column, const QVariant& value) const
     if (value.typeId() != QMetaType::QString)
         return value;
     const QString text = value.toString();
-    const bool numeric = m_columns[column].kind() == ColumnKind::Number || valueKind(column) == ValueKind::Number;
+    const bool numeric =
+        m_columns[column].kind() == ColumnKind::Number || valueKind(column) == ValueKind::Number;
     if (!numeric)
         return text;
     if (text.trimmed().isEmpty())

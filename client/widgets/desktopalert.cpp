@@ -37,8 +37,8 @@ DesktopAlertStyle DesktopAlertStyle::standard()
 
 DesktopAlert::DesktopAlert(const QString& header, const QString& text, const DesktopAlertStyle& style,
                            std::function<void()> clickAction)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_header(header), m_text(text), m_style(style), m_clickAction(std::move(clickAction))
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_header(header),
+      m_text(text), m_style(style), m_clickAction(std::move(clickAction))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -103,8 +103,8 @@ void DesktopAlert::paintEvent(QPaintEvent*)
     const QRect headerRect = painter.boundingRect(textArea, Qt::TextWordWrap, m_header);
     painter.drawText(textArea, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_header);
     painter.setFont(m_style.textFont);
-    painter.drawText(textArea.adjusted(0, headerRect.height() + 4, 0, 0), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                     m_text);
+    painter.drawText(textArea.adjusted(0, headerRect.height() + 4, 0, 0),
+                     Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_text);
 }
 
 void DesktopAlert::mouseReleaseEvent(QMouseEvent* event)

@@ -3,7 +3,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-DesktopAlertStack::DesktopAlertStack(QObject* parent) : QObject(parent), m_style(DesktopAlertStyle::standard()) {}
+DesktopAlertStack::DesktopAlertStack(QObject* parent)
+    : QObject(parent), m_style(DesktopAlertStyle::standard())
+{
+}
 
 QPoint DesktopAlertStack::slot(int index) const
 {
@@ -14,7 +17,8 @@ QPoint DesktopAlertStack::slot(int index) const
                   area.bottom() - (index + 1) * (m_style.size.height() + gap));
 }
 
-DesktopAlert* DesktopAlertStack::showAlert(const QString& header, const QString& text, std::function<void()> clickAction)
+DesktopAlert* DesktopAlertStack::showAlert(const QString& header, const QString& text,
+                                           std::function<void()> clickAction)
 {
     auto* alert = new DesktopAlert(header, text, m_style, std::move(clickAction));
     connect(alert, &DesktopAlert::finished, this, [this](DesktopAlert* gone) {

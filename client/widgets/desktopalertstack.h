@@ -21,7 +21,8 @@ public:
     void setPicture(const QPixmap& picture) { m_style.picture = picture; }
     void setDisplayTime(int milliseconds) { m_style.displayMilliseconds = milliseconds; }
 
-    DesktopAlert* showAlert(const QString& header, const QString& text, std::function<void()> clickAction = {});
+    DesktopAlert* showAlert(const QString& header, const QString& text,
+                            std::function<void()> clickAction = {});
     QList<DesktopAlert*> alerts() const;
 
 private:

@@ -19,7 +19,12 @@
 
 namespace {
 
-enum ItemKind { GroupItem = 1, ConditionItem, HintItem };
+enum ItemKind
+{
+    GroupItem = 1,
+    ConditionItem,
+    HintItem
+};
 const int kindRole = Qt::UserRole;
 const int groupRole = Qt::UserRole + 1;
 const QChar listSeparator = u';';
@@ -39,7 +44,8 @@ QString operandText(const FilterNode& condition, int index)
 
 } // namespace
 
-FilterBuilderDialog::FilterBuilderDialog(const QList<FilterField>& fields, const FilterNode& filter, QWidget* parent)
+FilterBuilderDialog::FilterBuilderDialog(const QList<FilterField>& fields, const FilterNode& filter,
+                                         QWidget* parent)
     : QDialog(parent), m_fields(fields)
 {
     setWindowTitle(GridTexts::text(GridText::FilterBuilderCaption));
@@ -72,8 +78,10 @@ FilterBuilderDialog::FilterBuilderDialog(const QList<FilterField>& fields, const
     layout->addLayout(editRow);
 
     auto* fileRow = new QHBoxLayout;
-    makeButton(GridText::BuilderOpen, fileRow, &FilterBuilderDialog::openFile)->setToolTip(GridTexts::text(GridText::BuilderOpenHint));
-    makeButton(GridText::BuilderSaveAs, fileRow, &FilterBuilderDialog::saveAs)->setToolTip(GridTexts::text(GridText::BuilderSaveHint));
+    makeButton(GridText::BuilderOpen, fileRow, &FilterBuilderDialog::openFile)
+        ->setToolTip(GridTexts::text(GridText::BuilderOpenHint));
+    makeButton(GridText::BuilderSaveAs, fileRow, &FilterBuilderDialog::saveAs)
+        ->setToolTip(GridTexts::text(GridText::BuilderSaveHint));
     fileRow->addStretch();
     makeButton(GridText::ButtonOk, fileRow, &FilterBuilderDialog::accept)->setDefault(true);
     makeButton(GridText::ButtonCancel, fileRow, &FilterBuilderDialog::reject);
@@ -138,11 +146,13 @@ QTreeWidgetItem* FilterBuilderDialog::addGroupItem(QTreeWidgetItem* parent, Filt
     groupButton->setText(GridTexts::text(FilterOperators::groupText(kind)));
     groupButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(groupButton);
-    for (FilterGroupKind choice : {FilterGroupKind::And, FilterGroupKind::Or, FilterGroupKind::NotAnd, FilterGroupKind::NotOr})
-        menu->addAction(GridTexts::text(FilterOperators::groupText(choice)), this, [item, groupButton, choice] {
-            item->setData(0, groupRole, int(choice));
-            groupButton->setText(GridTexts::text(FilterOperators::groupText(choice)));
-        });
+    for (FilterGroupKind choice :
+         {FilterGroupKind::And, FilterGroupKind::Or, FilterGroupKind::NotAnd, FilterGroupKind::NotOr})
+        menu->addAction(GridTexts::text(FilterOperators::groupText(choice)), this,
+                        [item, groupButton, choice] {
+                            item->setData(0, groupRole, int(choice));
+                            groupButton->setText(GridTexts::text(FilterOperators::groupText(choice)));
+                        });
     groupButton->setMenu(menu);
     layout->addWidget(groupButton);
     layout->addWidget(new QLabel(GridTexts::text(GridText::BuilderGroupHint), row));
@@ -215,7 +225,8 @@ void FilterBuilderDialog::addCondition()
     if (m_fields.isEmpty())
         return;
     QTreeWidgetItem* group = targetGroup();
-    QTreeWidgetItem* item = addConditionItem(group, FilterNode::condition(m_fields.first().field, FilterOperator::Equal));
+    QTreeWidgetItem* item =
+        addConditionItem(group, FilterNode::condition(m_fields.first().field, FilterOperator::Equal));
     group->setExpanded(true);
     m_tree->setCurrentItem(item);
     updateHints();
@@ -282,33 +293,38 @@ std::optional<FilterNode> FilterBuilderDialog::collect(QTreeWidgetItem* item) co
     }
     QWidget* row = m_tree->itemWidget(item, 0);
     const QString field = row->findChild<QComboBox*>(QStringLiteral("field"))->currentData().toString();
-    const auto op = FilterOperator(row->findChild<QComboBox*>(QStringLiteral("operator"))->currentData().toInt());
+    const auto op =
+        FilterOperator(row->findChild<QComboBox*>(QStringLiteral("operator"))->currentData().toInt());
     const FilterField* info = fieldInfo(field);
     const ValueKind kind = info ? info->kind : ValueKind::Text;
     const int count = FilterOperators::valueCount(op);
     QStringList texts;
     if (count < 0) {
-        for (const QString& part : row->findChild<QLineEdit*>(QStringLiteral("value0"))->text().split(listSeparator))
+        for (const QString& part :
+             row->findChild<QLineEdit*>(QStringLiteral("value0"))->text().split(listSeparator))
             if (!part.trimmed().isEmpty())
                 texts << part.trimmed();
     } else {
         for (int i = 0; i < count; ++i)
             texts << row->findChild<QLineEdit*>(QStringLiteral("value%1").arg(i))->text();
     }
-    const bool textual = op == FilterOperator::Like || op == FilterOperator::NotLike || op >= FilterOperator::BeginsWith;
+    const bool textual =
+        op == FilterOperator::Like || op == FilterOperator::NotLike || op >= FilterOperator::BeginsWith;
     QVariantList values;
     for (const QString& text : std::as_const(texts)) {
-        const std::optional<QVariant> value = textual ? std::optional<QVariant>(text) : parseFilterValue(text, kind);
+        const std::optional<QVariant> value =
+            textual ? std::optional<QVariant>(text) : parseFilterValue(text, kind);
         if (!value || text.isEmpty()) {
-            Messages().messageBox(GridTexts::text(GridText::InvalidValue), GridTexts::text(GridText::FilterBuilderCaption),
+            Messages().messageBox(GridTexts::text(GridText::InvalidValue),
+                                  GridTexts::text(GridText::FilterBuilderCaption),
                                   MessageService::Icon::Error);
             return std::nullopt;
         }
         values << *value;
     }
     if (count < 0 && values.isEmpty()) {
-        Messages().messageBox(GridTexts::text(GridText::InvalidValue), GridTexts::text(GridText::FilterBuilderCaption),
-                              MessageService::Icon::Error);
+        Messages().messageBox(GridTexts::text(GridText::InvalidValue),
+                              GridTexts::text(GridText::FilterBuilderCaption), MessageService::Icon::Error);
         return std::nullopt;
     }
     return FilterNode::condition(field, op, values, texts);
@@ -339,8 +355,9 @@ bool FilterBuilderDialog::saveAs()
     const std::optional<FilterNode> current = filter();
     if (!current)
         return false;
-    const QString path = Messages().saveFileName(GridTexts::text(GridText::BuilderFileFilter), QStringLiteral("flt"),
-                                                 GridTexts::text(GridText::BuilderDefaultFileName));
+    const QString path =
+        Messages().saveFileName(GridTexts::text(GridText::BuilderFileFilter), QStringLiteral("flt"),
+                                GridTexts::text(GridText::BuilderDefaultFileName));
     if (path.isEmpty())
         return false;
     bool saved = false;
@@ -353,7 +370,8 @@ bool FilterBuilderDialog::saveAs()
 
 bool FilterBuilderDialog::openFile()
 {
-    const QString path = Messages().openFileName(GridTexts::text(GridText::BuilderFileFilter), QStringLiteral("flt"));
+    const QString path =
+        Messages().openFileName(GridTexts::text(GridText::BuilderFileFilter), QStringLiteral("flt"));
     if (path.isEmpty())
         return false;
     const std::optional<FilterNode> loaded = FilterFile::load(path);
@@ -362,8 +380,8 @@ bool FilterBuilderDialog::openFile()
         for (const QString& field : loaded->fieldNames())
             known = known && fieldInfo(field) != nullptr;
     if (!known) {
-        Messages().messageBox(GridTexts::text(GridText::CannotBuildFilter), GridTexts::text(GridText::FilterBuilderCaption),
-                              MessageService::Icon::Error);
+        Messages().messageBox(GridTexts::text(GridText::CannotBuildFilter),
+                              GridTexts::text(GridText::FilterBuilderCaption), MessageService::Icon::Error);
         return false;
     }
     setFilter(*loaded);

@@ -24,7 +24,8 @@ class FilterBuilderDialog : public QDialog
 {
     Q_OBJECT
 public:
-    FilterBuilderDialog(const QList<FilterField>& fields, const FilterNode& filter, QWidget* parent = nullptr);
+    FilterBuilderDialog(const QList<FilterField>& fields, const FilterNode& filter,
+                        QWidget* parent = nullptr);
 
     // The filter as the dialog shows it; nothing (after an "Invalid value" message) when a value
     // does not fit its field.

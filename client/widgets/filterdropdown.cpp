@@ -14,7 +14,8 @@ namespace {
 class EntryModel : public QAbstractListModel
 {
 public:
-    explicit EntryModel(const QList<FilterValue>* values, QObject* parent) : QAbstractListModel(parent), m_values(values)
+    explicit EntryModel(const QList<FilterValue>* values, QObject* parent)
+        : QAbstractListModel(parent), m_values(values)
     {
         m_fixed = {GridTexts::text(GridText::DropDownAll), GridTexts::text(GridText::DropDownCustom),
                    GridTexts::text(GridText::DropDownBlanks), GridTexts::text(GridText::DropDownNonBlanks)};

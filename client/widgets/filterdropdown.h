@@ -13,7 +13,14 @@ class FilterDropDown : public QFrame
 {
     Q_OBJECT
 public:
-    enum Entry { All = 0, Custom = 1, Blanks = 2, NonBlanks = 3, FirstValue = 4 };
+    enum Entry
+    {
+        All = 0,
+        Custom = 1,
+        Blanks = 2,
+        NonBlanks = 3,
+        FirstValue = 4
+    };
 
     FilterDropDown(const QList<FilterValue>& values, QWidget* parent = nullptr);
 

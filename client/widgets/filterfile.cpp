@@ -123,7 +123,8 @@ bool nodeFromJson(const QJsonValue& json, FilterNode* out, int depth)
     }
     const QString field = object.value(QStringLiteral("field")).toString();
     FilterOperator op;
-    if (field.isEmpty() || !FilterOperators::fromName(object.value(QStringLiteral("operator")).toString(), &op))
+    if (field.isEmpty() ||
+        !FilterOperators::fromName(object.value(QStringLiteral("operator")).toString(), &op))
         return false;
     const QJsonValue values = object.value(QStringLiteral("values"));
     if (!values.isArray())

@@ -314,7 +314,8 @@ bool FilterMatcher::matches(int row) const
     return m_root->evaluate(m_dataset, row);
 }
 
-bool FilterMatcher::conditionMatches(const FilterNode& condition, ValueKind kind, const QVariant& value, QDate today)
+bool FilterMatcher::conditionMatches(const FilterNode& condition, ValueKind kind, const QVariant& value,
+                                     QDate today)
 {
     Node node;
     node.prepare(condition, kind, today);

@@ -9,7 +9,12 @@
 class Dataset;
 
 // How a field's values compare in a filter.
-enum class ValueKind { Text, Number, Date };
+enum class ValueKind
+{
+    Text,
+    Number,
+    Date
+};
 
 // A filter tree prepared for one dataset: fields resolved to columns, operands converted once,
 // like-patterns compiled, date ranges fixed for today. Text compares case-insensitively; a blank
@@ -18,7 +23,8 @@ class FilterMatcher
 {
 public:
     FilterMatcher(const FilterNode& root, const Dataset* dataset,
-                  const std::function<ValueKind(const QString& field)>& kindOf, QDate today = QDate::currentDate());
+                  const std::function<ValueKind(const QString& field)>& kindOf,
+                  QDate today = QDate::currentDate());
     ~FilterMatcher();
     FilterMatcher(FilterMatcher&&) noexcept;
     FilterMatcher& operator=(FilterMatcher&&) noexcept;

@@ -161,7 +161,8 @@ QString groupName(FilterGroupKind kind)
 
 bool groupFromName(const QString& name, FilterGroupKind* kind)
 {
-    for (FilterGroupKind candidate : {FilterGroupKind::And, FilterGroupKind::Or, FilterGroupKind::NotAnd, FilterGroupKind::NotOr})
+    for (FilterGroupKind candidate :
+         {FilterGroupKind::And, FilterGroupKind::Or, FilterGroupKind::NotAnd, FilterGroupKind::NotOr})
         if (groupName(candidate) == name) {
             *kind = candidate;
             return true;

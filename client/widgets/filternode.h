@@ -7,7 +7,8 @@
 #include <QVariant>
 #include <vector>
 
-enum class FilterOperator {
+enum class FilterOperator
+{
     Equal,
     NotEqual,
     Less,
@@ -42,7 +43,13 @@ enum class FilterOperator {
     NotContains
 };
 
-enum class FilterGroupKind { And, Or, NotAnd, NotOr };
+enum class FilterGroupKind
+{
+    And,
+    Or,
+    NotAnd,
+    NotOr
+};
 
 // A grid filter: a tree of groups and conditions. A condition compares one field with its values
 // (none for blank and date-range operators, two for between, any number for in). The grid keeps

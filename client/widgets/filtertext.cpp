@@ -4,7 +4,8 @@
 
 namespace {
 
-QString describeNode(const FilterNode& node, const std::function<QString(const QString&)>& captionOf, bool nested)
+QString describeNode(const FilterNode& node, const std::function<QString(const QString&)>& captionOf,
+                     bool nested)
 {
     if (!node.isGroup) {
         QString text = captionOf(node.field) + u' ' + GridTexts::text(FilterOperators::text(node.op));
@@ -31,7 +32,8 @@ QString describeNode(const FilterNode& node, const std::function<QString(const Q
     const bool any = node.groupKind == FilterGroupKind::Or || node.groupKind == FilterGroupKind::NotOr;
     const QString joiner = u' ' + GridTexts::text(any ? GridText::WordOr : GridText::WordAnd) + u' ';
     QString text = parts.join(joiner);
-    const bool negated = node.groupKind == FilterGroupKind::NotAnd || node.groupKind == FilterGroupKind::NotOr;
+    const bool negated =
+        node.groupKind == FilterGroupKind::NotAnd || node.groupKind == FilterGroupKind::NotOr;
     if (negated)
         return GridTexts::text(GridText::WordNot) + QStringLiteral(" (") + text + u')';
     if (nested && parts.size() > 1)
@@ -46,7 +48,8 @@ namespace FilterText {
 QString valueText(const FilterNode& condition, int index)
 {
     const QVariant value = condition.values.value(index);
-    if (!value.isValid() || value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+    if (!value.isValid() || value.isNull() ||
+        (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
         return GridTexts::text(GridText::BlankValue);
     const QString shown = condition.valueTexts.value(index);
     const QString text = shown.isEmpty() ? DisplayFormat::formatValue(QString(), value) : shown;

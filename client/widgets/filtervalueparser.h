@@ -9,4 +9,5 @@
 // keeps its stored form; typed numbers are read in the user's locale (or with a decimal point),
 // dates as day.month.year with an optional time, or ISO. Nothing when the text is not a value of
 // that kind.
-std::optional<QVariant> parseFilterValue(const QString& text, ValueKind kind, const QList<FilterValue>& known = {});
+std::optional<QVariant> parseFilterValue(const QString& text, ValueKind kind,
+                                         const QList<FilterValue>& known = {});

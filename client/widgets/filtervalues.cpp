@@ -8,7 +8,8 @@
 #include <algorithm>
 
 QList<FilterValue> distinctFilterValues(const Dataset& dataset, int datasetColumn, ValueKind kind,
-                                        const QVector<int>& rows, const std::function<QString(int row)>& textOf)
+                                        const QVector<int>& rows,
+                                        const std::function<QString(int row)>& textOf)
 {
     struct Entry
     {
@@ -37,8 +38,9 @@ QList<FilterValue> distinctFilterValues(const Dataset& dataset, int datasetColum
 
     switch (kind) {
     case ValueKind::Number:
-        std::sort(values.begin(), values.end(),
-                  [](const FilterValue& a, const FilterValue& b) { return a.value.toDouble() < b.value.toDouble(); });
+        std::sort(values.begin(), values.end(), [](const FilterValue& a, const FilterValue& b) {
+            return a.value.toDouble() < b.value.toDouble();
+        });
         break;
     case ValueKind::Date: {
         std::sort(values.begin(), values.end(), [](const FilterValue& a, const FilterValue& b) {
@@ -53,7 +55,8 @@ QList<FilterValue> distinctFilterValues(const Dataset& dataset, int datasetColum
         keys.reserve(values.size());
         for (int i = 0; i < values.size(); ++i)
             keys.emplace_back(collator.sortKey(values[i].text), i);
-        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+        std::sort(keys.begin(), keys.end(),
+                  [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
         QList<FilterValue> sorted;
         sorted.reserve(values.size());
         for (const auto& key : keys)

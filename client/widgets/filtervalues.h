@@ -18,4 +18,5 @@ struct FilterValue
 // grid shows for it, in ascending order (numbers by value, dates by time, texts by the locale's
 // collation). The text of a value is taken from the first row holding it.
 QList<FilterValue> distinctFilterValues(const Dataset& dataset, int datasetColumn, ValueKind kind,
-                                        const QVector<int>& rows, const std::function<QString(int row)>& textOf);
+                                        const QVector<int>& rows,
+                                        const std::function<QString(int row)>& textOf);

@@ -1,7 +1,7 @@
 #include "gridcell.h"
 
-#include "datasetmodel.h"
 #include "dataset.h"
+#include "datasetmodel.h"
 
 int GridCell::datasetRow() const
 {

@@ -12,7 +12,10 @@ class DatasetModel;
 class GridCell
 {
 public:
-    GridCell(const DatasetModel* model, int viewRow, int column) : m_model(model), m_viewRow(viewRow), m_column(column) {}
+    GridCell(const DatasetModel* model, int viewRow, int column)
+        : m_model(model), m_viewRow(viewRow), m_column(column)
+    {
+    }
 
     int viewRow() const { return m_viewRow; }
     int datasetRow() const;

@@ -8,7 +8,8 @@
 #include <functional>
 
 // What a column shows and how it edits.
-enum class ColumnKind {
+enum class ColumnKind
+{
     Text,       // read-only text
     Number,     // read-only number, right-aligned
     Date,       // read-only date or date-time
@@ -19,7 +20,12 @@ enum class ColumnKind {
     Button      // a glyph button in every row, bound to no field
 };
 
-enum class SummaryKind { None, Count, Sum };
+enum class SummaryKind
+{
+    None,
+    Count,
+    Sum
+};
 
 // One column of a data grid, declared by value so that a screen lists its columns in one place:
 //
@@ -85,7 +91,10 @@ public:
     // Changed by the grid at run time (column chooser, captions applied by a screen).
     void setVisible(bool visible) { m_visible = visible; }
     void setCaption(const QString& caption) { m_caption = caption; }
-    void setSummary(SummaryKind kind, const QString& displayFormat) { m_summaryKind = kind, m_summaryFormat = displayFormat; }
+    void setSummary(SummaryKind kind, const QString& displayFormat)
+    {
+        m_summaryKind = kind, m_summaryFormat = displayFormat;
+    }
 
 private:
     GridColumn(ColumnKind kind, const QString& field, const QString& caption);

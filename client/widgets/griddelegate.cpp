@@ -31,11 +31,13 @@ QRect GridDelegate::buttonRect(const QRect& content, int column) const
     return button;
 }
 
-void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const
 {
     const DatasetModel* model = m_view->gridModel();
     const GridColumn& column = model->columns()[index.column()];
-    const QPalette::ColorGroup group = (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+    const QPalette::ColorGroup group =
+        (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
     const bool selected = option.state & QStyle::State_Selected;
 
     QColor background, text = option.palette.color(group, QPalette::Text);
@@ -72,7 +74,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
             tick.setJoinStyle(Qt::RoundJoin);
             painter->setPen(tick);
             const QPointF o = box.topLeft();
-            painter->drawPolyline(QPolygonF({o + QPointF(3, 6.5), o + QPointF(5.5, 9.5), o + QPointF(10, 3.5)}));
+            painter->drawPolyline(
+                QPolygonF({o + QPointF(3, 6.5), o + QPointF(5.5, 9.5), o + QPointF(10, 3.5)}));
         }
         painter->restore();
         break;
@@ -106,8 +109,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         painter->setFont(option.font);
         const Qt::Alignment align = column.alignment();
         const QString search = m_view->searchText();
-        if (!search.isEmpty() && index == m_view->currentIndex() && index.column() == m_view->searchColumn() &&
-            (align & Qt::AlignLeft)) {
+        if (!search.isEmpty() && index == m_view->currentIndex() &&
+            index.column() == m_view->searchColumn() && (align & Qt::AlignLeft)) {
             // The typed part of the searched cell is marked.
             const int width = option.fontMetrics.horizontalAdvance(shown.left(search.size()));
             const QRect mark(area.left(), area.top() + (area.height() - option.fontMetrics.height()) / 2,
@@ -118,7 +121,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         if (m_view->autoRowHeight())
             painter->drawText(area, int(align) | Qt::TextWordWrap, shown);
         else
-            painter->drawText(area, int(align), option.fontMetrics.elidedText(shown, Qt::ElideRight, area.width()));
+            painter->drawText(area, int(align),
+                              option.fontMetrics.elidedText(shown, Qt::ElideRight, area.width()));
     }
     }
 
@@ -126,12 +130,14 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         QStyleOptionFocusRect focus;
         focus.initFrom(m_view);
         focus.rect = content.adjusted(0, 0, -1, -1);
-        focus.backgroundColor = background.isValid() ? background : option.palette.color(group, QPalette::Base);
+        focus.backgroundColor =
+            background.isValid() ? background : option.palette.color(group, QPalette::Base);
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_view);
     }
 }
 
-QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                    const QModelIndex& index) const
 {
     const GridColumn& column = m_view->gridModel()->columns()[index.column()];
     if (column.kind() == ColumnKind::MemoEditor) {
@@ -166,7 +172,8 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         model->setData(index, line->text(), Qt::EditRole);
 }
 
-void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
 {
     editor->setGeometry(m_view->contentRect(index, option.rect));
 }
@@ -177,7 +184,8 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
     const GridColumn& column = m_view->gridModel()->columns()[index.column()];
     const QRect content = m_view->contentRect(index, option.rect);
     const auto* mouse = dynamic_cast<QMouseEvent*>(event);
-    const bool inside = mouse && mouse->button() == Qt::LeftButton && content.contains(mouse->position().toPoint());
+    const bool inside =
+        mouse && mouse->button() == Qt::LeftButton && content.contains(mouse->position().toPoint());
 
     if (column.kind() == ColumnKind::CheckBox && (model->flags(index) & Qt::ItemIsUserCheckable)) {
         const auto toggle = [&] {
@@ -201,7 +209,8 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
         return false;
     }
     if (column.kind() == ColumnKind::Button && mouse) {
-        const bool onButton = inside && buttonRect(content, index.column()).contains(mouse->position().toPoint());
+        const bool onButton =
+            inside && buttonRect(content, index.column()).contains(mouse->position().toPoint());
         if (event->type() == QEvent::MouseButtonDblClick && onButton)
             return true;
         if (event->type() == QEvent::MouseButtonRelease && onButton) {

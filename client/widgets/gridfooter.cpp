@@ -42,14 +42,17 @@ void GridFooter::paintEvent(QPaintEvent*)
         const int column = it.key();
         if (column >= header->count() || header->isSectionHidden(column))
             continue;
-        const QRect cell(origin + header->sectionViewportPosition(column), 2, header->sectionSize(column), height() - 4);
+        const QRect cell(origin + header->sectionViewportPosition(column), 2, header->sectionSize(column),
+                         height() - 4);
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawRect(cell.adjusted(1, 0, -2, -1));
         painter.setPen(palette().color(QPalette::ButtonText));
         const Qt::Alignment align = (model && column < model->columns().size()
                                          ? model->columns()[column].alignment() & Qt::AlignHorizontal_Mask
-                                         : Qt::AlignLeft) | Qt::AlignVCenter;
+                                         : Qt::AlignLeft) |
+                                    Qt::AlignVCenter;
         const QRect area = cell.adjusted(4, 0, -5, 0);
-        painter.drawText(area, int(align), fontMetrics().elidedText(it.value(), Qt::ElideRight, area.width()));
+        painter.drawText(area, int(align),
+                         fontMetrics().elidedText(it.value(), Qt::ElideRight, area.width()));
     }
 }

@@ -69,7 +69,8 @@ void GridIndicator::paintSection(QPainter* painter, const QRect& rect, int logic
         painter->setPen(Qt::NoPen);
         painter->setBrush(palette().color(QPalette::Text));
         const int y = rect.top() + qMin(rect.height(), 22) / 2;
-        const QPolygon mark({QPoint(rect.left() + 4, y - 4), QPoint(rect.left() + 8, y), QPoint(rect.left() + 4, y + 4)});
+        const QPolygon mark(
+            {QPoint(rect.left() + 4, y - 4), QPoint(rect.left() + 8, y), QPoint(rect.left() + 4, y + 4)});
         painter->drawPolygon(mark);
     }
     painter->restore();

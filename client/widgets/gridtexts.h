@@ -6,7 +6,8 @@
 // Every built-in text of the grid, its filter drop-down, the custom filter dialog and the filter
 // builder. Each has an English default and can be replaced for the rest of the run; a text that
 // nobody replaces stays English.
-enum class GridText {
+enum class GridText
+{
     RecursiveLevels,
     DeleteRecordQuestion,
     DeleteSelectedRecordsQuestion,

@@ -71,12 +71,13 @@ void GridView::setModel(QAbstractItemModel* model)
         m_search.clear();
         resetRowHeights();
     });
-    connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-        if (!m_autoRowHeight)
-            return;
-        invalidateRows(topLeft.row(), bottomRight.row());
-        viewport()->update();
-    });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                if (!m_autoRowHeight)
+                    return;
+                invalidateRows(topLeft.row(), bottomRight.row());
+                viewport()->update();
+            });
 }
 
 DatasetModel* GridView::gridModel() const
@@ -259,14 +260,15 @@ void GridView::keyPressEvent(QKeyEvent* event)
             return;
         }
         const QString typed = event->text();
-        if (!typed.isEmpty() && typed.at(0).isPrint() && !(modifiers & (Qt::ControlModifier | Qt::AltModifier)) &&
-            !isCurrentCellEditable()) {
+        if (!typed.isEmpty() && typed.at(0).isPrint() &&
+            !(modifiers & (Qt::ControlModifier | Qt::AltModifier)) && !isCurrentCellEditable()) {
             if (!searchFor(m_search + typed))
                 QApplication::beep();
             return;
         }
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != QAbstractItemView::EditingState) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        state() != QAbstractItemView::EditingState) {
         moveToNextCell();
         emit enterPressed();
         return;
@@ -382,8 +384,8 @@ void GridView::paintEvent(QPaintEvent* event)
     if (!model() || model()->rowCount() == 0) {
         QPainter painter(viewport());
         painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-        painter.drawText(viewport()->rect().adjusted(4, 8, -4, -4), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                         emptyText());
+        painter.drawText(viewport()->rect().adjusted(4, 8, -4, -4),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, emptyText());
     }
 }
 
@@ -404,15 +406,17 @@ bool GridView::viewportEvent(QEvent* event)
         QString text;
         if (m_hints && index.isValid()) {
             const GridColumn& column = gridModel()->columns()[index.column()];
-            const bool textual = column.kind() != ColumnKind::CheckBox && column.kind() != ColumnKind::Picture &&
-                                 column.kind() != ColumnKind::Button;
+            const bool textual = column.kind() != ColumnKind::CheckBox &&
+                                 column.kind() != ColumnKind::Picture && column.kind() != ColumnKind::Button;
             if (textual) {
                 const QString shown = gridModel()->displayText(index.row(), index.column());
-                const QRect area = contentRect(index, visualRect(index)).adjusted(GridDelegate::padding, 1, -GridDelegate::padding, -1);
+                const QRect area = contentRect(index, visualRect(index))
+                                       .adjusted(GridDelegate::padding, 1, -GridDelegate::padding, -1);
                 const QFontMetrics metrics = fontMetrics();
                 const bool clipped =
                     m_autoRowHeight
-                        ? metrics.boundingRect(QRect(0, 0, area.width(), 1 << 20), Qt::TextWordWrap, shown).height() > area.height()
+                        ? metrics.boundingRect(QRect(0, 0, area.width(), 1 << 20), Qt::TextWordWrap, shown)
+                                  .height() > area.height()
                         : QFontMetricsF(font()).horizontalAdvance(shown) > area.width() - 0.5;
                 if (clipped)
                     text = shown;
@@ -430,7 +434,8 @@ bool GridView::viewportEvent(QEvent* event)
 void GridView::mouseMoveEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    const bool overButton = index.isValid() && gridModel()->columns()[index.column()].kind() == ColumnKind::Button;
+    const bool overButton =
+        index.isValid() && gridModel()->columns()[index.column()].kind() == ColumnKind::Button;
     viewport()->setCursor(overButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QTableView::mouseMoveEvent(event);
 }

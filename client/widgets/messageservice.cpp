@@ -80,7 +80,8 @@ public:
             QInputDialog::getText(dialogParent(), caption, prompt, QLineEdit::Normal, defaultText, &ok);
         return ok ? answer : defaultText;
     }
-    QString saveFileName(const QString& filter, const QString& defaultExtension, const QString& initialName) override
+    QString saveFileName(const QString& filter, const QString& defaultExtension,
+                         const QString& initialName) override
     {
         QFileDialog dialog(dialogParent(), QString(), initialName, qtFileFilter(filter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -12,7 +12,14 @@ class QWidget;
 class MessageService
 {
 public:
-    enum class Icon { None, Information, Warning, Error, Question };
+    enum class Icon
+    {
+        None,
+        Information,
+        Warning,
+        Error,
+        Question
+    };
 
     virtual ~MessageService() = default;
 

@@ -49,7 +49,8 @@ public:
             break;
         }
         const QSize size = picture.size() * m_control->zoomPercent() / 100;
-        return QRect(QPoint(qMax(0, (width() - size.width()) / 2), qMax(0, (height() - size.height()) / 2)), size);
+        return QRect(QPoint(qMax(0, (width() - size.width()) / 2), qMax(0, (height() - size.height()) / 2)),
+                     size);
     }
 
 private:
@@ -184,8 +185,9 @@ bool PictureControl::saveAs()
 {
     if (m_picture.isNull())
         return false;
-    const QString path = Messages().saveFileName(
-        QStringLiteral("JPEG Resmi|*.jpg|PNG Resmi|*.png|Bitmap Resmi|*.bmp"), QStringLiteral("jpg"), QStringLiteral("resim.jpg"));
+    const QString path =
+        Messages().saveFileName(QStringLiteral("JPEG Resmi|*.jpg|PNG Resmi|*.png|Bitmap Resmi|*.bmp"),
+                                QStringLiteral("jpg"), QStringLiteral("resim.jpg"));
     if (path.isEmpty())
         return false;
     bool saved = false;

@@ -16,7 +16,12 @@ class PictureControl : public QWidget
 {
     Q_OBJECT
 public:
-    enum class FitMode { Fit, Stretch, Zoom };
+    enum class FitMode
+    {
+        Fit,
+        Stretch,
+        Zoom
+    };
 
     explicit PictureControl(QWidget* parent = nullptr);
 

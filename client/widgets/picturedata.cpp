@@ -15,7 +15,8 @@ QImage decodePicture(const QByteArray& blob)
     QImage image = reader.read();
     if (image.isNull()) {
         // Some writers put a short header before the picture; find a known signature.
-        for (const QByteArray& signature : {QByteArray("\xFF\xD8\xFF"), QByteArray("\x89PNG"), QByteArray("GIF8"), QByteArray("BM")}) {
+        for (const QByteArray& signature :
+             {QByteArray("\xFF\xD8\xFF"), QByteArray("\x89PNG"), QByteArray("GIF8"), QByteArray("BM")}) {
             const qsizetype at = blob.indexOf(signature);
             if (at > 0 && at < 512) {
                 image = QImage::fromData(blob.mid(at));

@@ -2,8 +2,8 @@
 
 #include "dataset.h"
 
-PictureFieldLink::PictureFieldLink(Dataset* dataset, const QString& field, std::function<void(const QByteArray&)> show,
-                                   QObject* parent)
+PictureFieldLink::PictureFieldLink(Dataset* dataset, const QString& field,
+                                   std::function<void(const QByteArray&)> show, QObject* parent)
     : QObject(parent), m_dataset(dataset), m_field(field), m_show(std::move(show))
 {
     connect(dataset, &Dataset::currentRowChanged, this, &PictureFieldLink::refresh);

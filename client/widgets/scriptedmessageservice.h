@@ -39,7 +39,10 @@ public:
     QString lastText() const { return shown.isEmpty() ? QString() : shown.constLast().text; }
     void clear() { shown.clear(); }
 
-    void showMessage(const QString& text) override { shown.append({QStringLiteral("message"), text, {}, Icon::None}); }
+    void showMessage(const QString& text) override
+    {
+        shown.append({QStringLiteral("message"), text, {}, Icon::None});
+    }
     void messageBox(const QString& text, const QString& caption, Icon icon) override
     {
         shown.append({QStringLiteral("box"), text, caption, icon});
@@ -63,7 +66,10 @@ public:
         lastSaveName = initialName;
         return m_saveAnswers.isEmpty() ? QString() : m_saveAnswers.dequeue();
     }
-    void showError(const QString& text) override { shown.append({QStringLiteral("error"), text, {}, Icon::Error}); }
+    void showError(const QString& text) override
+    {
+        shown.append({QStringLiteral("error"), text, {}, Icon::Error});
+    }
     QString openFileName(const QString& filter, const QString&) override
     {
         shown.append({QStringLiteral("open"), filter, {}, Icon::None});

@@ -20,8 +20,8 @@ struct Colours
     const char* border;
     const char* highlight;
     const char* highlightText;
-    const char* accent;  // group box titles, focused frames
-    const char* grid;    // grid lines
+    const char* accent; // group box titles, focused frames
+    const char* grid;   // grid lines
     int radius;
 };
 
@@ -48,8 +48,8 @@ const Colours skins[] = {
     {"Lilian", false, "#f3e9f2", "#ffffff", "#fbf4fa", "#3a2238", "#f8eef7", "#dcbcd8", "#c39bbf", "#a14d9a",
      "#ffffff", "#7d3577", "#ecdcea", 5},
     // Fresh green.
-    {"Springtime", false, "#e8f3e1", "#ffffff", "#f3f9ef", "#1f3515", "#f1f8ec", "#bcdca6", "#93bf78", "#5a9a3c",
-     "#ffffff", "#3e7526", "#d6e9ca", 4},
+    {"Springtime", false, "#e8f3e1", "#ffffff", "#f3f9ef", "#1f3515", "#f1f8ec", "#bcdca6", "#93bf78",
+     "#5a9a3c", "#ffffff", "#3e7526", "#d6e9ca", 4},
 };
 
 QPalette paletteOf(const Colours& c)
@@ -139,7 +139,8 @@ QStringList names()
         list << QString::fromLatin1(skin.name);
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseSensitive);
-    std::sort(list.begin(), list.end(), [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    std::sort(list.begin(), list.end(),
+              [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     return list;
 }
 

@@ -64,14 +64,16 @@ int main(int argc, char** argv)
     connection.setConnectionString(QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=") + path);
     connection.open();
     Dataset products(&connection, QStringLiteral("Urunler"), Dataset::Kind::Query);
-    products.setSql(QStringLiteral(
-        "SELECT S.ID, S.KOD, S.ADI, S.OZELALAN1, (SELECT IZAH FROM GRUP WHERE GRUP.ID = S.OZELGRUP1) AS MARKA,"
-        " CASE S.ID % 4 WHEN 0 THEN 'VAR' WHEN 1 THEN 'YOK' WHEN 2 THEN 'SINIRLI' ELSE 'TEDARİK' END AS MIKTAR,"
-        " (S.ID % 7) * 12.5 + 3.2 AS FIYATI, CASE WHEN S.ID % 3 = 0 THEN 1 ELSE 0 END AS ONAY FROM STOK S ORDER BY S.ID"));
+    products.setSql(QStringLiteral("SELECT S.ID, S.KOD, S.ADI, S.OZELALAN1, (SELECT IZAH FROM GRUP WHERE "
+                                   "GRUP.ID = S.OZELGRUP1) AS MARKA,"
+                                   " CASE S.ID % 4 WHEN 0 THEN 'VAR' WHEN 1 THEN 'YOK' WHEN 2 THEN 'SINIRLI' "
+                                   "ELSE 'TEDARİK' END AS MIKTAR,"
+                                   " (S.ID % 7) * 12.5 + 3.2 AS FIYATI, CASE WHEN S.ID % 3 = 0 THEN 1 ELSE 0 "
+                                   "END AS ONAY FROM STOK S ORDER BY S.ID"));
     products.open();
 
-    const QList<QPixmap> status = {dot(QColor(0xf0, 0xa0, 0x30)), dot(QColor(0xe8, 0xd0, 0x40)), dot(QColor(0xd0, 0x40, 0x40)),
-                                   dot(QColor(0x40, 0xa8, 0x50))};
+    const QList<QPixmap> status = {dot(QColor(0xf0, 0xa0, 0x30)), dot(QColor(0xe8, 0xd0, 0x40)),
+                                   dot(QColor(0xd0, 0x40, 0x40)), dot(QColor(0x40, 0xa8, 0x50))};
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* grid = new DataGrid(&window);
@@ -82,7 +84,10 @@ int main(int argc, char** argv)
                       GridColumn::text("ADI", "Ürün Adı").width(220),
                       GridColumn::text("OZELALAN1", "Oem No").width(100),
                       GridColumn::text("MARKA", "Marka").width(90),
-                      GridColumn::number("FIYATI", "Liste Fiyatı").width(100).format("#,##0.00 TL").summary(SummaryKind::Sum, "#,##0.00 TL"),
+                      GridColumn::number("FIYATI", "Liste Fiyatı")
+                          .width(100)
+                          .format("#,##0.00 TL")
+                          .summary(SummaryKind::Sum, "#,##0.00 TL"),
                       GridColumn::checkBox("ONAY", "Onay?").width(60),
                       GridColumn::button("SEPETE_EKLE", "Sepete Ekle").width(90).glyph(basketGlyph())});
     grid->setFilterButtonsVisible(true);
@@ -105,14 +110,16 @@ int main(int argc, char** argv)
 
     // An empty grid with its text and the group-by box.
     DataGrid empty;
-    empty.setColumns({GridColumn::text("KOD", "Ürün Kodu").width(150), GridColumn::text("ADI", "Ürün Adı").width(250)});
+    empty.setColumns(
+        {GridColumn::text("KOD", "Ürün Kodu").width(150), GridColumn::text("ADI", "Ürün Adı").width(250)});
     empty.setEmptyText(QStringLiteral("Arama Sonuçları"));
     empty.setGroupByBoxVisible(true);
     empty.setFilterButtonsVisible(true);
     empty.resize(420, 200);
     empty.show();
 
-    for (const QString& skin : {QStringLiteral("Office2013White"), QStringLiteral("Black"), QStringLiteral("McSkin")}) {
+    for (const QString& skin :
+         {QStringLiteral("Office2013White"), QStringLiteral("Black"), QStringLiteral("McSkin")}) {
         skins.setSkinName(skin);
         QApplication::processEvents();
         window.grab().save(QDir(folder).filePath(QStringLiteral("grid-%1.png").arg(skin)));

@@ -30,7 +30,8 @@ StandInFixture::StandInFixture()
     route.standInFolder = m_dir.path();
     m_connection->setEngineRoute(route);
     m_connection->setConnectionString(
-        QStringLiteral("Provider=SQLOLEDB.1;Password=x;User ID=sa;Initial Catalog=%1;Data Source=.").arg(m_path));
+        QStringLiteral("Provider=SQLOLEDB.1;Password=x;User ID=sa;Initial Catalog=%1;Data Source=.")
+            .arg(m_path));
     m_connection->open();
 }
 

@@ -68,7 +68,8 @@ void ControlsTest::stripScrollsItsItemSmoothly()
     const qreal start = strip.offset();
     QTest::qWait(300);
     const qreal later = strip.offset();
-    QVERIFY2(later < start && start - later > 5, qPrintable(QStringLiteral("%1 -> %2").arg(start).arg(later)));
+    QVERIFY2(later < start && start - later > 5,
+             qPrintable(QStringLiteral("%1 -> %2").arg(start).arg(later)));
 
     // Stopped, it stays where it is; started again, it goes on from there.
     strip.setActive(false);
@@ -131,12 +132,14 @@ void ControlsTest::alertClickRunsItsAction()
     ScriptedMessageService messages;
     DesktopAlertStack stack;
     int clicks = 0;
-    QPointer<DesktopAlert> alert = stack.showAlert(QStringLiteral("Başlık"), QStringLiteral("Metin"), [&] { ++clicks; });
+    QPointer<DesktopAlert> alert =
+        stack.showAlert(QStringLiteral("Başlık"), QStringLiteral("Metin"), [&] { ++clicks; });
     QTest::mouseClick(alert, Qt::LeftButton);
     QCOMPARE(clicks, 1);
     QTRY_VERIFY(alert.isNull());
     // An action that fails shows its error and the alert still goes.
-    alert = stack.showAlert(QStringLiteral("Başlık"), QStringLiteral("Metin"), [] { throw std::runtime_error("bağlantı yok"); });
+    alert = stack.showAlert(QStringLiteral("Başlık"), QStringLiteral("Metin"),
+                            [] { throw std::runtime_error("bağlantı yok"); });
     QTest::mouseClick(alert, Qt::LeftButton);
     QCOMPARE(messages.lastText(), QStringLiteral("bağlantı yok"));
     QTRY_VERIFY(alert.isNull());
@@ -151,12 +154,14 @@ void ControlsTest::picturesFromBlobs_data()
     QTest::newRow("png") << encoded(image, "PNG") << true;
     QTest::newRow("bmp") << encoded(image, "BMP") << true;
     // Qt writes no GIF; a one-pixel GIF by hand.
-    static const char gif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01"
-                              "\x00\x00\x02\x02D\x01\x00;";
+    static const char gif[] =
+        "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01"
+        "\x00\x00\x02\x02D\x01\x00;";
     QTest::newRow("gif") << QByteArray(gif, sizeof(gif) - 1) << true;
     QTest::newRow("ico") << encoded(sample(Qt::red, QSize(32, 32)), "ICO") << true;
     QTest::newRow("ppm") << encoded(image, "PPM") << true;
-    QTest::newRow("behind a short header") << QByteArray("TGraphic\x10\x00", 10) + encoded(image, "PNG") << true;
+    QTest::newRow("behind a short header")
+        << QByteArray("TGraphic\x10\x00", 10) + encoded(image, "PNG") << true;
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("not a picture") << QByteArray("RESİM YOK") << false;
 }
@@ -217,14 +222,16 @@ void ControlsTest::pictureShowFadesAndFollowsTheDataset()
 {
     StandInFixture db;
     const QByteArray red = encoded(sample(Qt::red), "JPG"), blue = encoded(sample(Qt::blue), "PNG");
-    db.exec(QStringLiteral("INSERT INTO REKLAM_MEDIA (ID, STOKID, PICTURE) VALUES (1, 10, X'%1'), (2, 20, X'%2'), (3, 30, NULL);")
+    db.exec(QStringLiteral("INSERT INTO REKLAM_MEDIA (ID, STOKID, PICTURE) VALUES (1, 10, X'%1'), (2, 20, "
+                           "X'%2'), (3, 30, NULL);")
                 .arg(QString::fromLatin1(red.toHex()), QString::fromLatin1(blue.toHex())));
     std::unique_ptr<Dataset> media(db.open(QStringLiteral("select * FROM REKLAM_MEDIA ORDER BY ID")));
 
     PictureShow show;
     show.setFadeDuration(200);
     show.resize(300, 217);
-    PictureFieldLink link(media.get(), QStringLiteral("PICTURE"), [&](const QByteArray& blob) { show.setPictureData(blob); });
+    PictureFieldLink link(media.get(), QStringLiteral("PICTURE"),
+                          [&](const QByteArray& blob) { show.setPictureData(blob); });
     show.show();
     QVERIFY(QTest::qWaitForWindowExposed(&show));
     QCOMPARE(show.cursor().shape(), Qt::PointingHandCursor);

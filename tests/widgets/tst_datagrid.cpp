@@ -12,8 +12,8 @@
 
 #include <QLineEdit>
 #include <QListWidget>
-#include <QToolTip>
 #include <QMenu>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -24,12 +24,13 @@ const char basketQuery[] =
 
 QList<GridColumn> basketColumns()
 {
-    return {GridColumn::text("KODU", "Ürün Kodu").width(120),
-            GridColumn::text("STOKADI", "Ürün Adı").width(200),
-            GridColumn::textEditor("MIKTAR", "Miktar").width(70),
-            GridColumn::number("FIYAT", "Fiyat").width(70),
-            GridColumn::number("TUTAR", "Tutar").width(160).summary(SummaryKind::Sum, "Toplam Tutar : #.00 TL"),
-            GridColumn::checkBox("ONAY", "Onay?").width(60)};
+    return {
+        GridColumn::text("KODU", "Ürün Kodu").width(120),
+        GridColumn::text("STOKADI", "Ürün Adı").width(200),
+        GridColumn::textEditor("MIKTAR", "Miktar").width(70),
+        GridColumn::number("FIYAT", "Fiyat").width(70),
+        GridColumn::number("TUTAR", "Tutar").width(160).summary(SummaryKind::Sum, "Toplam Tutar : #.00 TL"),
+        GridColumn::checkBox("ONAY", "Onay?").width(60)};
 }
 
 QPoint cellCentre(DataGrid& grid, int row, const QString& key)
@@ -80,11 +81,12 @@ void DataGridTest::init()
 {
     GridTexts::resetToDefaults();
     m_db = std::make_unique<StandInFixture>();
-    m_db->exec(QStringLiteral(
-        "INSERT INTO STOK (ID, KOD, ADI) VALUES (1, 'FRN-100', 'Fren balatası ön'), (2, 'ABS-220', 'ABS sensörü'),"
-        " (3, 'İTR-001', 'İtici mil'), (4, 'ABK-900', 'Amortisör bağlantı kiti');"
-        "INSERT INTO KRT_BASKET (STOKID, CARIID, MIKTAR, FIYAT, TUTAR, ONAY) VALUES"
-        " (1, 7, 2, 118, 236, 0), (2, 7, 1, 1250.5, 1250.5, 1), (3, 7, 4, 10, NULL, 0), (4, 7, 1, 99.99, 99.99, 0);"));
+    m_db->exec(QStringLiteral("INSERT INTO STOK (ID, KOD, ADI) VALUES (1, 'FRN-100', 'Fren balatası ön'), "
+                              "(2, 'ABS-220', 'ABS sensörü'),"
+                              " (3, 'İTR-001', 'İtici mil'), (4, 'ABK-900', 'Amortisör bağlantı kiti');"
+                              "INSERT INTO KRT_BASKET (STOKID, CARIID, MIKTAR, FIYAT, TUTAR, ONAY) VALUES"
+                              " (1, 7, 2, 118, 236, 0), (2, 7, 1, 1250.5, 1250.5, 1), (3, 7, 4, 10, NULL, "
+                              "0), (4, 7, 1, 99.99, 99.99, 0);"));
 }
 
 void DataGridTest::footerSummaries_data()
@@ -97,10 +99,14 @@ void DataGridTest::footerSummaries_data()
     // Null amounts count as 0.
     QTest::newRow("sum with a literal text") << "TUTAR" << int(SummaryKind::Sum) << "Toplam Tutar : #.00 TL"
                                              << "Toplam Tutar : 1586,49 TL";
-    QTest::newRow("sum with thousands") << "TUTAR" << int(SummaryKind::Sum) << "#,##0.00 TL" << "1.586,49 TL";
-    QTest::newRow("sum of quantities") << "MIKTAR" << int(SummaryKind::Sum) << "##.## Adet" << "8 Adet";
-    QTest::newRow("count plain") << "KODU" << int(SummaryKind::Count) << "" << "4";
-    QTest::newRow("count formatted") << "KODU" << int(SummaryKind::Count) << "0 kalem" << "4 kalem";
+    QTest::newRow("sum with thousands") << "TUTAR" << int(SummaryKind::Sum) << "#,##0.00 TL"
+                                        << "1.586,49 TL";
+    QTest::newRow("sum of quantities") << "MIKTAR" << int(SummaryKind::Sum) << "##.## Adet"
+                                       << "8 Adet";
+    QTest::newRow("count plain") << "KODU" << int(SummaryKind::Count) << ""
+                                 << "4";
+    QTest::newRow("count formatted") << "KODU" << int(SummaryKind::Count) << "0 kalem"
+                                     << "4 kalem";
 }
 
 void DataGridTest::footerSummaries()
@@ -229,7 +235,9 @@ void DataGridTest::textCellPostsOnEnterAndMovesToTheNextCell()
     grid.setColumns(basketColumns());
     Dataset* basket = m_db->open(QString::fromLatin1(basketQuery), &grid);
     basket->setUpdateTable("KRT_BASKET", "ID");
-    basket->setBeforePost([](Dataset& d) { d.field("TUTAR").setValue(d.field("MIKTAR").asFloat() * d.field("FIYAT").asFloat()); });
+    basket->setBeforePost([](Dataset& d) {
+        d.field("TUTAR").setValue(d.field("MIKTAR").asFloat() * d.field("FIYAT").asFloat());
+    });
     grid.setDataset(basket);
     grid.resize(800, 300);
     grid.show();
@@ -312,7 +320,8 @@ void DataGridTest::failedPostIsShownAndCancelled()
 
     // Text that is no number is refused before anything is written.
     grid.view()->setCurrentIndex(grid.model()->index(0, grid.columnIndex("MIKTAR")));
-    QVERIFY(!grid.model()->setData(grid.model()->index(0, grid.columnIndex("MIKTAR")), QStringLiteral("iki")));
+    QVERIFY(
+        !grid.model()->setData(grid.model()->index(0, grid.columnIndex("MIKTAR")), QStringLiteral("iki")));
     QCOMPARE(messages.lastText(), QStringLiteral("'iki' is not a valid floating point value"));
     QCOMPARE(m_db->scalar("SELECT MIKTAR FROM KRT_BASKET WHERE STOKID = 1").toDouble(), 2.0);
 }
@@ -320,16 +329,20 @@ void DataGridTest::failedPostIsShownAndCancelled()
 void DataGridTest::masterDetailShowsTheLinesOfTheExpandedOrder()
 {
     m_db->exec(QStringLiteral(
-        "INSERT INTO SIPARIS (ID, FISNO, CARIID, GENELTOPLAM, NOTLAR) VALUES (10, 'B2B-10', 7, 100, 'ilk'), (11, 'B2B-11', 7, 250.5, NULL);"
+        "INSERT INTO SIPARIS (ID, FISNO, CARIID, GENELTOPLAM, NOTLAR) VALUES (10, 'B2B-10', 7, 100, 'ilk'), "
+        "(11, 'B2B-11', 7, 250.5, NULL);"
         "INSERT INTO SIP_HAR (FISID, KARTID, MIKTAR, FIYAT, TUTAR, ACIKLAMA) VALUES"
         " (10, 1, 1, 100, 100, NULL), (11, 2, 2, 100, 200, 'acil'), (11, 3, 1, 50.5, 50.5, NULL);"));
     DataGrid orders;
     orders.setColumns({GridColumn::text("FISNO", "Fiş No :"),
-                       GridColumn::number("GENELTOPLAM", "Genel Toplam :").format("#,##0.00 TL").summary(SummaryKind::Sum, "#,##0.00 TL"),
+                       GridColumn::number("GENELTOPLAM", "Genel Toplam :")
+                           .format("#,##0.00 TL")
+                           .summary(SummaryKind::Sum, "#,##0.00 TL"),
                        GridColumn::memoEditor("NOTLAR", "Notlar (Ekleyebilirsiniz) :")});
     Dataset* headers = m_db->open(QStringLiteral("SELECT * FROM SIPARIS ORDER BY ID"), &orders);
     auto* lines = new Dataset(&m_db->connection(), "GetSiparisDt", Dataset::Kind::Query, &orders);
-    lines->setSql(QStringLiteral("SELECT *, (SELECT ADI FROM STOK WHERE STOK.ID = SIP_HAR.KARTID) AS STOKADI FROM SIP_HAR WHERE FISID = :ID"));
+    lines->setSql(QStringLiteral("SELECT *, (SELECT ADI FROM STOK WHERE STOK.ID = SIP_HAR.KARTID) AS STOKADI "
+                                 "FROM SIP_HAR WHERE FISID = :ID"));
     lines->setMaster(headers, {"ID"}, {"ID"});
     lines->open();
     auto* detail = new DataGrid;
@@ -383,14 +396,16 @@ void DataGridTest::recursiveLevelsAreRefused()
 
 void DataGridTest::rowsGrowLazily()
 {
-    m_db->exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
-        " INSERT INTO STOK (ID, KOD, ADI) SELECT 100 + i, printf('K%05d', i),"
-        " CASE WHEN i % 2 = 0 THEN 'Kısa' ELSE 'Uzun bir ürün adı ki sütuna sığmaz ve satırı aşağıya doğru uzatır' END FROM n;"));
+    m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                              " INSERT INTO STOK (ID, KOD, ADI) SELECT 100 + i, printf('K%05d', i),"
+                              " CASE WHEN i % 2 = 0 THEN 'Kısa' ELSE 'Uzun bir ürün adı ki sütuna sığmaz ve "
+                              "satırı aşağıya doğru uzatır' END FROM n;"));
     DataGrid grid;
-    grid.setColumns({GridColumn::text("KOD", "Ürün Kodu").width(80), GridColumn::text("ADI", "Ürün Adı").width(120)});
+    grid.setColumns(
+        {GridColumn::text("KOD", "Ürün Kodu").width(80), GridColumn::text("ADI", "Ürün Adı").width(120)});
     grid.setAutoRowHeight(true);
-    grid.setDataset(m_db->open(QStringLiteral("SELECT KOD, ADI FROM STOK WHERE ID > 100 ORDER BY ID"), &grid));
+    grid.setDataset(
+        m_db->open(QStringLiteral("SELECT KOD, ADI FROM STOK WHERE ID > 100 ORDER BY ID"), &grid));
     grid.resize(300, 400);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
@@ -422,9 +437,12 @@ void DataGridTest::pictureAndButtonColumns()
     green.fill(Qt::green);
     QList<int> clicked;
     DataGrid grid;
-    grid.setColumns({GridColumn::picture("ONAY").noCaption().width(40).pictures({red, green}, {{"0", 0}, {"1", 1}}),
-                     GridColumn::text("KODU", "Ürün Kodu"),
-                     GridColumn::button("SEPETE_EKLE", "Sepete Ekle").width(90).onClick([&](int row) { clicked << row; })});
+    grid.setColumns(
+        {GridColumn::picture("ONAY").noCaption().width(40).pictures({red, green}, {{"0", 0}, {"1", 1}}),
+         GridColumn::text("KODU", "Ürün Kodu"),
+         GridColumn::button("SEPETE_EKLE", "Sepete Ekle").width(90).onClick([&](int row) {
+             clicked << row;
+         })});
     Dataset* basket = m_db->open(QString::fromLatin1(basketQuery), &grid);
     grid.setDataset(basket);
     grid.resize(400, 300);
@@ -476,7 +494,8 @@ void DataGridTest::cellStyleHookPaintsTheRow()
 void DataGridTest::hintsOnlyForClippedText()
 {
     DataGrid grid;
-    grid.setColumns({GridColumn::text("KODU", "Ürün Kodu").width(200), GridColumn::text("STOKADI", "Ürün Adı").width(40)});
+    grid.setColumns({GridColumn::text("KODU", "Ürün Kodu").width(200),
+                     GridColumn::text("STOKADI", "Ürün Adı").width(40)});
     grid.setDataset(m_db->open(QString::fromLatin1(basketQuery), &grid));
     grid.resize(400, 300);
     grid.show();
@@ -484,7 +503,7 @@ void DataGridTest::hintsOnlyForClippedText()
 
     const auto hintAt = [&](const QString& key) {
         QToolTip::hideText();
-        QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        [[maybe_unused]] const bool hidden = QTest::qWaitFor([] { return !QToolTip::isVisible(); });
         const QPoint pos = cellCentre(grid, 0, key);
         QHelpEvent event(QEvent::ToolTip, pos, grid.view()->viewport()->mapToGlobal(pos));
         QApplication::sendEvent(grid.view()->viewport(), &event);

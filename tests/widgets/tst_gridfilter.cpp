@@ -14,20 +14,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QMenu>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
 namespace {
 
 // Runs the action on the modal dialog of type T once it is open.
-template <typename T>
-void onDialog(const std::function<void(T*)>& action)
+template <typename T> void onDialog(const std::function<void(T*)>& action)
 {
     auto* poll = new QTimer;
     poll->setInterval(10);
@@ -89,7 +88,8 @@ void GridFilterTest::init()
         " (3, 'İTR-001', 'İtici mil', 'oem-3', 5), (4, 'ABK-900', 'Amortisör kiti', '', 25),"
         " (5, 'ÇKM-050', 'Çekme halatı', 'OEM-7', 120);"));
     m_grid = std::make_unique<DataGrid>();
-    m_grid->setColumns({GridColumn::text("KOD", "Ürün Kodu").width(110), GridColumn::text("ADI", "Ürün Adı").width(150),
+    m_grid->setColumns({GridColumn::text("KOD", "Ürün Kodu").width(110),
+                        GridColumn::text("ADI", "Ürün Adı").width(150),
                         GridColumn::text("OZELALAN1", "Oem No").width(90),
                         GridColumn::number("OZELGRUP1", "Adet").width(70).summary(SummaryKind::Count)});
     m_grid->setFilterButtonsVisible(true);
@@ -115,7 +115,8 @@ void GridFilterTest::dropDownOffersTheColumnValues()
     QVERIFY(dropDown);
     QTRY_VERIFY(dropDown->isVisible());
     // Distinct non-blank values in Turkish order; blanks are one entry of their own.
-    QCOMPARE(dropDown->entryTexts(), QStringList({"(All)", "(Custom...)", "(Blanks)", "(NonBlanks)", "oem-3", "OEM-7"}));
+    QCOMPARE(dropDown->entryTexts(),
+             QStringList({"(All)", "(Custom...)", "(Blanks)", "(NonBlanks)", "oem-3", "OEM-7"}));
     dropDown->choose(FilterDropDown::FirstValue + 1);
     QCOMPARE(codes(), QStringList({"FRN-100", "ÇKM-050"}));
     QCOMPARE(m_grid->summaryText("OZELGRUP1"), QStringLiteral("2"));
@@ -142,10 +143,14 @@ void GridFilterTest::dropDownChoices_data()
     QTest::addColumn<int>("entry");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("blanks: null and empty text") << "OZELALAN1" << int(FilterDropDown::Blanks) << QStringList({"ABS-220", "ABK-900"});
-    QTest::newRow("non-blanks") << "OZELALAN1" << int(FilterDropDown::NonBlanks) << QStringList({"FRN-100", "İTR-001", "ÇKM-050"});
-    QTest::newRow("a number") << "OZELGRUP1" << int(FilterDropDown::FirstValue) + 2 << QStringList({"ABS-220", "ABK-900"});
-    QTest::newRow("all") << "OZELALAN1" << int(FilterDropDown::All) << QStringList({"FRN-100", "ABS-220", "İTR-001", "ABK-900", "ÇKM-050"});
+    QTest::newRow("blanks: null and empty text")
+        << "OZELALAN1" << int(FilterDropDown::Blanks) << QStringList({"ABS-220", "ABK-900"});
+    QTest::newRow("non-blanks") << "OZELALAN1" << int(FilterDropDown::NonBlanks)
+                                << QStringList({"FRN-100", "İTR-001", "ÇKM-050"});
+    QTest::newRow("a number") << "OZELGRUP1" << int(FilterDropDown::FirstValue) + 2
+                              << QStringList({"ABS-220", "ABK-900"});
+    QTest::newRow("all") << "OZELALAN1" << int(FilterDropDown::All)
+                         << QStringList({"FRN-100", "ABS-220", "İTR-001", "ABK-900", "ÇKM-050"});
 }
 
 void GridFilterTest::dropDownChoices()
@@ -153,7 +158,8 @@ void GridFilterTest::dropDownChoices()
     QFETCH(QString, column);
     QFETCH(int, entry);
     QFETCH(QStringList, expected);
-    m_grid->setColumnFilter("KOD", FilterNode::condition("KOD", FilterOperator::NotEqual, {QStringLiteral("none")}));
+    m_grid->setColumnFilter("KOD",
+                            FilterNode::condition("KOD", FilterOperator::NotEqual, {QStringLiteral("none")}));
     m_grid->showFilterDropDown(column)->choose(entry);
     QCOMPARE(codes(), expected);
 }
@@ -170,35 +176,46 @@ void GridFilterTest::customFilterOperators_data()
     const int none = -1;
     using F = FilterOperator;
 
-    QTest::newRow("equals, any case") << "OZELALAN1" << int(F::Equal) << "oem-7" << false << none << "" << QStringList({"FRN-100", "ÇKM-050"});
-    QTest::newRow("does not equal keeps blanks") << "OZELALAN1" << int(F::NotEqual) << "OEM-7" << false << none << ""
-                                                 << QStringList({"ABS-220", "İTR-001", "ABK-900"});
-    QTest::newRow("less than, numeric") << "OZELGRUP1" << int(F::Less) << "25" << false << none << "" << QStringList({"FRN-100", "İTR-001"});
+    QTest::newRow("equals, any case") << "OZELALAN1" << int(F::Equal) << "oem-7" << false << none << ""
+                                      << QStringList({"FRN-100", "ÇKM-050"});
+    QTest::newRow("does not equal keeps blanks")
+        << "OZELALAN1" << int(F::NotEqual) << "OEM-7" << false << none << ""
+        << QStringList({"ABS-220", "İTR-001", "ABK-900"});
+    QTest::newRow("less than, numeric")
+        << "OZELGRUP1" << int(F::Less) << "25" << false << none << "" << QStringList({"FRN-100", "İTR-001"});
     QTest::newRow("less or equal") << "OZELGRUP1" << int(F::LessEqual) << "25" << false << none << ""
                                    << QStringList({"FRN-100", "ABS-220", "İTR-001", "ABK-900"});
-    QTest::newRow("greater than") << "OZELGRUP1" << int(F::Greater) << "25" << false << none << "" << QStringList({"ÇKM-050"});
-    QTest::newRow("greater or equal, decimal comma") << "OZELGRUP1" << int(F::GreaterEqual) << "24,5" << false << none << ""
-                                                     << QStringList({"ABS-220", "ABK-900", "ÇKM-050"});
-    QTest::newRow("like with %") << "ADI" << int(F::Like) << "%ı%" << false << none << "" << QStringList({"FRN-100", "ÇKM-050"});
-    QTest::newRow("like with _") << "KOD" << int(F::Like) << "AB_-%" << false << none << "" << QStringList({"ABS-220", "ABK-900"});
+    QTest::newRow("greater than") << "OZELGRUP1" << int(F::Greater) << "25" << false << none << ""
+                                  << QStringList({"ÇKM-050"});
+    QTest::newRow("greater or equal, decimal comma")
+        << "OZELGRUP1" << int(F::GreaterEqual) << "24,5" << false << none << ""
+        << QStringList({"ABS-220", "ABK-900", "ÇKM-050"});
+    QTest::newRow("like with %") << "ADI" << int(F::Like) << "%ı%" << false << none << ""
+                                 << QStringList({"FRN-100", "ÇKM-050"});
+    QTest::newRow("like with _") << "KOD" << int(F::Like) << "AB_-%" << false << none << ""
+                                 << QStringList({"ABS-220", "ABK-900"});
     QTest::newRow("not like") << "KOD" << int(F::NotLike) << "A%" << false << none << ""
                               << QStringList({"FRN-100", "İTR-001", "ÇKM-050"});
-    QTest::newRow("is blank") << "OZELALAN1" << int(F::Blank) << "" << false << none << "" << QStringList({"ABS-220", "ABK-900"});
+    QTest::newRow("is blank") << "OZELALAN1" << int(F::Blank) << "" << false << none << ""
+                              << QStringList({"ABS-220", "ABK-900"});
     QTest::newRow("is not blank") << "OZELALAN1" << int(F::NonBlank) << "" << false << none << ""
                                   << QStringList({"FRN-100", "İTR-001", "ÇKM-050"});
-    QTest::newRow("begins with") << "ADI" << int(F::BeginsWith) << "a" << false << none << "" << QStringList({"ABS-220", "ABK-900"});
+    QTest::newRow("begins with") << "ADI" << int(F::BeginsWith) << "a" << false << none << ""
+                                 << QStringList({"ABS-220", "ABK-900"});
     QTest::newRow("does not begin with") << "ADI" << int(F::NotBeginsWith) << "a" << false << none << ""
                                          << QStringList({"FRN-100", "İTR-001", "ÇKM-050"});
-    QTest::newRow("ends with") << "KOD" << int(F::EndsWith) << "00" << false << none << "" << QStringList({"FRN-100", "ABK-900"});
+    QTest::newRow("ends with") << "KOD" << int(F::EndsWith) << "00" << false << none << ""
+                               << QStringList({"FRN-100", "ABK-900"});
     QTest::newRow("does not end with") << "KOD" << int(F::NotEndsWith) << "00" << false << none << ""
                                        << QStringList({"ABS-220", "İTR-001", "ÇKM-050"});
-    QTest::newRow("contains") << "ADI" << int(F::Contains) << "SENS" << false << none << "" << QStringList({"ABS-220"});
+    QTest::newRow("contains") << "ADI" << int(F::Contains) << "SENS" << false << none << ""
+                              << QStringList({"ABS-220"});
     QTest::newRow("does not contain") << "ADI" << int(F::NotContains) << "i" << false << none << ""
                                       << QStringList({"FRN-100", "ABS-220", "ÇKM-050"});
-    QTest::newRow("two joined by AND") << "OZELGRUP1" << int(F::Greater) << "5" << false << int(F::Less) << "100"
-                                       << QStringList({"FRN-100", "ABS-220", "ABK-900"});
-    QTest::newRow("two joined by OR") << "OZELGRUP1" << int(F::Less) << "10" << true << int(F::Greater) << "100"
-                                      << QStringList({"İTR-001", "ÇKM-050"});
+    QTest::newRow("two joined by AND") << "OZELGRUP1" << int(F::Greater) << "5" << false << int(F::Less)
+                                       << "100" << QStringList({"FRN-100", "ABS-220", "ABK-900"});
+    QTest::newRow("two joined by OR") << "OZELGRUP1" << int(F::Less) << "10" << true << int(F::Greater)
+                                      << "100" << QStringList({"İTR-001", "ÇKM-050"});
 }
 
 void GridFilterTest::customFilterOperators()
@@ -299,7 +316,13 @@ void GridFilterTest::builderSavesAndReopensAFilter()
         builder->tree()->setCurrentItem(builder->tree()->topLevelItem(0));
         builder->addGroup();
         QTreeWidgetItem* group = builder->tree()->currentItem();
-        builder->tree()->itemWidget(group, 0)->findChild<QToolButton*>("group")->menu()->actions().at(3)->trigger(); // NOT OR
+        builder->tree()
+            ->itemWidget(group, 0)
+            ->findChild<QToolButton*>("group")
+            ->menu()
+            ->actions()
+            .at(3)
+            ->trigger(); // NOT OR
         builder->addCondition();
         QWidget* second = builder->tree()->itemWidget(builder->tree()->currentItem(), 0);
         second->findChild<QComboBox*>("field")->setCurrentIndex(3);
@@ -354,7 +377,8 @@ void GridFilterTest::builderRefusesAFileItCannotBuild()
     file.write("not a filter");
     file.close();
     const QString foreign = folder.filePath(QStringLiteral("foreign.flt"));
-    FilterFile::save(foreign, FilterNode::group(FilterGroupKind::And, {FilterNode::condition("HAR_TUTAR", FilterOperator::Blank)}));
+    FilterFile::save(foreign, FilterNode::group(FilterGroupKind::And,
+                                                {FilterNode::condition("HAR_TUTAR", FilterOperator::Blank)}));
 
     for (const QString& path : {broken, foreign}) {
         onDialog<FilterBuilderDialog>([&](FilterBuilderDialog* builder) {
@@ -372,12 +396,16 @@ void GridFilterTest::filterBoxShowsAndSwitchesTheFilter()
 {
     GridFilterPanel* box = m_grid->filterPanel();
     QVERIFY(box->isHidden());
-    m_grid->setColumnFilter("OZELGRUP1", FilterNode::group(FilterGroupKind::Or,
-                                                           {FilterNode::condition("OZELGRUP1", FilterOperator::Less, {10.0}, {"10"}),
-                                                            FilterNode::condition("OZELGRUP1", FilterOperator::Blank)}));
-    m_grid->setColumnFilter("OZELALAN1", FilterNode::condition("OZELALAN1", FilterOperator::Equal, {"oem-3"}, {"oem-3"}));
+    m_grid->setColumnFilter(
+        "OZELGRUP1",
+        FilterNode::group(FilterGroupKind::Or,
+                          {FilterNode::condition("OZELGRUP1", FilterOperator::Less, {10.0}, {"10"}),
+                           FilterNode::condition("OZELGRUP1", FilterOperator::Blank)}));
+    m_grid->setColumnFilter("OZELALAN1",
+                            FilterNode::condition("OZELALAN1", FilterOperator::Equal, {"oem-3"}, {"oem-3"}));
     QVERIFY(!box->isHidden());
-    QCOMPARE(box->filterText(), QStringLiteral("(Adet is less than 10 or Adet is blank) and Oem No equals 'oem-3'"));
+    QCOMPARE(box->filterText(),
+             QStringLiteral("(Adet is less than 10 or Adet is blank) and Oem No equals 'oem-3'"));
     QCOMPARE(codes(), QStringList({"İTR-001"}));
 
     box->activeBox()->click();

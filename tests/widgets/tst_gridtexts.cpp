@@ -58,8 +58,7 @@ QStringList visibleTexts(QWidget* root)
     return texts;
 }
 
-template <typename T>
-void onDialog(const std::function<void(T*)>& action)
+template <typename T> void onDialog(const std::function<void(T*)>& action)
 {
     auto* poll = new QTimer;
     poll->setInterval(10);
@@ -109,7 +108,8 @@ void GridTextsTest::turkishTable_data()
         {"<Filter is Empty>", "<Filtre boş>"},
         {"Customization", "Özelleştirme"},
         {"Columns", "Sütunlar"},
-        {"Drag a column header here to group by that column", "Gruplamak istediğiniz kolonu buraya sürükleyin"},
+        {"Drag a column header here to group by that column",
+         "Gruplamak istediğiniz kolonu buraya sürükleyin"},
         {"Customize...", "Özelleştir"},
         {"Click here to show/hide/move columns", "Görünür sütunları seçmek için tıklayın"},
         {"Bands", "Bantlar"},
@@ -234,8 +234,9 @@ void GridTextsTest::turkishTextsInTheGridsOwnWindows()
 {
     GridTexts::resetToDefaults();
     StandInFixture db;
-    db.exec(QStringLiteral("INSERT INTO STOK (ID, KOD, ADI, OZELALAN1) VALUES (1, 'FRN-100', 'Fren balatası', NULL),"
-                           " (2, 'ABS-220', 'ABS sensörü', 'OEM-7');"));
+    db.exec(QStringLiteral(
+        "INSERT INTO STOK (ID, KOD, ADI, OZELALAN1) VALUES (1, 'FRN-100', 'Fren balatası', NULL),"
+        " (2, 'ABS-220', 'ABS sensörü', 'OEM-7');"));
     DataGrid grid;
     grid.setColumns({GridColumn::text("KOD", "Ürün Kodu"), GridColumn::text("ADI", "Ürün Adı"),
                      GridColumn::text("OZELALAN1", "Oem No"), GridColumn::date("TARIH", "Tarih")});
@@ -290,12 +291,16 @@ void GridTextsTest::turkishTextsInTheGridsOwnWindows()
     });
     grid.showFilterBuilder();
 
-    grid.setFilter(FilterNode::group(FilterGroupKind::NotAnd,
-                                     {FilterNode::condition("KOD", FilterOperator::Equal, {QVariant()}),
-                                      FilterNode::group(FilterGroupKind::Or, {FilterNode::condition("ADI", FilterOperator::Blank),
-                                                                              FilterNode::condition("ADI", FilterOperator::Between, {"A", "C"})})}));
+    grid.setFilter(FilterNode::group(
+        FilterGroupKind::NotAnd,
+        {FilterNode::condition("KOD", FilterOperator::Equal, {QVariant()}),
+         FilterNode::group(FilterGroupKind::Or,
+                           {FilterNode::condition("ADI", FilterOperator::Blank),
+                            FilterNode::condition("ADI", FilterOperator::Between, {"A", "C"})})}));
     const QString filterText = grid.filterPanel()->filterText();
-    QCOMPARE(filterText, QStringLiteral("değil (Ürün Kodu eşit boş ve (Ürün Adı boşluk veya Ürün Adı arasında 'A' ve 'C'))"));
+    QCOMPARE(
+        filterText,
+        QStringLiteral("değil (Ürün Kodu eşit boş ve (Ürün Adı boşluk veya Ürün Adı arasında 'A' ve 'C'))"));
     seen << filterText.split(u' ') << visibleTexts(grid.filterPanel());
 
     grid.showColumnChooser();
@@ -307,19 +312,27 @@ void GridTextsTest::turkishTextsInTheGridsOwnWindows()
     }
 
     // Texts of features no screen uses (deleting, inserting, bands, design-time errors) have no window.
-    const QSet<GridText> withoutWindow = {GridText::DeleteRecordQuestion, GridText::DeleteSelectedRecordsQuestion,
-                                          GridText::NewItemRowInfo, GridText::Bands, GridText::BandsCustomizationHint,
-                                          GridText::Rows, GridText::MissingIntermediaryComponent, GridText::GridDoesNotExist,
-                                          GridText::ComponentDoesNotExist, GridText::ImportError, GridText::ViewDoesNotExist};
+    const QSet<GridText> withoutWindow = {GridText::DeleteRecordQuestion,
+                                          GridText::DeleteSelectedRecordsQuestion,
+                                          GridText::NewItemRowInfo,
+                                          GridText::Bands,
+                                          GridText::BandsCustomizationHint,
+                                          GridText::Rows,
+                                          GridText::MissingIntermediaryComponent,
+                                          GridText::GridDoesNotExist,
+                                          GridText::ComponentDoesNotExist,
+                                          GridText::ImportError,
+                                          GridText::ViewDoesNotExist};
     QStringList missing;
     for (int id = 0; id < 91; ++id) {
         const QString text = GridTexts::text(GridText(id));
         if (withoutWindow.contains(GridText(id)))
             continue;
         // Hint lines put the wildcard between "Use" and the rest.
-        const bool shown = seen.contains(text) || std::any_of(seen.cbegin(), seen.cend(), [&](const QString& s) {
-                               return s.startsWith(text + u' ') || s.endsWith(u' ' + text);
-                           });
+        const bool shown =
+            seen.contains(text) || std::any_of(seen.cbegin(), seen.cend(), [&](const QString& s) {
+                return s.startsWith(text + u' ') || s.endsWith(u' ' + text);
+            });
         if (!shown)
             missing << text;
     }

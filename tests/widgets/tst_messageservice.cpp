@@ -52,11 +52,16 @@ void MessageServiceTest::scriptedServiceRecordsAndAnswers()
     messages.answerInput(QStringLiteral("3"));
     messages.answerSave(QStringLiteral("/tmp/rapor.xls"));
 
-    QVERIFY(!Messages().confirm("Bu ürünü sepetinizden silmek istediğinizden emin misiniz?", "Onay", MessageService::Icon::Warning));
-    QVERIFY(Messages().confirm("Program Kapatılıyor Onaylıyor musunuz?", "Onay Penceresi", MessageService::Icon::None));
-    QCOMPARE(Messages().inputBox("Sipariş Miktarı", "Lütfen sipariş miktarını belirleyiniz", "1"), QStringLiteral("1"));
-    QCOMPARE(Messages().inputBox("Sipariş Miktarı", "Lütfen sipariş miktarını belirleyiniz", "1"), QStringLiteral("3"));
-    QCOMPARE(Messages().inputBox("Sipariş Miktarı", "Lütfen sipariş miktarını belirleyiniz", "1"), QStringLiteral("1"));
+    QVERIFY(!Messages().confirm("Bu ürünü sepetinizden silmek istediğinizden emin misiniz?", "Onay",
+                                MessageService::Icon::Warning));
+    QVERIFY(Messages().confirm("Program Kapatılıyor Onaylıyor musunuz?", "Onay Penceresi",
+                               MessageService::Icon::None));
+    QCOMPARE(Messages().inputBox("Sipariş Miktarı", "Lütfen sipariş miktarını belirleyiniz", "1"),
+             QStringLiteral("1"));
+    QCOMPARE(Messages().inputBox("Sipariş Miktarı", "Lütfen sipariş miktarını belirleyiniz", "1"),
+             QStringLiteral("3"));
+    QCOMPARE(Messages().inputBox("Sipariş Miktarı", "Lütfen sipariş miktarını belirleyiniz", "1"),
+             QStringLiteral("1"));
     QCOMPARE(Messages().saveFileName("Excel Dosyaları|*.xls", "xls"), QStringLiteral("/tmp/rapor.xls"));
     QCOMPARE(Messages().saveFileName("Excel Dosyaları|*.xls", "xls"), QString());
     Messages().showMessage("Sepet Güncellendi.");
@@ -109,8 +114,8 @@ void MessageServiceTest::confirmationAsksYesOrNo()
             buttons << button->text();
         box->button(QMessageBox::No)->click();
     });
-    const bool yes = Messages().confirm("Şifre Değiştirme Talebi İşleme Alınıyor. Onaylıyor Musunuz?", "Onayınız Gerekli",
-                                        MessageService::Icon::None);
+    const bool yes = Messages().confirm("Şifre Değiştirme Talebi İşleme Alınıyor. Onaylıyor Musunuz?",
+                                        "Onayınız Gerekli", MessageService::Icon::None);
     QVERIFY(!yes);
     QCOMPARE(text, QStringLiteral("Şifre Değiştirme Talebi İşleme Alınıyor. Onaylıyor Musunuz?"));
     QCOMPARE(title, QStringLiteral("Onayınız Gerekli"));
@@ -119,7 +124,8 @@ void MessageServiceTest::confirmationAsksYesOrNo()
     QCOMPARE(buttons, QStringList({"Evet", "Hayır"}));
 
     onModal([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click(); });
-    QVERIFY(Messages().confirm("Bu ürünü sepetinizden silmek istediğinizden emin misiniz?", "Onay", MessageService::Icon::Warning));
+    QVERIFY(Messages().confirm("Bu ürünü sepetinizden silmek istediğinizden emin misiniz?", "Onay",
+                               MessageService::Icon::Warning));
 }
 
 void MessageServiceTest::cancelledPromptAnswersItsDefault()
@@ -131,23 +137,29 @@ void MessageServiceTest::cancelledPromptAnswersItsDefault()
         dialog->findChild<QLineEdit*>()->setText(QStringLiteral("5"));
         dialog->reject();
     });
-    QCOMPARE(Messages().inputBox("Sipariş Miktarı", "Lütfen sipariş miktarını belirleyiniz", "1"), QStringLiteral("1"));
+    QCOMPARE(Messages().inputBox("Sipariş Miktarı", "Lütfen sipariş miktarını belirleyiniz", "1"),
+             QStringLiteral("1"));
     onModal([](QWidget* modal) {
         auto* dialog = qobject_cast<QInputDialog*>(modal);
         dialog->setTextValue(QStringLiteral("5"));
         dialog->accept();
     });
-    QCOMPARE(Messages().inputBox("Sipariş Miktarı", "Lütfen sipariş miktarını belirleyiniz", "1"), QStringLiteral("5"));
+    QCOMPARE(Messages().inputBox("Sipariş Miktarı", "Lütfen sipariş miktarını belirleyiniz", "1"),
+             QStringLiteral("5"));
 }
 
 void MessageServiceTest::fileFilters_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("qt");
-    QTest::newRow("one") << "Excel Dosyaları|*.xls" << "Excel Dosyaları (*.xls)";
-    QTest::newRow("two") << "PDF Dosyası|*.pdf|Excel Dosyaları|*.xls" << "PDF Dosyası (*.pdf);;Excel Dosyaları (*.xls)";
-    QTest::newRow("patterns named already") << "Filtreler (*.flt)|*.flt" << "Filtreler (*.flt)";
-    QTest::newRow("several patterns") << "Resimler|*.jpg;*.png" << "Resimler (*.jpg *.png)";
+    QTest::newRow("one") << "Excel Dosyaları|*.xls"
+                         << "Excel Dosyaları (*.xls)";
+    QTest::newRow("two") << "PDF Dosyası|*.pdf|Excel Dosyaları|*.xls"
+                         << "PDF Dosyası (*.pdf);;Excel Dosyaları (*.xls)";
+    QTest::newRow("patterns named already") << "Filtreler (*.flt)|*.flt"
+                                            << "Filtreler (*.flt)";
+    QTest::newRow("several patterns") << "Resimler|*.jpg;*.png"
+                                      << "Resimler (*.jpg *.png)";
 }
 
 void MessageServiceTest::fileFilters()

@@ -59,9 +59,13 @@ void SkinsTest::everySkinIsACompleteDistinctLook()
         QCOMPARE(controller.skinName(), name);
         const QPalette palette = QApplication::palette();
         // Text stands out from its background in every skin, light or dark.
-        const auto contrast = [](const QColor& a, const QColor& b) { return qAbs(a.lightness() - b.lightness()); };
-        QVERIFY2(contrast(palette.color(QPalette::Text), palette.color(QPalette::Base)) > 120, qPrintable(name));
-        QVERIFY2(contrast(palette.color(QPalette::HighlightedText), palette.color(QPalette::Highlight)) > 60 ||
+        const auto contrast = [](const QColor& a, const QColor& b) {
+            return qAbs(a.lightness() - b.lightness());
+        };
+        QVERIFY2(contrast(palette.color(QPalette::Text), palette.color(QPalette::Base)) > 120,
+                 qPrintable(name));
+        QVERIFY2(contrast(palette.color(QPalette::HighlightedText), palette.color(QPalette::Highlight)) >
+                         60 ||
                      contrast(palette.color(QPalette::Text), palette.color(QPalette::Highlight)) > 60,
                  qPrintable(name));
         QVERIFY(qApp->styleSheet().contains("QHeaderView::section"));
@@ -69,7 +73,8 @@ void SkinsTest::everySkinIsACompleteDistinctLook()
         const QImage gridLook = grid.grab().toImage();
         QCOMPARE(grid.palette().color(QPalette::Base), palette.color(QPalette::Base));
         QCOMPARE(gridLook.pixelColor(150, 150), palette.color(QPalette::Base));
-        looks.insert(grid.grab().toImage().pixelColor(150, 150).name() + button.grab().toImage().pixelColor(40, 15).name());
+        looks.insert(grid.grab().toImage().pixelColor(150, 150).name() +
+                     button.grab().toImage().pixelColor(40, 15).name());
     }
     QCOMPARE(looks.size(), SkinController::skinNames().size());
     QCOMPARE(changed.count(), SkinController::skinNames().size());
