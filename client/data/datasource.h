@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-class Dataset;
+#include "dataset.h"
 
 // Binds one dataset to the grids and editors of the screens; a grid follows the data source when
 // it is pointed at another dataset.
