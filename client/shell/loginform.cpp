@@ -11,6 +11,7 @@
 #include "installationsettings.h"
 #include "loginsettings.h"
 #include "messageservice.h"
+#include "passwordbox.h"
 #include "processorid.h"
 #include "programend.h"
 #include "shellopen.h"
@@ -66,7 +67,7 @@ TLoginForm::TLoginForm(QWidget* parent) : QDialog(parent)
     BigPicture->setObjectName(QStringLiteral("BigPicture"));
     BigPicture->setGeometry(0, 0, 385, 214);
     BigPicture->setPixmap(BrandPicture::large(BigPicture->size()));
-    BigPicture->setEnabled(false);
+    BigPicture->setAttribute(Qt::WA_TransparentForMouseEvents); // inactive, shown as drawn
 
     auto* group = new QGroupBox(QStringLiteral("Bayi Girişi"), this);
     group->setObjectName(QStringLiteral("BayiGirisi"));
@@ -87,8 +88,7 @@ TLoginForm::TLoginForm(QWidget* parent) : QDialog(parent)
     SifreEdit->setObjectName(QStringLiteral("SifreEdit"));
     SifreEdit->setFont(tahoma(19, true));
     SifreEdit->setGeometry(106, 62, 210, 32);
-    SifreEdit->setEchoMode(QLineEdit::Password);
-    SifreEdit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    makePasswordBox(SifreEdit);
 
     HatirlaCheck = new QCheckBox(QStringLiteral("Şifremi Hatırla"), group);
     HatirlaCheck->setObjectName(QStringLiteral("HatirlaCheck"));

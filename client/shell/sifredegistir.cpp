@@ -1,6 +1,7 @@
 #include "sifredegistir.h"
 
 #include "messageservice.h"
+#include "passwordbox.h"
 #include "tdm.h"
 
 #include <QFormLayout>
@@ -27,8 +28,7 @@ TSifreDegistir::TSifreDegistir(QWidget* parent) : QDialog(parent)
     auto box = [this](const char* name) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
-        edit->setEchoMode(QLineEdit::Password);
-        edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+        makePasswordBox(edit);
         edit->installEventFilter(this);
         return edit;
     };

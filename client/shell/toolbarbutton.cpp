@@ -7,7 +7,7 @@ ToolbarButton::ToolbarButton(const QString& caption, const QIcon& icon, const QS
 {
     setText(caption);
     setIcon(icon);
-    setIconSize(QSize(32, 32));
+    setIconSize(QSize(26, 26));
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(size);
     setCursor(Qt::PointingHandCursor);
@@ -24,10 +24,10 @@ void ToolbarButton::paintEvent(QPaintEvent*)
         p.setBrush(fill);
         p.drawRoundedRect(rect().adjusted(1, 1, -1, -1), 3, 3);
     }
-    const QRect iconRect((width() - iconSize().width()) / 2, 3, iconSize().width(), iconSize().height());
+    const QRect iconRect((width() - iconSize().width()) / 2, 2, iconSize().width(), iconSize().height());
     icon().paint(&p, iconRect);
     p.setPen(palette().color(QPalette::ButtonText));
-    const QRect textRect(2, iconRect.bottom() + 2, width() - 4, height() - iconRect.bottom() - 3);
+    const QRect textRect(1, iconRect.bottom() + 2, width() - 2, height() - iconRect.bottom() - 2);
     p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
 }
 

@@ -231,6 +231,7 @@ private slots:
         restart();
         QCOMPARE(LoginForm->KodEdit->text(), ShellFixture::dealer().code);
         QCOMPARE(LoginForm->SifreEdit->text(), ShellFixture::dealer().password);
+        QCOMPARE(LoginForm->SifreEdit->displayText(), QString(ShellFixture::dealer().password.size(), u'*'));
         QVERIFY(LoginForm->HatirlaCheck->isChecked());
         QCOMPARE(LoginForm->userSlot(), 5);
         QCOMPARE(QApplication::focusWidget(), LoginForm->SifreEdit);
