@@ -1,15 +1,36 @@
 #pragma once
 
+#include <QImage>
+#include <QSize>
 #include <QWidget>
 
-// Borderless non-modal window shown by the login when banners exist. Placeholder until the
-// screen is built: the registry reference, the creation order and the embedding already treat it
-// as the real screen.
+class Dataset;
+
+// The banner window: a borderless window centred on the screen in which only the distributor's
+// banner picture shows, with a flat close button in its top right corner. The login shows it when
+// banners exist; it reads the first row of ZEP_BANNER on every showing.
 class TFBanner : public QWidget
 {
     Q_OBJECT
 public:
     explicit TFBanner(QWidget* parent = nullptr);
+    ~TFBanner() override;
+
+    // The window size for a picture on a screen: the picture's own size while it is smaller than
+    // the screen, otherwise reduced by the banner rule (halves rounded to even).
+    static QSize windowSize(const QSize& picture, const QSize& screen);
+
+    QImage picture() const { return m_picture; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void loadBanner();
+
+    Dataset* m_banner = nullptr;
+    QImage m_picture;
 };
 
 // Registry reference: the newest instance of the screen.

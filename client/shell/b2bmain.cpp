@@ -118,6 +118,7 @@ TB2BMain::TB2BMain(QWidget* parent) : QMainWindow(parent)
     Marquee->setObjectName(QStringLiteral("Marquee"));
     Marquee->setSpacing(5);
     Marquee->setActive(true);
+    announcementJob = [this] { refreshAnnouncement(); };
     stripLayout->addWidget(Marquee);
     layout->addWidget(m_announcementPanel);
 
@@ -414,6 +415,20 @@ void TB2BMain::advertisementClicked(int productId)
 }
 
 // Announcement and replies -----------------------------------------------------------------------
+
+void TB2BMain::refreshAnnouncement()
+{
+    Dataset& announcement = *DM->ReklamQuery;
+    announcement.close();
+    announcement.setSql(QStringLiteral("SELECT REKLAMTEXT FROM REKLAM"));
+    announcement.open();
+    // An empty table keeps whatever the strip shows; an unchanged text is not set again.
+    if (announcement.isEmpty())
+        return;
+    const QString text = announcement.field(QStringLiteral("REKLAMTEXT")).asString();
+    if (Marquee->text() != text)
+        Marquee->setText(text);
+}
 
 void TB2BMain::Timer5Timer()
 {

@@ -98,6 +98,8 @@ public:
     void Timer2Timer();
     void Timer3Timer();
     void Timer5Timer();
+    // Puts the first announcement of the ERP on the strip (the default announcement job).
+    void refreshAnnouncement();
     void Timer6Timer();
     void advertisementClicked(int productId);
 

@@ -1,4 +1,5 @@
 #include "advertisementcolumn.h"
+#include "announcementstrip.h"
 #include "b2bmain.h"
 #include "bankahesap.h"
 #include "basketform.h"
@@ -332,6 +333,26 @@ private slots:
         B2BMain->close();
         QCOMPARE(f().endRequests, 2);
         QVERIFY(f().messages.shown.isEmpty());
+    }
+
+    void announcementStripFollowsTheFirstRow()
+    {
+        f().signInAsDealer();
+        f().erpExec("DELETE FROM REKLAM");
+        f().erpExec("INSERT INTO REKLAM (REKLAMTEXT) VALUES (?)", {QStringLiteral("<b>Birinci</b> duyuru")});
+        f().erpExec("INSERT INTO REKLAM (REKLAMTEXT) VALUES (?)", {QStringLiteral("İkinci duyuru")});
+        B2BMain->Timer5Timer();
+        QCOMPARE(B2BMain->Marquee->text(), QStringLiteral("<b>Birinci</b> duyuru"));
+        QCOMPARE(B2BMain->Timer5->interval(), 180000);
+
+        f().erpExec("UPDATE REKLAM SET REKLAMTEXT=? WHERE REKLAMTEXT LIKE '%Birinci%'", {QStringLiteral("Yeni yıl")});
+        B2BMain->Timer5Timer();
+        QCOMPARE(B2BMain->Marquee->text(), QStringLiteral("Yeni yıl"));
+
+        // With every row gone the strip keeps its last text.
+        f().erpExec("DELETE FROM REKLAM");
+        B2BMain->Timer5Timer();
+        QCOMPARE(B2BMain->Marquee->text(), QStringLiteral("Yeni yıl"));
     }
 
     void timersOfTheShownWindow()
