@@ -137,11 +137,7 @@ BasketLineEntry::Result BasketLineEntry::deleteLine()
     if (!m_messages.confirm(QStringLiteral("Bu ürünü sepetinizden silmek istediğinizden emin misiniz?"),
                             QStringLiteral("Onay"), MessageService::Icon::Warning))
         return Result::Declined;
-    Dataset& general = *m_dm.General;
-    general.close();
-    general.setSql(QStringLiteral("DELETE FROM KRT_BASKET WHERE ID=:ID"));
-    general.param(QStringLiteral("ID")).setValue(basket.field(QStringLiteral("ID")).asInteger());
-    general.execSql();
+    Basket::removeLine(m_dm, basket.field(QStringLiteral("ID")).asInteger());
     Basket::reopen(m_dm);
     if (m_basketChanged)
         m_basketChanged();

@@ -64,6 +64,15 @@ void recalculate(TDM& dm)
     reopen(dm);
 }
 
+void removeLine(TDM& dm, int lineId)
+{
+    Dataset& general = *dm.General;
+    general.close();
+    general.setSql(QStringLiteral("DELETE FROM KRT_BASKET WHERE ID=:ID"));
+    general.param(QStringLiteral("ID")).setValue(lineId);
+    general.execSql();
+}
+
 int lineCount(TDM& dm)
 {
     Dataset& count = *dm.BasketCount;

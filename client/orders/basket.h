@@ -15,6 +15,8 @@ void reopenApproved(TDM& dm);
 // Rewrites every row of BasketGet as it is open now through the basket procedure in update
 // mode, then reopens the full basket.
 void recalculate(TDM& dm);
+// Removes one basket line by its id.
+void removeLine(TDM& dm, int lineId);
 // The number of basket lines of the customer.
 int lineCount(TDM& dm);
 // "Sepetim(" + count + ")".

@@ -245,12 +245,7 @@ void TBasketForm::removeLine()
     if (!Messages().confirm(QStringLiteral("Seçilen ürün sepetten çıkarılacaktır. Onaylıyor musunuz?"),
                             QStringLiteral("Onay"), MessageService::Icon::Warning))
         return;
-    const int line = basket.field(QStringLiteral("ID")).asInteger();
-    Dataset& general = *DM->General;
-    general.close();
-    general.setSql(QStringLiteral("DELETE FROM KRT_BASKET WHERE ID=:ID"));
-    general.param(QStringLiteral("ID")).setValue(line);
-    general.execSql();
+    Basket::removeLine(*DM, basket.field(QStringLiteral("ID")).asInteger());
     refreshBasketCaption();
     Basket::reopen(*DM);
 }

@@ -3,6 +3,7 @@
 #include "advertisementcolumn.h"
 #include "announcementstrip.h"
 #include "bankahesap.h"
+#include "basket.h"
 #include "basketform.h"
 #include "brandpicture.h"
 #include "desktopalertstack.h"
@@ -364,14 +365,7 @@ void TB2BMain::startBasketCountRefresh()
 void TB2BMain::Timer1Timer()
 {
     Timer1->stop();
-    Dataset* count = DM->BasketCount;
-    count->close();
-    count->clearSql();
-    count->addSql(QStringLiteral("Select COUNT(ID) FROM KRT_BASKET WHERE CARIID=:PAR"));
-    count->param(QStringLiteral("PAR")).setValue(DM->Cari->field(QStringLiteral("ID")).asInteger());
-    count->open();
-    const int lines = count->fieldAt(0).asInteger();
-    SepetimButton->setText(QStringLiteral("Sepetim(%1)").arg(lines));
+    SepetimButton->setText(Basket::caption(Basket::lineCount(*DM)));
     if (SearchForm && SearchForm->isVisible())
         SearchForm->setBasketCaption(SepetimButton->text());
 }
