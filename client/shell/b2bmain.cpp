@@ -365,6 +365,9 @@ void TB2BMain::startBasketCountRefresh()
 void TB2BMain::Timer1Timer()
 {
     Timer1->stop();
+    // A refresh that arrives after the session ended (or before it began) has no basket to count.
+    if (!DM->Cari->isOpen() || DM->Cari->isEmpty())
+        return;
     SepetimButton->setText(Basket::caption(Basket::lineCount(*DM)));
     if (SearchForm && SearchForm->isVisible())
         SearchForm->setBasketCaption(SepetimButton->text());

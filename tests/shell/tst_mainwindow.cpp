@@ -376,7 +376,7 @@ private slots:
         fire(B2BMain->Timer5);
         QVERIFY(!B2BMain->Timer5->isActive());
         QCOMPARE(f().messages.lastText(), QStringLiteral("strip failed"));
-        QVERIFY(f().messages.shown.size() == 1);
+        QVERIFY2(f().messages.shown.size() == 1, qPrintable(f().messages.texts().join(" | ")));
     }
 };
 
