@@ -4,7 +4,7 @@
 
 TDM* DM = nullptr;
 
-TDM::TDM(QObject* parent) : QObject(parent)
+TDM::TDM(QObject* parent, Registration registration) : QObject(parent)
 {
     setObjectName(QStringLiteral("DM"));
     ErpConnection = new Connection(QStringLiteral("ErpConnection"), this);
@@ -63,7 +63,7 @@ TDM::TDM(QObject* parent) : QObject(parent)
 
     // The connection string arrives with the bootstrap; nothing is open before.
     ErpConnection->close();
-    if (!DM)
+    if (registration == Registration::Global)
         DM = this;
 }
 

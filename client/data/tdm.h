@@ -14,7 +14,10 @@ class TDM : public QObject
 {
     Q_OBJECT
 public:
-    explicit TDM(QObject* parent = nullptr);
+    enum class Registration { Global, Private };
+    // The newest global instance becomes DM; a private one (a second client in a test or a tool)
+    // leaves DM alone.
+    explicit TDM(QObject* parent = nullptr, Registration registration = Registration::Global);
     ~TDM() override;
 
     Connection* ErpConnection;

@@ -4,9 +4,10 @@
 
 namespace {
 
-std::unique_ptr<TDM> openDataModule(const QString& connectionString)
+std::unique_ptr<TDM> openDataModule(const QString& connectionString,
+                                    TDM::Registration registration = TDM::Registration::Global)
 {
-    auto dm = std::make_unique<TDM>();
+    auto dm = std::make_unique<TDM>(nullptr, registration);
     EngineRoute route;
     route.engine = DatabaseEngine::StandIn;
     dm->ErpConnection->setEngineRoute(route);
@@ -65,10 +66,7 @@ void StandInSession::exec(const QString& sql, const QVariantMap& parameters)
 
 std::unique_ptr<TDM> StandInSession::secondClient() const
 {
-    TDM* first = DM;
-    auto second = openDataModule(connectionString());
-    DM = first; // the global stays on the session's own module
-    return second;
+    return openDataModule(connectionString(), TDM::Registration::Private);
 }
 
 void signIn(TDM& dm, const QString& code)

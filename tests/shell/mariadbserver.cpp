@@ -55,13 +55,17 @@ QString MariaDbServer::start()
     QProcess install;
     QStringList installArguments{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
                                  QStringLiteral("--auth-root-authentication-method=normal"),
-                                 QStringLiteral("--skip-test-db")};
+                                 QStringLiteral("--skip-test-db"),
+                                 // A fresh machine may not resolve its own host name; the server
+                                 // only listens on 127.0.0.1 anyway.
+                                 QStringLiteral("--force")};
     if (asRoot)
         installArguments << QStringLiteral("--user=root");
+    install.setProcessChannelMode(QProcess::MergedChannels);
     install.start(findProgram(QStringLiteral("mariadb-install-db")), installArguments);
     if (!install.waitForFinished(180000) || install.exitCode() != 0)
         return QStringLiteral("mariadb-install-db failed: ") +
-               QString::fromLocal8Bit(install.readAllStandardError());
+               QString::fromLocal8Bit(install.readAll().right(2000));
 
     m_port = freePort();
     QStringList arguments{QStringLiteral("--no-defaults"),
