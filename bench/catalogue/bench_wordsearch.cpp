@@ -7,6 +7,7 @@
 //
 // The stand-in is generated in a child process (so that the generator's memory does not count)
 // and kept when a database file is named.
+#include "benchsupport.h"
 #include "searchform.h"
 #include "standinfunctions.h"
 #include "standingenerator.h"
@@ -30,8 +31,6 @@
 #include <vector>
 
 namespace {
-
-using Cell = std::variant<std::monostate, sqlite3_int64, double, std::string>;
 
 QByteArray procedureBody(const QString& path, const char* name)
 {
@@ -57,7 +56,7 @@ qint64 runRaw(sqlite3* db, const QByteArray& body, QHash<QByteArray, QVariant> v
 {
     QElapsedTimer clock;
     clock.start();
-    std::vector<Cell> cells;
+    std::vector<BenchSupport::Cell> cells;
     *rows = 0;
     const char* tail = body.constData();
     const char* end = tail + body.size();
@@ -94,23 +93,7 @@ qint64 runRaw(sqlite3* db, const QByteArray& body, QHash<QByteArray, QVariant> v
                 }
                 continue;
             }
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_INTEGER:
-                    cells.emplace_back(sqlite3_column_int64(statement, c));
-                    break;
-                case SQLITE_FLOAT:
-                    cells.emplace_back(sqlite3_column_double(statement, c));
-                    break;
-                case SQLITE_NULL:
-                    cells.emplace_back(std::monostate{});
-                    break;
-                default:
-                    cells.emplace_back(
-                        std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
-                                    sqlite3_column_bytes(statement, c)));
-                }
-            }
+            BenchSupport::copyRow(statement, cells);
             ++*rows;
         }
         sqlite3_finalize(statement);

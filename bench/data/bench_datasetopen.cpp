@@ -1,31 +1,17 @@
 // Opening a 100,000-row search result through the data module versus the same procedure body
 // run raw through the SQLite C API in the same process. Prints both times and their ratio.
+#include "benchsupport.h"
 #include "standinfunctions.h"
-#include "standingenerator.h"
 #include "tdm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <sqlite3.h>
-#include <string>
-#include <variant>
 #include <vector>
 
 namespace {
-
-// The search result body over every product, kept in the database like any procedure.
-QString benchBody()
-{
-    QFile tail(QStringLiteral(":/erp/procedures/search_result.sql"));
-    if (!tail.open(QIODevice::ReadOnly))
-        qFatal("search result body not found");
-    return QStringLiteral("WITH ARAMA(ID) AS (SELECT ID FROM STOK)\n") + QString::fromUtf8(tail.readAll());
-}
-
-using Cell = std::variant<std::monostate, sqlite3_int64, double, std::string>;
 
 // The raw baseline: the same statement, every row stepped and every value copied out.
 qint64 runRaw(const QString& path, const QString& body, int customerGroup, int* rows)
@@ -40,26 +26,10 @@ qint64 runRaw(const QString& path, const QString& body, int customerGroup, int* 
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
         qFatal("%s", sqlite3_errmsg(db));
     sqlite3_bind_int64(statement, sqlite3_bind_parameter_index(statement, "@CARIGRUP"), customerGroup);
-    std::vector<Cell> cells;
-    const int columns = sqlite3_column_count(statement);
+    std::vector<BenchSupport::Cell> cells;
     *rows = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(statement, c)) {
-            case SQLITE_INTEGER:
-                cells.emplace_back(sqlite3_column_int64(statement, c));
-                break;
-            case SQLITE_FLOAT:
-                cells.emplace_back(sqlite3_column_double(statement, c));
-                break;
-            case SQLITE_NULL:
-                cells.emplace_back(std::monostate{});
-                break;
-            default:
-                cells.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
-                                               sqlite3_column_bytes(statement, c)));
-            }
-        }
+        BenchSupport::copyRow(statement, cells);
         ++*rows;
     }
     sqlite3_finalize(statement);
@@ -89,29 +59,10 @@ int main(int argc, char** argv)
     const int products = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.db"));
-    StandInOptions options;
-    options.products = products;
-    options.customers = 20;
-    options.movements = 1000;
-    QElapsedTimer build;
-    build.start();
-    createStandIn(path, options);
+    BenchSupport::createStandInDatabase(path, products);
+    BenchSupport::installAllProductsProcedure(path);
+    const QString body = BenchSupport::allProductsBody();
     QTextStream out(stdout);
-    out << "stand-in with " << products << " products generated in " << build.elapsed() << " ms\n";
-
-    const QString body = benchBody();
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.toUtf8().constData(), &db);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO STANDIN_PROCEDURES (NAME, PARAMS, BODY) VALUES ('BENCH_ALL_PRODUCTS', "
-                               "'@CARIGRUP INTEGER', ?)", -1, &insert, nullptr);
-        const QByteArray text = body.toUtf8();
-        sqlite3_bind_text(insert, 1, text.constData(), text.size(), SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_finalize(insert);
-        sqlite3_close(db);
-    }
 
     TDM dm;
     EngineRoute route;

@@ -2,6 +2,7 @@
 // opening and showing the rows (the grid with rows that grow to fit their text), scrolling
 // through them, and filtering a column by one value of its drop-down (the plain view filtering
 // through a QSortFilterProxyModel). Prints the times and the ratios; the goal is at most 1.5.
+#include "benchsupport.h"
 #include "connection.h"
 #include "datagrid.h"
 #include "datasetmodel.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -62,33 +62,8 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.db"));
-    StandInOptions options;
-    options.products = products;
-    options.customers = 20;
-    options.movements = 1000;
-    QElapsedTimer build;
-    build.start();
-    createStandIn(path, options);
-    out << "stand-in with " << products << " products generated in " << build.elapsed() << " ms\n";
-    {
-        // The search result body over every product, as a procedure of the stand-in.
-        QFile tail(QStringLiteral(":/erp/procedures/search_result.sql"));
-        if (!tail.open(QIODevice::ReadOnly))
-            qFatal("search result body not found");
-        const QByteArray body = "WITH ARAMA(ID) AS (SELECT ID FROM STOK)\n" + tail.readAll();
-        sqlite3* db = nullptr;
-        sqlite3_open(path.toUtf8().constData(), &db);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(
-            db,
-            "INSERT INTO STANDIN_PROCEDURES (NAME, PARAMS, BODY) VALUES ('BENCH_ALL_PRODUCTS', "
-            "'@CARIGRUP INTEGER', ?)",
-            -1, &insert, nullptr);
-        sqlite3_bind_text(insert, 1, body.constData(), int(body.size()), SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_finalize(insert);
-        sqlite3_close(db);
-    }
+    BenchSupport::createStandInDatabase(path, products);
+    BenchSupport::installAllProductsProcedure(path);
 
     Connection connection(QStringLiteral("ErpConnection"));
     EngineRoute route;
