@@ -42,8 +42,26 @@ void GridFooter::paintEvent(QPaintEvent*)
         const int column = it.key();
         if (column >= header->count() || header->isSectionHidden(column))
             continue;
-        const QRect cell(origin + header->sectionViewportPosition(column), 2, header->sectionSize(column),
-                         height() - 4);
+        QRect cell(origin + header->sectionViewportPosition(column), 2, header->sectionSize(column), height() - 4);
+        // A summary wider than its column ("Toplam Tutar : 1234,50 TL" under a narrow column) takes
+        // the room of neighbouring columns that show no summary, first to the left, then to the right.
+        const int needed = fontMetrics().horizontalAdvance(it.value()) + 10;
+        for (int visual = header->visualIndex(column) - 1; cell.width() < needed && visual >= 0; --visual) {
+            const int neighbour = header->logicalIndex(visual);
+            if (header->isSectionHidden(neighbour))
+                continue;
+            if (m_texts.contains(neighbour))
+                break;
+            cell.setLeft(cell.left() - header->sectionSize(neighbour));
+        }
+        for (int visual = header->visualIndex(column) + 1; cell.width() < needed && visual < header->count(); ++visual) {
+            const int neighbour = header->logicalIndex(visual);
+            if (header->isSectionHidden(neighbour))
+                continue;
+            if (m_texts.contains(neighbour))
+                break;
+            cell.setRight(cell.right() + header->sectionSize(neighbour));
+        }
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawRect(cell.adjusted(1, 0, -2, -1));
         painter.setPen(palette().color(QPalette::ButtonText));
