@@ -1,21 +1,11 @@
 #include "firsatform.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include "comingsoon.h"
 
 TFirsatForm* FirsatForm = nullptr;
 
 TFirsatForm::TFirsatForm(QWidget* parent) : QWidget(parent)
 {
     setWindowFlags(Qt::FramelessWindowHint);
-    auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
-    auto* title = new QLabel(QStringLiteral("Kampanya"), this);
-    QFont font = title->font();
-    font.setBold(true);
-    font.setPixelSize(18);
-    title->setFont(font);
-    layout->addWidget(title, 0, Qt::AlignHCenter);
-    layout->addWidget(new QLabel(QStringLiteral("Bu ekran yakında"), this), 0, Qt::AlignHCenter);
-    layout->addStretch();
+    showComingSoon(this, QStringLiteral("Kampanya"));
 }

@@ -1,15 +1,11 @@
 #include "gorsel.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include "comingsoon.h"
 
 TGorsel* Gorsel = nullptr;
 
 TGorsel::TGorsel(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Ürüne Ait Görsel"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
-    layout->addWidget(new QLabel(QStringLiteral("Bu ekran yakında"), this), 0, Qt::AlignHCenter);
-    layout->addStretch();
+    showComingSoon(this);
 }

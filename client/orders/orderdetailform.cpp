@@ -1,15 +1,11 @@
 #include "orderdetailform.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include "comingsoon.h"
 
 TOrderDetailForm* OrderDetailForm = nullptr;
 
 TOrderDetailForm::TOrderDetailForm(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Açıklama-Not Ekle"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
-    layout->addWidget(new QLabel(QStringLiteral("Bu ekran yakında"), this), 0, Qt::AlignHCenter);
-    layout->addStretch();
+    showComingSoon(this);
 }
