@@ -7,11 +7,11 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake g++ make pkg-config git
   qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
-  unixodbc-dev tdsodbc
+  unixodbc-dev tdsodbc odbc-mariadb ccache libgsf-1-dev qt6-translations-l10n python3-sqlglot
   libsqlite3-dev sqlite3 libsodium-dev
   mariadb-server mariadb-client
   poppler-utils python3 python3-xlrd
-  xvfb xauth x11-xserver-utils fonts-liberation2 fonts-dejavu-core
+  xvfb xauth x11-xserver-utils xdotool fonts-liberation2 fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do
