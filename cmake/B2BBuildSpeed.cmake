@@ -15,17 +15,21 @@ if(B2B_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   message(STATUS "Compiler cache: ${B2B_CCACHE}")
 endif()
 
-# Precompiled headers: the Qt modules every client library includes. A library gets its own
-# header (its compile definitions differ); every test program reuses one shared header, which is
-# why b2b_add_test links every test against the same Qt modules.
-set(B2B_PCH_HEADERS <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <QtSql/QtSql>)
+# Precompiled headers: the Qt headers that nearly every file of a library includes, named one by
+# one. The module umbrella headers would make each precompiled header ten times larger and slower
+# to build than the files it saves. A library gets its own header (compile definitions differ);
+# the tests of one folder share one (cmake/B2BTest.cmake).
+set(B2B_PCH_CORE <QObject> <QString> <QStringList> <QVariant> <QList> <QHash> <QMap> <QDateTime>
+    <QLocale> <QTimer> <QFile> <QDir> <QRegularExpression> <functional> <memory> <stdexcept>)
+set(B2B_PCH_GUI ${B2B_PCH_CORE} <QColor> <QFont> <QImage> <QPainter> <QPixmap>)
+set(B2B_PCH_WIDGETS ${B2B_PCH_GUI} <QApplication> <QBoxLayout> <QDialog> <QLabel> <QLineEdit>
+    <QMenu> <QPushButton> <QWidget>)
 
-# b2b_precompile(<target> [<header>...]): the Qt headers given, or all of B2B_PCH_HEADERS for a
-# library that sees every one of those modules.
+# b2b_precompile(<target> CORE|GUI|WIDGETS): the headers of that level (WIDGETS when not given).
 function(b2b_precompile target)
+  set(level WIDGETS)
   if(ARGN)
-    target_precompile_headers(${target} PRIVATE ${ARGN})
-  else()
-    target_precompile_headers(${target} PRIVATE ${B2B_PCH_HEADERS})
+    set(level ${ARGN})
   endif()
+  target_precompile_headers(${target} PRIVATE ${B2B_PCH_${level}})
 endfunction()

@@ -1,17 +1,29 @@
 # b2b_add_test(NAME <name> LABEL <subsystem> SOURCES <files...> LIBRARIES <targets...>)
 # Registers a Qt Test program with CTest under the subsystem label, on the offscreen platform.
 
-# Every test links the same Qt modules so that all of them can reuse one precompiled header.
+# Every test links the same Qt modules so that the tests of one folder can reuse one precompiled
+# header (Qt Test defines the folder's build path, so the header cannot span folders).
 set(B2B_TEST_QT Qt6::Test Qt6::Widgets Qt6::Sql Qt6::Network Qt6::PrintSupport)
-add_library(b2b_test_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
-target_link_libraries(b2b_test_pch PRIVATE ${B2B_TEST_QT})
-target_precompile_headers(b2b_test_pch PRIVATE ${B2B_PCH_HEADERS} <QtTest/QtTest>)
+set(B2B_TEST_PCH_SOURCE ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+
+# The precompiled header of the test folder being configured, made on its first test.
+function(b2b_test_pch out)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(MAKE_C_IDENTIFIER "b2b_pch_${folder}" pch)
+  if(NOT TARGET ${pch})
+    add_library(${pch} STATIC ${B2B_TEST_PCH_SOURCE})
+    target_link_libraries(${pch} PRIVATE ${B2B_TEST_QT})
+    target_precompile_headers(${pch} PRIVATE ${B2B_PCH_WIDGETS} <QTest> <QSignalSpy>)
+  endif()
+  set(${out} ${pch} PARENT_SCOPE)
+endfunction()
 
 function(b2b_add_test)
   cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${B2B_TEST_QT} ${T_LIBRARIES})
-  target_precompile_headers(${T_NAME} REUSE_FROM b2b_test_pch)
+  b2b_test_pch(pch)
+  target_precompile_headers(${T_NAME} REUSE_FROM ${pch})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)

@@ -3,7 +3,7 @@
 #
 #   DIR/erp/velmora.db       the ERP stand-in with demo data (b2b-erp)
 #   DIR/directory.db         the embedded directory database: b2b_connections with the row of
-#                            'Velmora Ruv' (APP_VERSION 2.72)
+#                            'Velmora Ruv' (APP_VERSION: the built release)
 #   DIR/program/             the program folder: B2BClient (and Update when built), the
 #                            installation settings with encrypted secrets (b2b-admin), and
 #                            later Login.ini and the picture cache Temp
@@ -45,18 +45,15 @@ dealer_line="$(printf '%s\n' "$erp_output" | grep -F 'Bayi kodu:' | tail -n 1)"
 
 # The embedded directory database. The stand-in needs no ERP password, so the row carries none.
 rm -f "$demo/directory.db"
-python3 - "$demo/directory.db" <<'PY'
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-db.execute("""CREATE TABLE b2b_connections (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT, CUSTOMER TEXT NOT NULL, SERVER_IP TEXT, SQL_INSTANCE TEXT,
-    SQL_PORT INTEGER, SQL_DATA TEXT, SQL_USER TEXT, SQL_PASSWORD TEXT, APP_VERSION REAL, UP_URL TEXT)""")
-db.execute("""INSERT INTO b2b_connections
-    (CUSTOMER, SERVER_IP, SQL_INSTANCE, SQL_PORT, SQL_DATA, SQL_USER, SQL_PASSWORD, APP_VERSION, UP_URL)
-    VALUES ('Velmora Ruv', '127.0.0.1', 'B2B', 1433, 'velmora', 'b2b', '', 2.72,
-            'http://127.0.0.1:8080/B2BClient')""")
-db.commit()
-PY
+release="$(cat "$build/release.txt")"
+{
+  cat "$root/directory/b2b_connections.sql"
+  echo ";"
+  echo "INSERT INTO b2b_connections"
+  echo "  (CUSTOMER, SERVER_IP, SQL_INSTANCE, SQL_PORT, SQL_DATA, SQL_USER, SQL_PASSWORD, APP_VERSION, UP_URL)"
+  echo "  VALUES ('Velmora Ruv', '127.0.0.1', 'B2B', 1433, 'velmora', 'b2b', '', $release,"
+  echo "          'http://127.0.0.1:8080/B2BClient');"
+} | sqlite3 "$demo/directory.db"
 
 # The program folder and the installation settings (passwords encrypted by b2b-admin).
 install -m 755 "$client" "$demo/program/B2BClient"

@@ -4,7 +4,7 @@
 #include "catalogueimages.h"
 #include "datagrid.h"
 #include "messageservice.h"
-#include "shelllink.h"
+#include "shellservices.h"
 #include "tdm.h"
 
 #include <QMenu>
@@ -70,6 +70,6 @@ void BasketPanel::changeQuantity()
 void BasketPanel::deleteLine()
 {
     BasketLineEntry entry(*DM, Messages());
-    entry.setBasketChanged(&ShellLink::startBasketCountRefresh);
+    entry.setBasketChanged([] { ShellServices::current().refreshBasketCount(); });
     entry.deleteLine();
 }

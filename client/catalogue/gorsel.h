@@ -9,6 +9,9 @@ class TGorsel : public QDialog
     Q_OBJECT
 public:
     explicit TGorsel(QWidget* parent = nullptr);
+
+    // The opener's mode text ("SEARCH", "FIRSAT", "SEPET"): whose current row the dialog shows.
+    QString mode;
 };
 
 // Registry reference: the newest instance of the screen.

@@ -4,12 +4,10 @@
 #include "basketpanel.h"
 #include "catalogueimages.h"
 #include "datagrid.h"
-#include "gorsel.h"
 #include "messageservice.h"
 #include "picturepreview.h"
 #include "searchwords.h"
-#include "shelllink.h"
-#include "stokanaliz.h"
+#include "shellservices.h"
 #include "stokincele.h"
 #include "tdm.h"
 #include "uppercaseedit.h"
@@ -358,7 +356,7 @@ void TSearchForm::showEvent(QShowEvent* event)
 
 void TSearchForm::FormShow()
 {
-    const QString caption = ShellLink::basketCaption();
+    const QString caption = ShellServices::current().basketCaption();
     if (!caption.isEmpty())
         setBasketCaption(caption);
     applyColumnLayout();
@@ -541,19 +539,16 @@ void TSearchForm::showProductPicture()
     Dataset* product = selectedProduct();
     if (!product)
         return;
-    const bool hasPicture = PicturePreview::request(*DM, customerId(), ShellLink::userNumber(),
+    const bool hasPicture = PicturePreview::request(*DM, customerId(), ShellServices::current().userNumber(),
                                                     product->field(QStringLiteral("ID")).asInteger(),
                                                     product->field(QStringLiteral("PROGRAM_ADI")).asString());
-    if (hasPicture && Gorsel)
-        Gorsel->exec();
+    if (hasPicture)
+        ShellServices::current().openProductImage(QStringLiteral("SEARCH"));
 }
 
 void TSearchForm::showProductHistory()
 {
-    if (!StokAnaliz)
-        return;
-    StokAnaliz->setProperty("mode", QStringLiteral("SEARCH"));
-    StokAnaliz->exec();
+    ShellServices::current().openProductHistory(QStringLiteral("SEARCH"));
 }
 
 // ---- advertisement ------------------------------------------------------------------------------
@@ -647,6 +642,6 @@ void TSearchForm::advertisementClicked()
     product->open();
     if (product->isEmpty())
         return;
-    ShellLink::setAdvertisementId(m_reklamMedia->field(QStringLiteral("ID")).asInteger());
+    ShellServices::current().setAdvertisedProductId(m_reklamMedia->field(QStringLiteral("ID")).asInteger());
     openInspection(QStringLiteral("REKLAM"));
 }

@@ -6,7 +6,7 @@
 #include "picturecontrol.h"
 #include "picturepreview.h"
 #include "searchform.h"
-#include "shelllink.h"
+#include "shellservices.h"
 #include "tdm.h"
 
 #include <QGridLayout>
@@ -173,7 +173,7 @@ void TStokIncele::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     // Centred on the main window.
-    if (QWidget* main = ShellLink::mainWindow(); main && main->isVisible())
+    if (QWidget* main = ShellServices::current().visibleMainWindow())
         move(main->frameGeometry().center() - rect().center());
     guarded([this] { FormShow(); });
 }
@@ -214,10 +214,10 @@ void TStokIncele::showPicture(Dataset& row)
         picture.close();
         picture.setCommandText(
             QStringLiteral("SELECT STOKID,PICTURE AS LASTIMAGE FROM REKLAM_MEDIA WHERE ID=:ID"));
-        picture.param(QStringLiteral("ID")).setValue(ShellLink::advertisementId());
+        picture.param(QStringLiteral("ID")).setValue(ShellServices::current().advertisedProductId());
         picture.open();
     } else {
-        const int user = ShellLink::userNumber();
+        const int user = ShellServices::current().userNumber();
         if (!PicturePreview::request(*DM, customerId(), user, row.field(QStringLiteral("ID")).asInteger(),
                                      row.field(QStringLiteral("PROGRAM_ADI")).asString())) {
             showNoPicture();
@@ -279,7 +279,7 @@ void TStokIncele::Timer1Timer()
 {
     Timer1->stop();
     const QString caption = Basket::caption(Basket::lineCount(*DM));
-    ShellLink::setBasketCaption(caption);
+    ShellServices::current().setBasketCaption(caption);
     if (SearchForm && SearchForm->isVisible())
         SearchForm->setBasketCaption(caption);
 }

@@ -4,7 +4,7 @@
 #include "datagrid.h"
 #include "messageservice.h"
 #include "ordersubmission.h"
-#include "shelllink.h"
+#include "shellservices.h"
 #include "tdm.h"
 
 #include <QApplication>
@@ -252,25 +252,18 @@ void TBasketForm::removeLine()
 
 void TBasketForm::refreshBasketCaption()
 {
-    ShellLink::setBasketCaption(Basket::caption(Basket::lineCount(*DM)));
+    ShellServices::current().setBasketCaption(Basket::caption(Basket::lineCount(*DM)));
 }
 
 void TBasketForm::showProductHistory()
 {
-    QWidget* history = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String("StokAnaliz") || window->inherits("TStokAnaliz"))
-            history = window;
-    if (auto* dialog = qobject_cast<QDialog*>(history)) {
-        dialog->setProperty("mode", QStringLiteral("SEPET"));
-        dialog->exec();
-    }
+    ShellServices::current().openProductHistory(QStringLiteral("SEPET"));
 }
 
 void TBasketForm::sendOrder()
 {
     commitPendingEdit();
     OrderSubmission submission(*DM, Messages());
-    submission.setBasketChanged(&ShellLink::startBasketCountRefresh);
+    submission.setBasketChanged([] { ShellServices::current().refreshBasketCount(); });
     submission.submit(selectedDeliveryType(), noteText());
 }

@@ -9,7 +9,9 @@
 #include "desktopalertstack.h"
 #include "extreform.h"
 #include "firsatform.h"
+#include "gorsel.h"
 #include "keyboardstate.h"
+#include "loginform.h"
 #include "messageservice.h"
 #include "myordersform.h"
 #include "onerisikayet.h"
@@ -19,6 +21,7 @@
 #include "searchform.h"
 #include "shellwidgets.h"
 #include "skincontroller.h"
+#include "stokanaliz.h"
 #include "stokincele.h"
 #include "tdm.h"
 #include "themeform.h"
@@ -187,10 +190,13 @@ TB2BMain::TB2BMain(QWidget* parent) : QMainWindow(parent)
 
     FormCreate();
     Timer3->start();
+    ShellServices::install(this);
 }
 
 TB2BMain::~TB2BMain()
 {
+    if (&ShellServices::current() == this)
+        ShellServices::install(nullptr);
     if (B2BMain == this)
         B2BMain = nullptr;
 }
@@ -357,9 +363,19 @@ void TB2BMain::setStatusTexts(const QString& code, const QString& title, const Q
     m_statusPanels[2]->setText(balance);
 }
 
-void TB2BMain::startBasketCountRefresh()
+void TB2BMain::refreshBasketCount()
 {
     Timer1->start();
+}
+
+QString TB2BMain::basketCaption() const
+{
+    return SepetimButton->text();
+}
+
+void TB2BMain::setBasketCaption(const QString& caption)
+{
+    SepetimButton->setText(caption);
 }
 
 void TB2BMain::Timer1Timer()
@@ -371,6 +387,49 @@ void TB2BMain::Timer1Timer()
     SepetimButton->setText(Basket::caption(Basket::lineCount(*DM)));
     if (SearchForm && SearchForm->isVisible())
         SearchForm->setBasketCaption(SepetimButton->text());
+}
+
+// Services for the screens ---------------------------------------------------------------------
+
+int TB2BMain::userNumber() const
+{
+    // The login window's hidden user slot; the first user when none is chosen.
+    const int slot = LoginForm ? LoginForm->userSlot() : 0;
+    return slot >= 1 ? slot : 1;
+}
+
+QWidget* TB2BMain::visibleMainWindow() const
+{
+    return isVisible() ? const_cast<TB2BMain*>(this) : nullptr;
+}
+
+void TB2BMain::openProductHistory(const QString& mode)
+{
+    if (!StokAnaliz)
+        return;
+    StokAnaliz->mode = mode;
+    StokAnaliz->exec();
+}
+
+void TB2BMain::openProductImage(const QString& mode)
+{
+    if (!Gorsel)
+        return;
+    Gorsel->mode = mode;
+    Gorsel->exec();
+}
+
+void TB2BMain::openScreen(ShellScreen screen)
+{
+    switch (screen) {
+    case ShellScreen::Search: AramaClick(); break;
+    case ShellScreen::Campaign: KampanyaClick(); break;
+    case ShellScreen::Basket: SepetimClick(); break;
+    case ShellScreen::Statement: EkstreClick(); break;
+    case ShellScreen::MyOrders: SiparislerimClick(); break;
+    case ShellScreen::BankAccounts: BankaClick(); break;
+    case ShellScreen::Messages: OneriClick(); break;
+    }
 }
 
 // Advertisement column ---------------------------------------------------------------------------

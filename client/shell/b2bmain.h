@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QMainWindow>
 #include <QPixmap>
+#include "shellservices.h"
 #include <functional>
 
 class AdvertisementColumn;
@@ -41,13 +42,11 @@ private:
 
 // The dealer's workspace after login: the announcement strip, the toolbar, the client panel with
 // the embedded screens and the advertisement column, and the status line. Created first at
-// start-up and hidden until the login shows it.
-class TB2BMain : public QMainWindow
+// start-up and hidden until the login shows it. It is the screens' ShellServices from its
+// creation to its end.
+class TB2BMain : public QMainWindow, public ShellServices
 {
     Q_OBJECT
-    // Reached by name by the screens, which sit below the shell.
-    Q_PROPERTY(int resmid MEMBER resmid)
-    Q_PROPERTY(int cevapsayi MEMBER cevapsayi)
 public:
     explicit TB2BMain(QWidget* parent = nullptr);
     ~TB2BMain() override;
@@ -89,8 +88,18 @@ public:
     void AyarlarClick();
     void CikisClick();
 
-    // Other screens start the basket-count refresh after every basket change.
-    void startBasketCountRefresh();
+    // ShellServices: what the screens below the shell need of the main window.
+    void refreshBasketCount() override;
+    QString basketCaption() const override;
+    void setBasketCaption(const QString& caption) override;
+    int advertisedProductId() const override { return resmid; }
+    void setAdvertisedProductId(int id) override { resmid = id; }
+    int userNumber() const override;
+    QWidget* visibleMainWindow() const override;
+    void openProductHistory(const QString& mode) override;
+    void openProductImage(const QString& mode) override;
+    void openScreen(ShellScreen screen) override;
+
     void setStatusTexts(const QString& code, const QString& title, const QString& balance);
     QLabel* statusPanel(int index) const { return m_statusPanels[index]; }
 

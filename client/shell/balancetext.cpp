@@ -1,13 +1,14 @@
 #include "balancetext.h"
 
 #include "decimaltext.h"
+#include "money.h"
 
 namespace BalanceText {
 
 QString statusText(double total, const QLocale& locale)
 {
     // The suffix follows the amount shown, so a remainder below a cent reads "0 TL" alone.
-    const double shown = DecimalText::roundToCents(total);
+    const double shown = Money::roundToCents(total);
     QString text =
         QStringLiteral("Güncel Borcunuz : ") + DecimalText::shortest(shown, locale) + QStringLiteral(" TL");
     if (shown > 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "release.h"
+
 #include <QLocale>
 #include <QString>
 #include <functional>
@@ -17,7 +19,7 @@ class TDM;
 class ConnectionBootstrap
 {
 public:
-    static constexpr double BuiltInRelease = 2.72;
+    static constexpr double BuiltInRelease = B2B_RELEASE;
     static const QString Distributor; // "Velmora Ruv"
 
     enum class Outcome

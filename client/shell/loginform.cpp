@@ -414,5 +414,5 @@ void TLoginForm::signIn()
         settings.clearRememberedPassword();
     }
 
-    B2BMain->startBasketCountRefresh();
+    B2BMain->refreshBasketCount();
 }

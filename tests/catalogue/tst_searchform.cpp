@@ -1,6 +1,6 @@
 // The product search screen, the inspection dialog and the floating basket panel on a stand-in,
 // driven through their controls on the offscreen platform.
-#include "../orders/exampleproduct.h"
+#include "exampleproduct.h"
 #include "advertisementpicture.h"
 #include "basketpanel.h"
 #include "datagrid.h"
@@ -8,7 +8,7 @@
 #include "pictureshow.h"
 #include "scriptedmessageservice.h"
 #include "searchform.h"
-#include "shelllink.h"
+#include "shellservices.h"
 #include "standinsession.h"
 #include "stokincele.h"
 #include "uppercaseedit.h"
@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(price, QString("118")); // reklamurun carries no display formats
         QCOMPARE(discount, QString());
         QVERIFY(pictureShown); // the advertisement's own picture
-        QCOMPARE(ShellLink::advertisementId(), first);
+        QCOMPARE(ShellServices::current().advertisedProductId(), first);
         QCOMPARE(DM->reklamurun->param("@carigrupid").asInteger(), customer);
 
         // A product the lookup does not return opens nothing.
@@ -307,7 +307,7 @@ private slots:
         TStokIncele* before = StokIncele;
         QTest::mouseClick(form->advertisementPicture()->show(), Qt::LeftButton);
         QCOMPARE(StokIncele, before);
-        QCOMPARE(ShellLink::advertisementId(), first);
+        QCOMPARE(ShellServices::current().advertisedProductId(), first);
     }
 
     void inspectionFromTheResultAddsWithEnter()

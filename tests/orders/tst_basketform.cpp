@@ -5,6 +5,7 @@
 #include "datagrid.h"
 #include "exampleproduct.h"
 #include "gridview.h"
+#include "recordingshellservices.h"
 #include "scriptedmessageservice.h"
 #include "standinsession.h"
 
@@ -22,24 +23,6 @@ namespace {
 
 constexpr int OtherProduct = 990002;
 
-// What the basket screen touches of the main window: its "Sepetim" command and Timer1.
-struct MainWindowStandIn
-{
-    QWidget window;
-    QPushButton* basketCommand;
-    QTimer* timer;
-    MainWindowStandIn()
-    {
-        window.setObjectName("B2BMain");
-        basketCommand = new QPushButton("Sepetim(?)", &window);
-        basketCommand->setObjectName("SepetimButton");
-        timer = new QTimer(&window);
-        timer->setObjectName("Timer1");
-        timer->setSingleShot(true);
-        timer->setInterval(60000);
-    }
-};
-
 } // namespace
 
 class TestBasketForm : public QObject
@@ -48,7 +31,7 @@ class TestBasketForm : public QObject
 private:
     std::unique_ptr<StandInSession> s;
     std::unique_ptr<ScriptedMessageService> messages;
-    std::unique_ptr<MainWindowStandIn> main;
+    std::unique_ptr<RecordingShellServices> main;
     TBasketForm* form = nullptr;
     int customer = 0;
 
@@ -103,7 +86,7 @@ private slots:
     void init()
     {
         messages = std::make_unique<ScriptedMessageService>();
-        main = std::make_unique<MainWindowStandIn>();
+        main = std::make_unique<RecordingShellServices>();
         s->exec("DELETE FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}});
         const QString insert =
             "INSERT INTO KRT_BASKET (CARIID, STOKID, TARIH, SAAT, MIKTAR, FIYAT, TUTAR, ONAY, BEKLET) "
@@ -199,7 +182,14 @@ private slots:
             triggerMenu("Sil");
         }
         QCOMPARE(form->grid()->rowCount(), 0);
-        QCOMPARE(main->basketCommand->text(), QString("Sepetim(0)"));
+        QCOMPARE(main->caption, QString("Sepetim(0)"));
+    }
+
+    void stockAnalysisOpensTheProductHistoryForTheBasketRow()
+    {
+        QVERIFY(DM->BasketGet->locate("STOKID", OtherProduct));
+        triggerMenu("Stok Analizi");
+        QCOMPARE(main->opened, QStringList{"history SEPET"});
     }
 
     void enterRewritesEveryLineThroughTheBasketProcedure()
@@ -236,7 +226,7 @@ private slots:
         // The unapproved line stays and is shown; the main window's count refresh is started.
         QCOMPARE(form->grid()->rowCount(), 1);
         QCOMPARE(line("MIKTAR", OtherProduct).toDouble(), 2.0);
-        QVERIFY(main->timer->isActive());
+        QCOMPARE(main->basketCountRefreshes, 1);
         // The choice and the note stay on the screen.
         QCOMPARE(form->noteEditor()->toPlainText(), QString("Kapıda teslim\nÖğleden sonra"));
     }

@@ -1,6 +1,7 @@
 #include "shellfixture.h"
 
 #include "b2bmain.h"
+#include "directoryschema.h"
 #include "installationsettings.h"
 #include "loginform.h"
 #include "programend.h"
@@ -79,10 +80,7 @@ ShellFixture::ShellFixture()
 
     QSqlDatabase directory = database(directoryFile(), QStringLiteral("fixture-directory"));
     QSqlQuery create(directory);
-    create.exec(
-        QStringLiteral("CREATE TABLE b2b_connections (CUSTOMER TEXT, SERVER_IP TEXT, SQL_INSTANCE TEXT, "
-                       "SQL_PORT INTEGER, SQL_DATA TEXT, SQL_USER TEXT, SQL_PASSWORD TEXT, "
-                       "APP_VERSION REAL, UP_URL TEXT)"));
+    create.exec(directorySchema());
 
     InstallationSettings settings;
     EngineRoute route;

@@ -2,6 +2,7 @@
 #include "computername.h"
 #include "connection.h"
 #include "connectionbootstrap.h"
+#include "directoryschema.h"
 #include "inifile.h"
 #include "installationsettings.h"
 #include "loginform.h"
@@ -32,12 +33,8 @@ private:
     void createDirectoryTable(const QString& versionType, const QVariant& version, const QString& catalog)
     {
         m_server.exec(QStringLiteral("DROP TABLE IF EXISTS b2bdirectory.b2b_connections"));
-        m_server.exec(
-            QStringLiteral("CREATE TABLE b2bdirectory.b2b_connections (ID INT AUTO_INCREMENT PRIMARY KEY, "
-                           "CUSTOMER VARCHAR(60), SERVER_IP VARCHAR(60), SQL_INSTANCE VARCHAR(60), "
-                           "SQL_PORT INT, SQL_DATA VARCHAR(255), SQL_USER VARCHAR(60), "
-                           "SQL_PASSWORD VARCHAR(60), APP_VERSION %1, UP_URL VARCHAR(255))")
-                .arg(versionType));
+        m_server.exec(directorySchema(versionType).replace(
+            QStringLiteral("CREATE TABLE b2b_connections"), QStringLiteral("CREATE TABLE b2bdirectory.b2b_connections")));
         // Another distributor's row comes first; only Velmora Ruv's is read.
         m_server.exec(
             QStringLiteral("INSERT INTO b2bdirectory.b2b_connections (CUSTOMER, SERVER_IP, SQL_INSTANCE, "

@@ -4,6 +4,7 @@
 #include "bankahesap.h"
 #include "basketform.h"
 #include "extreform.h"
+#include "gorsel.h"
 #include "gridtexts.h"
 #include "loginform.h"
 #include "myordersform.h"
@@ -11,6 +12,7 @@
 #include "screenregistry.h"
 #include "searchform.h"
 #include "shellfixture.h"
+#include "stokanaliz.h"
 #include "stokincele.h"
 #include "tdm.h"
 #include "themeform.h"
@@ -304,6 +306,39 @@ private slots:
         QTRY_COMPARE(SearchForm->size(), area->size());
         for (QWidget* screen : QList<QWidget*>{BasketForm, ExtreForm, MyOrdersForm, SearchForm})
             QCOMPARE(screen->size(), area->size());
+    }
+
+    // What the screens below the shell reach of it: the main window is their ShellServices.
+    void servicesForTheScreens()
+    {
+        f().signInAsDealer();
+        ShellServices& services = ShellServices::current();
+        QCOMPARE(&services, static_cast<ShellServices*>(B2BMain));
+
+        services.setBasketCaption(QStringLiteral("Sepetim(7)"));
+        QCOMPARE(B2BMain->SepetimButton->text(), QStringLiteral("Sepetim(7)"));
+        QCOMPARE(services.basketCaption(), QStringLiteral("Sepetim(7)"));
+        services.refreshBasketCount();
+        QVERIFY(B2BMain->Timer1->isActive());
+
+        services.setAdvertisedProductId(42);
+        QCOMPARE(B2BMain->resmid, 42);
+        QCOMPARE(services.userNumber(), LoginForm->userSlot());
+        QCOMPARE(services.visibleMainWindow(), static_cast<QWidget*>(B2BMain));
+
+        QPointer<TBasketForm> before = BasketForm;
+        services.openScreen(ShellScreen::Basket);
+        QVERIFY(BasketForm != before.data());
+        QCOMPARE(BasketForm->parentWidget(), B2BMain->screenArea());
+        QCOMPARE(modalDuring([&services] { services.openProductHistory(QStringLiteral("SEPET")); }), StokAnaliz);
+        QCOMPARE(StokAnaliz->mode, QStringLiteral("SEPET"));
+        QCOMPARE(modalDuring([&services] { services.openProductImage(QStringLiteral("SEARCH")); }), Gorsel);
+        QCOMPARE(Gorsel->mode, QStringLiteral("SEARCH"));
+
+        // Without a main window the screens get the do-nothing default.
+        f().stopClient();
+        QCOMPARE(ShellServices::current().userNumber(), 1);
+        QCOMPARE(ShellServices::current().visibleMainWindow(), nullptr);
     }
 
     void dialogCommands()

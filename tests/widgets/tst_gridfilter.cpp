@@ -8,6 +8,7 @@
 #include "gridheader.h"
 #include "gridtexts.h"
 #include "gridview.h"
+#include "modaldialogs.h"
 #include "scriptedmessageservice.h"
 #include "standinfixture.h"
 
@@ -22,28 +23,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
-
-namespace {
-
-// Runs the action on the modal dialog of type T once it is open.
-template <typename T> void onDialog(const std::function<void(T*)>& action)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, action] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action(dialog);
-        if (dialog->isVisible())
-            dialog->reject(); // a failed check must not leave the dialog open
-    });
-    poll->start();
-}
-
-} // namespace
 
 class GridFilterTest : public QObject
 {

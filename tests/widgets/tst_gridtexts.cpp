@@ -9,6 +9,7 @@
 #include "gridview.h"
 #include "groupbybox.h"
 #include "scriptedmessageservice.h"
+#include "modaldialogs.h"
 #include "standinfixture.h"
 
 #include <QAbstractButton>
@@ -56,23 +57,6 @@ QStringList visibleTexts(QWidget* root)
     }
     texts.removeAll(QString());
     return texts;
-}
-
-template <typename T> void onDialog(const std::function<void(T*)>& action)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, action] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    poll->start();
 }
 
 } // namespace

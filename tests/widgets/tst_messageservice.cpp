@@ -1,5 +1,6 @@
 #include "databaseerror.h"
 #include "messageservice.h"
+#include "modaldialogs.h"
 #include "scriptedmessageservice.h"
 
 #include <QDialogButtonBox>
@@ -9,26 +10,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
-
-namespace {
-
-// Acts on the next modal window once it is open.
-void onModal(const std::function<void(QWidget*)>& action)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action(modal);
-    });
-    poll->start();
-}
-
-} // namespace
 
 class MessageServiceTest : public QObject
 {

@@ -1,7 +1,6 @@
 #include "quantitytext.h"
 
 #include <QRegularExpression>
-#include <cmath>
 #include <stdexcept>
 
 namespace QuantityText {
@@ -25,21 +24,6 @@ double toNumber(const QString& text, const QLocale& locale)
     if (!ok)
         throw std::invalid_argument(QStringLiteral("'%1' geçerli bir sayı değil").arg(text).toStdString());
     return value;
-}
-
-double roundToCents(double value)
-{
-    // The cents are taken from the decimal text of the value so that 2.125 is the exact half it
-    // looks like; ties go to the even cent.
-    const double scaled = value * 100.0;
-    const double nearest = std::nearbyint(scaled); // default rounding mode: ties to even
-    const double floorValue = std::floor(scaled);
-    const double fraction = scaled - floorValue;
-    if (std::fabs(fraction - 0.5) < 1e-9) {
-        const double even = std::fmod(floorValue, 2.0) == 0.0 ? floorValue : floorValue + 1.0;
-        return even / 100.0;
-    }
-    return nearest / 100.0;
 }
 
 } // namespace QuantityText

@@ -2,6 +2,7 @@
 
 #include "basket.h"
 #include "messageservice.h"
+#include "money.h"
 #include "quantitytext.h"
 #include "tdm.h"
 
@@ -47,7 +48,7 @@ BasketLineEntry::Result BasketLineEntry::addProduct(const BasketProduct& product
     general.param(QStringLiteral("CARIID")).setValue(customerId);
     general.open();
 
-    const double roundedPrice = QuantityText::roundToCents(product.unitPrice);
+    const double roundedPrice = Money::roundToCents(product.unitPrice);
     Dataset& insert = *m_dm.BasketInsert;
     insert.close();
     Result result;

@@ -16,8 +16,4 @@ bool passesNumericTest(const QString& text);
 // conversion's message when the locale rejects it.
 double toNumber(const QString& text, const QLocale& locale = QLocale());
 
-// Multiplied by 100, rounded to the nearest integer with exact halves to the even one, divided
-// by 100. 2.125 gives 2.12.
-double roundToCents(double value);
-
 } // namespace QuantityText

@@ -2,7 +2,6 @@
 #include "basketlineentry.h"
 #include "quantitytext.h"
 #include "scriptedmessageservice.h"
-#include "searchwords.h"
 #include "standinsession.h"
 
 #include <QTest>
@@ -47,50 +46,6 @@ private slots:
         QCOMPARE(QuantityText::toNumber("  +12"), 12.0);
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, QuantityText::toNumber("2.5"));
         QCOMPARE(QuantityText::toNumber("2.5", QLocale::c()), 2.5);
-    }
-
-    void roundsCentsHalfToEven_data()
-    {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<double>("rounded");
-        QTest::newRow("half down to even") << 2.125 << 2.12;
-        QTest::newRow("half up to even") << 2.135 << 2.14;
-        QTest::newRow("below half") << 2.1249 << 2.12;
-        QTest::newRow("above half") << 2.1251 << 2.13;
-        QTest::newRow("negative half") << -2.125 << -2.12;
-        QTest::newRow("whole") << 118.0 << 118.0;
-    }
-    void roundsCentsHalfToEven()
-    {
-        QFETCH(double, value);
-        QFETCH(double, rounded);
-        QCOMPARE(QuantityText::roundToCents(value), rounded);
-    }
-
-    void splitsSearchWords_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("pieces");
-        QTest::newRow("one word") << "BALATA" << QStringList{"BALATA"};
-        QTest::newRow("two words") << "FREN BALATA" << QStringList{"FREN", "BALATA"};
-        QTest::newRow("two spaces") << "FREN  BALATA" << QStringList{"FREN", "", "BALATA"};
-        QTest::newRow("leading space") << " FREN" << QStringList{"", "FREN"};
-        QTest::newRow("trailing space") << "FREN " << QStringList{"FREN", ""};
-        QTest::newRow("empty") << "" << QStringList{""};
-    }
-    void splitsSearchWords()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, pieces);
-        QCOMPARE(SearchWords::split(text), pieces);
-    }
-
-    void upperCasesTheTurkishWay()
-    {
-        QCOMPARE(SearchWords::upperTyped("i"), QString("İ"));
-        QCOMPARE(SearchWords::upperTyped("ı"), QString("I"));
-        QCOMPARE(SearchWords::upperTyped("şğüöç"), QString("ŞĞÜÖÇ"));
-        QCOMPARE(SearchWords::upperTyped("filtre 5"), QString("FİLTRE 5"));
     }
 
     void addsIncreasesChangesAndDeletesLines()
