@@ -9,8 +9,8 @@
 #include <QUrl>
 #include <optional>
 
-class QNetworkReply;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // Fetches the new program file, checks it against the manifest the release check verified and
 // installs it. Lives on the download thread: it never touches a window, it reports through
