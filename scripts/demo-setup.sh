@@ -4,9 +4,11 @@
 #   DIR/erp/velmora.db       the ERP stand-in with demo data (b2b-erp)
 #   DIR/directory.db         the embedded directory database: b2b_connections with the row of
 #                            'Velmora Ruv' (APP_VERSION: the built release)
-#   DIR/program/             the program folder: B2BClient (and Update when built), the
-#                            installation settings with encrypted secrets (b2b-admin), and
-#                            later Login.ini and the picture cache Temp
+#   DIR/program/             the program folder: B2BClient (and Update with its Update.ini
+#                            when built), the installation settings with encrypted secrets
+#                            (b2b-admin), and later Login.ini and the picture cache Temp
+#   DIR/release/             the demo distributor's release machine: its signing key
+#                            (update-sign.key) and www/, the folder its release server serves
 #   DIR/start-client.sh      starts the client with DIR/program as working folder
 #
 # Usage: scripts/demo-setup.sh DIR [BUILD_DIR]   (BUILD_DIR also from B2B_BUILD_DIR; default build/)
@@ -29,6 +31,7 @@ admin="$build/client/shell/b2b-admin"
 client="$build/client/shell/B2BClient"
 updater="$build/bin/Update"
 [ -x "$updater" ] || updater="$build/updater/Update"
+signer="$build/bin/update-sign"
 for program in "$erp_tool" "$admin" "$client"; do
   if [ ! -x "$program" ]; then
     echo "Not built: $program (build first: cmake --build $build)" >&2
@@ -57,8 +60,15 @@ release="$(cat "$build/release.txt")"
 
 # The program folder and the installation settings (passwords encrypted by b2b-admin).
 install -m 755 "$client" "$demo/program/B2BClient"
-if [ -x "$updater" ]; then
+if [ -x "$updater" ] && [ -x "$signer" ]; then
   install -m 755 "$updater" "$demo/program/Update"
+  # Update.ini reaches a dealer's computer with the setup: the distributor's public key and the
+  # release the setup installs (the built one). The demo distributor's key is made once and kept.
+  mkdir -p "$demo/release/www"
+  if [ ! -f "$demo/release/update-sign.key" ]; then
+    "$signer" keygen "$demo/release/update-sign.key" >/dev/null
+  fi
+  "$signer" settings "$release" "$demo/release/update-sign.key" >"$demo/program/Update.ini"
 fi
 settings="$demo/program/installation.ini"
 rm -f "$settings" "$demo/program/installation.key"

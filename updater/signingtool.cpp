@@ -1,5 +1,6 @@
 #include "signingtool.h"
 
+#include "releasemanifest.h"
 #include "signatureverifier.h"
 
 #include <QFile>
@@ -22,6 +23,17 @@ bool readFile(const QString& path, QByteArray* data, QString* error)
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, path + QStringLiteral(": ") + file.errorString());
     *data = file.readAll();
+    return true;
+}
+
+bool writeFile(const QString& path, const QByteArray& data, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, path + QStringLiteral(": ") + file.errorString());
+    file.write(data);
+    if (!file.commit())
+        return fail(error, path + QStringLiteral(": ") + file.errorString());
     return true;
 }
 
@@ -63,6 +75,17 @@ bool SigningTool::generateKey(const QString& secretKeyPath, QString* publicKey, 
     return true;
 }
 
+QByteArray SigningTool::publicKeyOf(const QString& secretKeyPath, QString* error)
+{
+    const QByteArray secretKey = readSecretKey(secretKeyPath, error);
+    if (secretKey.isEmpty())
+        return {};
+    QByteArray publicKey(crypto_sign_PUBLICKEYBYTES, '\0');
+    crypto_sign_ed25519_sk_to_pk(reinterpret_cast<unsigned char*>(publicKey.data()),
+                                 reinterpret_cast<const unsigned char*>(secretKey.constData()));
+    return publicKey;
+}
+
 QByteArray SigningTool::sign(const QByteArray& data, const QByteArray& secretKey)
 {
     if (sodium_init() < 0 || secretKey.size() != crypto_sign_SECRETKEYBYTES)
@@ -74,8 +97,8 @@ QByteArray SigningTool::sign(const QByteArray& data, const QByteArray& secretKey
     return QByteArray(reinterpret_cast<const char*>(signature), sizeof signature);
 }
 
-bool SigningTool::signFile(const QString& filePath, const QString& secretKeyPath, QString* signaturePath,
-                           QString* error)
+bool SigningTool::signRelease(const QString& filePath, const ReleaseNumber& release,
+                              const QString& secretKeyPath, QString* error)
 {
     const QByteArray secretKey = readSecretKey(secretKeyPath, error);
     if (secretKey.isEmpty())
@@ -84,26 +107,31 @@ bool SigningTool::signFile(const QString& filePath, const QString& secretKeyPath
     if (!readFile(filePath, &data, error))
         return false;
 
-    QSaveFile file(signaturePathOf(filePath));
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, file.fileName() + QStringLiteral(": ") + file.errorString());
-    file.write(sign(data, secretKey).toBase64() + '\n');
-    if (!file.commit())
-        return fail(error, file.fileName() + QStringLiteral(": ") + file.errorString());
-    *signaturePath = file.fileName();
-    return true;
+    const QByteArray manifest =
+        ReleaseManifest::describe(QFileInfo(filePath).fileName(), release, data).toText();
+    return writeFile(manifestPathOf(filePath), manifest, error) &&
+           writeFile(signaturePathOf(filePath), sign(manifest, secretKey).toBase64() + '\n', error);
 }
 
-bool SigningTool::verifyFile(const QString& filePath, const QString& publicKey, QString* error)
+bool SigningTool::verifyRelease(const QString& filePath, const QString& publicKey, QString* summary,
+                                QString* error)
 {
     const SignatureVerifier verifier(SignatureVerifier::decodePublicKey(publicKey));
     if (!verifier.hasKey())
         return fail(error, QStringLiteral("not a public key: ") + publicKey);
     QByteArray data;
+    QByteArray manifestText;
     QByteArray signatureText;
-    if (!readFile(filePath, &data, error) || !readFile(signaturePathOf(filePath), &signatureText, error))
+    if (!readFile(filePath, &data, error) || !readFile(manifestPathOf(filePath), &manifestText, error) ||
+        !readFile(signaturePathOf(filePath), &signatureText, error))
         return false;
-    if (!verifier.verify(data, SignatureVerifier::decodeSignature(signatureText)))
-        return fail(error, filePath + QStringLiteral(": signature does not match"));
+    if (!verifier.verify(manifestText, SignatureVerifier::decodeSignature(signatureText)))
+        return fail(error, manifestPathOf(filePath) + QStringLiteral(": signature does not match"));
+    const std::optional<ReleaseManifest> manifest = ReleaseManifest::parse(manifestText);
+    if (!manifest)
+        return fail(error, manifestPathOf(filePath) + QStringLiteral(": not a release manifest"));
+    if (!manifest->describes(data))
+        return fail(error, filePath + QStringLiteral(": not the file the manifest describes"));
+    *summary = manifest->programName() + QStringLiteral(" release ") + manifest->release().text();
     return true;
 }

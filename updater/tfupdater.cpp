@@ -1,6 +1,8 @@
 #include "tfupdater.h"
 
+#include "downloadworker.h"
 #include "processcloser.h"
+#include "releasecheck.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,7 +12,6 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QTimer>
 
 namespace {
@@ -25,7 +26,7 @@ const QString stage3Running = QStringLiteral("Dosya izinleri denetleniyor");
 const QString stage3Final = QStringLiteral("Dosya izinleri Denetlendi");
 const QString stage4Running = QStringLiteral("Güncelleştirme indiriliyor");
 const QString stage4Final = QStringLiteral("İndirme Tamamlandı");
-const QString stage4Failed = QStringLiteral("Güncelleştirme kurulamadı");
+const QString stageFailed = QStringLiteral("Güncelleştirme kurulamadı");
 } // namespace
 
 TFUpdater::Services TFUpdater::defaultServices()
@@ -98,6 +99,7 @@ TFUpdater::TFUpdater(const UpdateArguments& arguments, const UpdaterSettings& se
 
     Timer1->start();
     Timer2->start();
+    startReleaseCheck();
 }
 
 TFUpdater::~TFUpdater()
@@ -160,6 +162,43 @@ void TFUpdater::Timer7Timer()
 void TFUpdater::Timer2Timer()
 {
     Timer2->stop();
+    m_stageOneTimeUp = true;
+    endStageOneWhenChecked();
+}
+
+void TFUpdater::startReleaseCheck()
+{
+    ReleaseCheck::Job job;
+    job.url = m_arguments.downloadUrl();
+    job.folder = m_arguments.folder();
+    job.programName = m_arguments.programName();
+    job.publicKey = m_settings.publicKey();
+    job.installedRelease = m_settings.installedRelease();
+    job.maximumBytes = m_settings.maximumDownloadBytes();
+
+    auto* check = new ReleaseCheck(job);
+    check->moveToThread(&m_downloadThread);
+    connect(&m_downloadThread, &QThread::finished, check, &QObject::deleteLater);
+    // The check lives on the download thread, so its report arrives queued on the GUI thread.
+    connect(check, &ReleaseCheck::finished, this, &TFUpdater::onReleaseChecked);
+    QMetaObject::invokeMethod(check, &ReleaseCheck::start, Qt::QueuedConnection);
+    m_downloadThread.start();
+}
+
+void TFUpdater::onReleaseChecked(UpdateOutcome outcome, const QString& detail,
+                                 const ReleaseManifest& manifest)
+{
+    if (outcome != UpdateOutcome::Verified)
+        return endAfterFailure(guncellemebilgi, outcome, detail);
+    m_manifest = manifest;
+    endStageOneWhenChecked();
+}
+
+void TFUpdater::endStageOneWhenChecked()
+{
+    // A slow release server keeps line 1 animating beyond its five seconds.
+    if (!m_stageOneTimeUp || !m_manifest)
+        return;
     Timer1->stop();
     showFinal(guncellemebilgi, stage1Final, finalColor());
     m_dots.clear();
@@ -188,7 +227,7 @@ void TFUpdater::Timer6Timer()
     Timer6->stop();
     // The dots are left as they are: line 4 carries on from line 3's count.
     try {
-        if (!folderIsWritable())
+        if (!ReleaseCheck::folderTakesFiles(m_arguments.folder()))
             return endWithStageError();
         // An older backup in the way does not stop the update (see BackupMover).
         m_backup.moveAside();
@@ -200,29 +239,21 @@ void TFUpdater::Timer6Timer()
     }
 }
 
-bool TFUpdater::folderIsWritable() const
-{
-    QTemporaryFile probe(m_arguments.folder() + QStringLiteral(".update-probe.XXXXXX"));
-    return probe.open();
-}
-
 void TFUpdater::startDownload()
 {
     DownloadWorker::Job job;
     job.url = m_arguments.downloadUrl();
     job.programPath = m_arguments.programPath();
-    job.publicKey = m_settings.publicKey();
-    job.maximumBytes = m_settings.maximumDownloadBytes();
+    job.manifest = *m_manifest;
 
     auto* worker = new DownloadWorker(job);
     worker->moveToThread(&m_downloadThread);
-    connect(&m_downloadThread, &QThread::started, worker, &DownloadWorker::start);
     connect(&m_downloadThread, &QThread::finished, worker, &QObject::deleteLater);
     // The worker lives on the download thread, so these arrive queued on the GUI thread.
     connect(worker, &DownloadWorker::progressChanged, this, &TFUpdater::onProgressChanged);
     connect(worker, &DownloadWorker::transferCompleted, this, &TFUpdater::onTransferCompleted);
     connect(worker, &DownloadWorker::finished, this, &TFUpdater::onDownloadFinished);
-    m_downloadThread.start();
+    QMetaObject::invokeMethod(worker, &DownloadWorker::start, Qt::QueuedConnection);
 }
 
 void TFUpdater::onProgressChanged(int percent)
@@ -236,14 +267,18 @@ void TFUpdater::onTransferCompleted()
     showFinal(Indir, stage4Final, finalColor());
 }
 
-void TFUpdater::onDownloadFinished(DownloadWorker::Outcome outcome, const QString& detail)
+void TFUpdater::onDownloadFinished(UpdateOutcome outcome, const QString& detail)
 {
     m_downloadThread.quit();
     m_downloadThread.wait();
 
-    if (outcome != DownloadWorker::Outcome::Installed)
-        return endAfterFailure(failureText(outcome), detail);
+    if (outcome != UpdateOutcome::Installed)
+        return endAfterFailure(Indir, outcome, detail);
 
+    // From now on this release is the one to beat, so that it cannot be offered again. Should
+    // the file refuse the number, the release is installed all the same and the next update
+    // is compared with the older number.
+    UpdaterSettings::recordInstalledRelease(m_arguments.folder(), m_manifest->release());
     if (!m_services.startProgram(m_arguments.programPath())) {
         m_services.showMessage(m_arguments.title(),
                                QStringLiteral("Güncelleştirme kuruldu, ancak program başlatılamadı. Lütfen "
@@ -254,34 +289,20 @@ void TFUpdater::onDownloadFinished(DownloadWorker::Outcome outcome, const QStrin
     end();
 }
 
-QString TFUpdater::failureText(DownloadWorker::Outcome outcome) const
+void TFUpdater::stopTimers()
 {
-    switch (outcome) {
-    case DownloadWorker::Outcome::KeyMissing:
-        return QStringLiteral("Güncelleştirmenin imzası denetlenemedi, çünkü güncelleme programının ayar "
-                              "dosyasında (%1) imza anahtarı tanımlı değil. Güncelleştirme kurulmadı.")
-            .arg(UpdaterSettings::fileName());
-    case DownloadWorker::Outcome::SignatureMissing:
-        return QStringLiteral("Güncelleştirmenin imza dosyası alınamadı. Güncelleştirme kurulmadı.");
-    case DownloadWorker::Outcome::DownloadFailed:
-        return QStringLiteral("Güncelleştirme indirilemedi.");
-    case DownloadWorker::Outcome::SignatureInvalid:
-        return QStringLiteral("İndirilen dosyanın imzası geçersiz. Dosya kurulmadı ve çalıştırılmadı.");
-    case DownloadWorker::Outcome::WriteFailed:
-        return QStringLiteral("Yeni sürüm diske yazılamadı. Güncelleştirme kurulmadı.");
-    case DownloadWorker::Outcome::Installed:
-        break;
-    }
-    return {};
+    for (QTimer* timer : {Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7})
+        timer->stop();
 }
 
-void TFUpdater::endAfterFailure(const QString& reason, const QString& detail)
+void TFUpdater::endAfterFailure(QLabel* line, UpdateOutcome outcome, const QString& detail)
 {
-    Timer7->stop();
-    showFinal(Indir, stage4Failed, failureColor());
+    stopTimers();
+    showFinal(line, stageFailed, failureColor());
 
+    // Before stage 3 nothing was moved, and the program file is simply where it was.
     const bool programInPlace = m_backup.restore();
-    QString text = reason + QLatin1Char(' ');
+    QString text = updateFailureText(outcome) + QStringLiteral(" Güncelleştirme kurulmadı. ");
     text += programInPlace
                 ? QStringLiteral("Kullanmakta olduğunuz sürüm yeniden başlatılacak.")
                 : QStringLiteral("Bilgisayarınızda çalıştırılabilecek program dosyası bulunamadı.");

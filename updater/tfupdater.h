@@ -1,20 +1,25 @@
 #pragma once
 
 #include "backupmover.h"
-#include "downloadworker.h"
+#include "releasemanifest.h"
 #include "updatearguments.h"
+#include "updateoutcome.h"
 #include "updatersettings.h"
 
 #include <QThread>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
 class QTimer;
 
 // The updater's only window: four stage lines and the download bar. Seven timers drive the
-// stages on the GUI thread; the download runs on a worker thread whose reports arrive here.
+// stages on the GUI thread. While stage 1 runs, the release check fetches and verifies the
+// release's manifest on the worker thread; stage 1 ends only when the check has passed, so
+// that a release the updater would refuse never costs the dealer a closed program. The
+// download runs on the same worker thread; its reports arrive here.
 class TFUpdater : public QWidget
 {
     Q_OBJECT
@@ -68,13 +73,15 @@ private:
     QTimer* addTimer(int intervalMs, void (TFUpdater::*tick)());
     void animate(QLabel* line, const QString& runningText);
     static void showFinal(QLabel* line, const QString& text, const QColor& color);
-    bool folderIsWritable() const;
+    void startReleaseCheck();
+    void onReleaseChecked(UpdateOutcome outcome, const QString& detail, const ReleaseManifest& manifest);
+    void endStageOneWhenChecked();
     void startDownload();
     void onProgressChanged(int percent);
     void onTransferCompleted();
-    void onDownloadFinished(DownloadWorker::Outcome outcome, const QString& detail);
-    QString failureText(DownloadWorker::Outcome outcome) const;
-    void endAfterFailure(const QString& reason, const QString& detail);
+    void onDownloadFinished(UpdateOutcome outcome, const QString& detail);
+    void stopTimers();
+    void endAfterFailure(QLabel* line, UpdateOutcome outcome, const QString& detail);
     void endWithStageError();
     void end();
 
@@ -82,7 +89,11 @@ private:
     UpdaterSettings m_settings;
     Services m_services;
     BackupMover m_backup;
+    // Runs the release check from the start and the download in stage 4.
     QThread m_downloadThread;
+    // The verified manifest; stage 1 ends when it is there and the stage's time is up.
+    std::optional<ReleaseManifest> m_manifest;
+    bool m_stageOneTimeUp = false;
     // Shared by all four animations, as each line takes over where the previous stopped.
     QString m_dots;
     bool m_ending = false;

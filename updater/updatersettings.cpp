@@ -2,24 +2,41 @@
 
 #include "signatureverifier.h"
 
+#include <QDir>
 #include <QSettings>
 #include <algorithm>
+
+namespace {
+const QString publicKeyKey = QStringLiteral("Signature/PublicKey");
+const QString installedReleaseKey = QStringLiteral("Release/Installed");
+
+QString settingsPath(const QString& folder)
+{
+    return QDir(folder).filePath(UpdaterSettings::fileName());
+}
+} // namespace
 
 UpdaterSettings UpdaterSettings::load(const QString& folder)
 {
     UpdaterSettings settings;
-    QString path = folder;
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    const QSettings file(path + fileName(), QSettings::IniFormat);
-    settings.m_publicKey =
-        SignatureVerifier::decodePublicKey(file.value(QStringLiteral("Signature/PublicKey")).toString());
-
-    bool ok = false;
-    const int testInterval = qEnvironmentVariableIntValue("B2B_UPDATER_TEST_STAGE_MS", &ok);
-    if (ok && testInterval > 0)
-        settings.setStageIntervalMs(testInterval);
+    const QSettings file(settingsPath(folder), QSettings::IniFormat);
+    settings.m_publicKey = SignatureVerifier::decodePublicKey(file.value(publicKeyKey).toString());
+    settings.m_installedRelease = ReleaseNumber::parse(file.value(installedReleaseKey).toString());
     return settings;
+}
+
+QByteArray UpdaterSettings::fileText(const QByteArray& publicKey, const ReleaseNumber& installedRelease)
+{
+    return "[Signature]\nPublicKey=" + publicKey.toBase64() +
+           "\n\n[Release]\nInstalled=" + installedRelease.text().toLatin1() + '\n';
+}
+
+bool UpdaterSettings::recordInstalledRelease(const QString& folder, const ReleaseNumber& release)
+{
+    QSettings file(settingsPath(folder), QSettings::IniFormat);
+    file.setValue(installedReleaseKey, release.text());
+    file.sync();
+    return file.status() == QSettings::NoError;
 }
 
 void UpdaterSettings::setStageIntervalMs(int ms)

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "releasenumber.h"
+
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
-// What the distributor's administrator sets beside the updater in "Update.ini":
+// What the distributor's setup puts beside the updater in "Update.ini":
 //
 //   [Signature]
 //   PublicKey=<Base64 of the 32-byte Ed25519 public key printed by "update-sign keygen">
+//   [Release]
+//   Installed=<the release number of the client the setup installs, such as 2.72>
 //
 // The key is never part of the program, so a distributor can replace it without a new build
-// and a copy of the updater carries no trust of its own.
+// and a copy of the updater carries no trust of its own. The updater raises "Installed" itself
+// after each update it installs; a release that is not newer is refused.
 class UpdaterSettings
 {
 public:
@@ -20,22 +26,29 @@ public:
 
     static QString fileName() { return QStringLiteral("Update.ini"); }
 
-    // Reads "Update.ini" in the given folder. The environment variable
-    // B2B_UPDATER_TEST_STAGE_MS shortens the three stage pauses (and the animation with them)
-    // so that the test suite can run the whole program in a moment.
+    // Reads "Update.ini" in the given folder.
     static UpdaterSettings load(const QString& folder);
+    // The whole file for a dealer's setup, as "update-sign settings" prints it.
+    static QByteArray fileText(const QByteArray& publicKey, const ReleaseNumber& installedRelease);
+    // Writes the installed release into "Update.ini" in the folder, keeping its other keys.
+    static bool recordInstalledRelease(const QString& folder, const ReleaseNumber& release);
 
     // The 32-byte key, or empty when the file, the key or its encoding is missing or wrong.
     QByteArray publicKey() const { return m_publicKey; }
+    // Nothing when the file names no installed release or writes it wrongly.
+    std::optional<ReleaseNumber> installedRelease() const { return m_installedRelease; }
     int stageIntervalMs() const { return m_stageIntervalMs; }
     int animationIntervalMs() const { return m_animationIntervalMs; }
     qint64 maximumDownloadBytes() const { return m_maximumDownloadBytes; }
 
     void setPublicKey(const QByteArray& key) { m_publicKey = key; }
+    void setInstalledRelease(const std::optional<ReleaseNumber>& release) { m_installedRelease = release; }
+    // Shorter stages (and the animation with them) let the tests run the whole updater at once.
     void setStageIntervalMs(int ms);
 
 private:
     QByteArray m_publicKey;
+    std::optional<ReleaseNumber> m_installedRelease;
     int m_stageIntervalMs = defaultStageIntervalMs;
     int m_animationIntervalMs = defaultAnimationIntervalMs;
     qint64 m_maximumDownloadBytes = defaultMaximumDownloadBytes;

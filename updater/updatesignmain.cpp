@@ -12,9 +12,13 @@ const QString defaultKeyFile = QStringLiteral("update-sign.key");
 int usage(QTextStream& err)
 {
     err << "usage:\n"
-           "  update-sign keygen [SECRET_KEY_FILE]        make a key pair; prints the lines for Update.ini\n"
-           "  update-sign sign FILE [SECRET_KEY_FILE]     write FILE.sig beside FILE\n"
-           "  update-sign verify FILE PUBLIC_KEY|Update.ini  check FILE.sig as the updater will\n"
+           "  update-sign keygen [SECRET_KEY_FILE]              make the distributor's key pair\n"
+           "  update-sign settings RELEASE [SECRET_KEY_FILE]    print the Update.ini that a dealer's\n"
+           "                                                    setup of RELEASE puts beside Update\n"
+           "  update-sign sign FILE RELEASE [SECRET_KEY_FILE]   write FILE.manifest and FILE.sig\n"
+           "  update-sign verify FILE PUBLIC_KEY|Update.ini     check FILE, FILE.manifest and FILE.sig\n"
+           "                                                    as the updater will\n"
+           "RELEASE is the release number the directory announces (APP_VERSION), such as 2.73.\n"
            "SECRET_KEY_FILE defaults to "
         << defaultKeyFile << " in the current folder.\n";
     return 2;
@@ -25,6 +29,19 @@ QString publicKeyFrom(const QString& argument)
     if (!QFileInfo(argument).isFile())
         return argument;
     return QSettings(argument, QSettings::IniFormat).value(QStringLiteral("Signature/PublicKey")).toString();
+}
+
+int failed(QTextStream& err, const QString& error)
+{
+    err << error << '\n';
+    return 1;
+}
+std::optional<ReleaseNumber> releaseArgument(const QString& text, QTextStream& err)
+{
+    const std::optional<ReleaseNumber> release = ReleaseNumber::parse(text);
+    if (!release)
+        failed(err, QStringLiteral("not a release number: ") + text);
+    return release;
 }
 } // namespace
 
@@ -42,30 +59,40 @@ int main(int argc, char* argv[])
     if (command == QLatin1String("keygen") && args.size() <= 2) {
         const QString keyFile = args.value(1, defaultKeyFile);
         QString publicKey;
-        if (!SigningTool::generateKey(keyFile, &publicKey, &error)) {
-            err << error << '\n';
-            return 1;
-        }
+        if (!SigningTool::generateKey(keyFile, &publicKey, &error))
+            return failed(err, error);
         out << "; secret key written to " << keyFile << " (keep it on the release machine only)\n"
-            << "; put these lines into " << UpdaterSettings::fileName() << " beside the updater:\n"
+            << "; the public key, for " << UpdaterSettings::fileName()
+            << " (\"update-sign settings RELEASE\" prints the whole file):\n"
             << "[Signature]\nPublicKey=" << publicKey << '\n';
         return 0;
     }
-    if (command == QLatin1String("sign") && (args.size() == 2 || args.size() == 3)) {
-        QString signaturePath;
-        if (!SigningTool::signFile(args.at(1), args.value(2, defaultKeyFile), &signaturePath, &error)) {
-            err << error << '\n';
+
+    if (command == QLatin1String("settings") && (args.size() == 2 || args.size() == 3)) {
+        const std::optional<ReleaseNumber> release = releaseArgument(args.at(1), err);
+        if (!release)
             return 1;
-        }
-        out << signaturePath << '\n';
+        const QByteArray publicKey = SigningTool::publicKeyOf(args.value(2, defaultKeyFile), &error);
+        if (publicKey.isEmpty())
+            return failed(err, error);
+        out << UpdaterSettings::fileText(publicKey, *release);
+        return 0;
+    }
+    if (command == QLatin1String("sign") && (args.size() == 3 || args.size() == 4)) {
+        const std::optional<ReleaseNumber> release = releaseArgument(args.at(2), err);
+        if (!release)
+            return 1;
+        if (!SigningTool::signRelease(args.at(1), *release, args.value(3, defaultKeyFile), &error))
+            return failed(err, error);
+        out << SigningTool::manifestPathOf(args.at(1)) << '\n'
+            << SigningTool::signaturePathOf(args.at(1)) << '\n';
         return 0;
     }
     if (command == QLatin1String("verify") && args.size() == 3) {
-        if (!SigningTool::verifyFile(args.at(1), publicKeyFrom(args.at(2)), &error)) {
-            err << error << '\n';
-            return 1;
-        }
-        out << "signature good\n";
+        QString summary;
+        if (!SigningTool::verifyRelease(args.at(1), publicKeyFrom(args.at(2)), &summary, &error))
+            return failed(err, error);
+        out << "signature good: " << summary << '\n';
         return 0;
     }
     return usage(err);

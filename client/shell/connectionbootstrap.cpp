@@ -11,6 +11,7 @@
 #include "programfolder.h"
 #include "shellopen.h"
 #include "tdm.h"
+#include "updateattempts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -225,6 +226,9 @@ ConnectionBootstrap::Outcome ConnectionBootstrap::checkRelease()
             ProgramEnd::request();
             return Outcome::Ending;
         }
+        // A release whose update failed goes to the updater once a day, not at every start.
+        if (!UpdateAttempts(UpdateAttempts::defaultPath()).beginAttempt(announced))
+            return Outcome::Waiting;
         // The four words of the updater's command line, each passed as one argument, so that a
         // file name or address with a blank reaches the updater whole.
         const QStringList words{QStringLiteral("Velmora"), QStringLiteral("Ruv"),

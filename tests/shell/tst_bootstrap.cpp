@@ -7,11 +7,13 @@
 #include "installationsettings.h"
 #include "loginform.h"
 #include "mariadbserver.h"
+#include "programend.h"
 #include "programfolder.h"
 #include "shellfixture.h"
 #include "tdm.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -186,6 +188,76 @@ private slots:
                          QStringLiteral("Güncelleştirme programı mevcut değil. Lütfen Velmora Ruv yetkilisi "
                                         "ile iletişime geçiniz.")});
         }
+    }
+
+    // The client still runs 2.72 while the directory announces 2.73 that it handed to the
+    // updater before: that update failed. The updater gets it again only a day after the last
+    // attempt, and the dealer is told once; in between the login waits as usual.
+    void failedUpdateIsTriedAgainOnceADay()
+    {
+        createDirectoryTable(QStringLiteral("DOUBLE"), 2.73, QStringLiteral("velmora"));
+        placeUpdater();
+        const QString failed = QStringLiteral(
+            "Velmora Ruv B2B 2,73 sürümüne güncelleştirme kurulamadı. Program şimdilik kullandığınız sürümle "
+            "çalışacak; güncelleştirme yarın yeniden denenecek. Sorun sürerse lütfen Velmora Ruv yetkilisi "
+            "ile iletişime geçiniz.");
+        const auto start = [this] {
+            m_fixture->stopClient();
+            ProgramEnd::reset();
+            QFile::remove(QDir(m_fixture->programFolder()).filePath(QStringLiteral("update-arguments.txt")));
+            m_fixture->startClient();
+            m_fixture->showLogin();
+        };
+
+        start();
+        QCOMPARE(m_fixture->endRequests, 1);
+        QTRY_COMPARE(updaterArguments().size(), 4);
+        QVERIFY(m_fixture->messages.shown.isEmpty());
+
+        // The updater failed and started this release again; twice the same day.
+        for (int run = 0; run < 2; ++run) {
+            start();
+            QCOMPARE(m_fixture->endRequests, 1);
+            QVERIFY(LoginForm->isVisible());
+            QVERIFY(DM->ErpConnection->isOpen());
+            QCOMPARE(m_fixture->messages.texts(), QStringList{failed});
+        }
+        QVERIFY(updaterArguments().isEmpty());
+
+        // A day after the attempt the updater gets the release once more, without a message.
+        IniFile record(QDir(m_fixture->programFolder()).filePath(QStringLiteral("UpdateAttempt.ini")));
+        record.writeString(QStringLiteral("Attempt"), QStringLiteral("StartedAt"),
+                           QDateTime::currentDateTimeUtc().addSecs(-24 * 3600 - 60).toString(Qt::ISODate));
+        start();
+        QCOMPARE(m_fixture->endRequests, 2);
+        QTRY_COMPARE(updaterArguments().size(), 4);
+        start();
+        QCOMPARE(m_fixture->endRequests, 2);
+        QCOMPARE(m_fixture->messages.texts(), QStringList{failed});
+
+        // A newer release is handed over at once.
+        createDirectoryTable(QStringLiteral("DOUBLE"), 2.74, QStringLiteral("velmora"));
+        start();
+        QCOMPARE(m_fixture->endRequests, 3);
+        QTRY_COMPARE(updaterArguments().size(), 4);
+    }
+
+    // Without a record the client would start an updater that cannot write into the program
+    // folder at every start; it says why and the login waits.
+    void updateAttemptThatCannotBeRecorded()
+    {
+        createDirectoryTable(QStringLiteral("DOUBLE"), 2.73, QStringLiteral("velmora"));
+        placeUpdater();
+        QVERIFY(QDir(m_fixture->programFolder()).mkdir(QStringLiteral("UpdateAttempt.ini")));
+        m_fixture->startClient();
+        m_fixture->showLogin();
+
+        QCOMPARE(m_fixture->endRequests, 0);
+        QCOMPARE(m_fixture->messages.texts(),
+                 QStringList{QStringLiteral("Velmora Ruv B2B güncelleştirmesi başlatılamadı, çünkü program "
+                                            "klasörüne yazılamıyor. Lütfen B2B uygulamasını yönetici olarak "
+                                            "çalıştırınız.")});
+        QVERIFY(updaterArguments().isEmpty());
     }
 
     void directoryDownFallsBackThenEndsQuietly()

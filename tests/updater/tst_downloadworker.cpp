@@ -1,5 +1,6 @@
 #include "downloadworker.h"
 #include "loopbackhttpserver.h"
+#include "releasecheck.h"
 #include "updatertestsupport.h"
 
 #include <QSignalSpy>
@@ -7,19 +8,19 @@
 #include <QTest>
 #include <QThread>
 
-using Outcome = DownloadWorker::Outcome;
 Q_DECLARE_METATYPE(LoopbackHttpServer::Answer)
 
-// The download worker on its own thread, as the window runs it, against a loopback server.
+// The release check and the download worker on their own thread, as the window runs them,
+// against a loopback server that stands in for the distributor's release server.
 class DownloadWorkerTest : public QObject
 {
     Q_OBJECT
 
 private:
+    // One object on its thread with spies on its signals.
     struct Run
     {
         QThread thread;
-        DownloadWorker* worker = nullptr;
         std::unique_ptr<QSignalSpy> progress;
         std::unique_ptr<QSignalSpy> completed;
         std::unique_ptr<QSignalSpy> finished;
@@ -29,32 +30,53 @@ private:
             thread.quit();
             thread.wait();
         }
-        Outcome outcome() const { return finished->first().at(0).value<Outcome>(); }
+        template <typename Worker> void start(Worker* worker)
+        {
+            worker->moveToThread(&thread);
+            QObject::connect(&thread, &QThread::started, worker, &Worker::start);
+            QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+            finished = std::make_unique<QSignalSpy>(worker, &Worker::finished);
+        }
+        UpdateOutcome outcome() const { return finished->first().at(0).value<UpdateOutcome>(); }
         int lastPercent() const { return progress->isEmpty() ? 0 : progress->last().at(0).toInt(); }
     };
 
-    void start(Run& run, const QUrl& url, const QByteArray& publicKey)
+    ReleaseCheck::Job checkJob() const
     {
-        DownloadWorker::Job job;
-        job.url = url;
-        job.programPath = m_programPath;
-        job.publicKey = publicKey;
+        ReleaseCheck::Job job;
+        job.url = releaseUrl();
+        job.folder = m_folder->path();
+        job.programName = QStringLiteral("B2BClient");
+        job.publicKey = m_keys.publicKey;
+        job.installedRelease = ReleaseNumber::parse(QStringLiteral("2.72"));
         job.maximumBytes = 4 * 1024 * 1024;
-        run.worker = new DownloadWorker(job);
-        run.worker->moveToThread(&run.thread);
-        connect(&run.thread, &QThread::started, run.worker, &DownloadWorker::start);
-        connect(&run.thread, &QThread::finished, run.worker, &QObject::deleteLater);
-        run.progress = std::make_unique<QSignalSpy>(run.worker, &DownloadWorker::progressChanged);
-        run.completed = std::make_unique<QSignalSpy>(run.worker, &DownloadWorker::transferCompleted);
-        run.finished = std::make_unique<QSignalSpy>(run.worker, &DownloadWorker::finished);
+        return job;
+    }
+
+    void startCheck(Run& run, const ReleaseCheck::Job& job)
+    {
+        run.start(new ReleaseCheck(job));
         run.thread.start();
     }
 
-    void serveRelease(const QByteArray& body, LoopbackHttpServer::Answer answer = {})
+    void startDownload(Run& run, const QByteArray& release)
     {
-        answer.body = body;
-        m_server->setAnswer(QStringLiteral("/B2BClient"), answer);
-        m_server->setAnswer(QStringLiteral("/B2BClient.sig"), {200, m_keys.signatureFile(body)});
+        DownloadWorker::Job job;
+        job.url = releaseUrl();
+        job.programPath = m_programPath;
+        job.manifest = *ReleaseManifest::parse(
+            TestKeys::manifestOf(QStringLiteral("B2BClient"), QStringLiteral("2.73"), release));
+        auto* worker = new DownloadWorker(job);
+        run.start(worker);
+        run.progress = std::make_unique<QSignalSpy>(worker, &DownloadWorker::progressChanged);
+        run.completed = std::make_unique<QSignalSpy>(worker, &DownloadWorker::transferCompleted);
+        run.thread.start();
+    }
+
+    void serveRelease(const QByteArray& body, const LoopbackHttpServer::Answer& answer = {})
+    {
+        m_keys.publish(*m_server, QStringLiteral("/B2BClient"), QStringLiteral("B2BClient"),
+                       QStringLiteral("2.73"), body, answer);
     }
 
     QUrl releaseUrl() const { return m_server->url(QStringLiteral("/B2BClient")); }
@@ -111,10 +133,105 @@ private slots:
                  expected);
     }
 
-    void signatureLivesBesideTheDownload()
+    void manifestAndSignatureLiveBesideTheDownload()
     {
-        QCOMPARE(DownloadWorker::signatureUrl(QUrl(QStringLiteral("http://host/rel/B2BClient?v=2.73"))),
+        const QUrl release(QStringLiteral("http://host/rel/B2BClient?v=2.73"));
+        QCOMPARE(ReleaseCheck::manifestUrl(release),
+                 QUrl(QStringLiteral("http://host/rel/B2BClient.manifest?v=2.73")));
+        QCOMPARE(ReleaseCheck::signatureUrl(release),
                  QUrl(QStringLiteral("http://host/rel/B2BClient.sig?v=2.73")));
+    }
+
+    void checkPassesTheDistributorsNewerRelease()
+    {
+        serveRelease(release(20000));
+        Run run;
+        startCheck(run, checkJob());
+        QTRY_COMPARE_WITH_TIMEOUT(run.finished->size(), 1, 20000);
+        QCOMPARE(run.outcome(), UpdateOutcome::Verified);
+        const auto manifest = run.finished->first().at(2).value<ReleaseManifest>();
+        QCOMPARE(manifest.release().text(), QStringLiteral("2.73"));
+        QVERIFY(manifest.describes(release(20000)));
+        // The check never fetches the program file itself.
+        QCOMPARE(readAll(m_programPath), QByteArray("OLD"));
+    }
+
+    // Each reason to refuse a release is found before any program is closed.
+    void checkRefuses_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<UpdateOutcome>("expected");
+
+        QTest::newRow("no public key") << "no key" << UpdateOutcome::KeyMissing;
+        QTest::newRow("no installed release") << "no installed" << UpdateOutcome::InstalledReleaseUnknown;
+        QTest::newRow("a local file as address") << "file address" << UpdateOutcome::AddressInvalid;
+        QTest::newRow("an address without host") << "no host" << UpdateOutcome::AddressInvalid;
+        QTest::newRow("folder takes no files") << "no folder" << UpdateOutcome::FolderNotWritable;
+        QTest::newRow("no manifest (signature of the file only)")
+            << "no manifest" << UpdateOutcome::SignatureMissing;
+        QTest::newRow("no signature file") << "no signature" << UpdateOutcome::SignatureMissing;
+        QTest::newRow("garbage signature file") << "garbage signature" << UpdateOutcome::SignatureMissing;
+        QTest::newRow("manifest signed by another key") << "other key" << UpdateOutcome::SignatureInvalid;
+        QTest::newRow("manifest changed after signing") << "changed" << UpdateOutcome::SignatureInvalid;
+        QTest::newRow("signed text that is no manifest")
+            << "not a manifest" << UpdateOutcome::ManifestInvalid;
+        QTest::newRow("release of another program") << "other program" << UpdateOutcome::WrongProgram;
+        QTest::newRow("the installed release again") << "same release" << UpdateOutcome::NotNewer;
+        QTest::newRow("an older signed release") << "older release" << UpdateOutcome::NotNewer;
+        QTest::newRow("larger than any release") << "too large" << UpdateOutcome::TooLarge;
+    }
+
+    void checkRefuses()
+    {
+        QFETCH(QString, change);
+        QFETCH(UpdateOutcome, expected);
+
+        const QByteArray body = release(20000);
+        serveRelease(body);
+        ReleaseCheck::Job job = checkJob();
+        const auto serveSigned = [&](const QByteArray& manifest) {
+            m_server->setAnswer("/B2BClient.manifest", {200, manifest});
+            m_server->setAnswer("/B2BClient.sig", {200, m_keys.signatureFile(manifest)});
+        };
+        if (change == "no key")
+            job.publicKey.clear();
+        else if (change == "no installed")
+            job.installedRelease.reset();
+        else if (change == "file address")
+            job.url = QUrl::fromLocalFile(m_programPath);
+        else if (change == "no host")
+            job.url = QUrl(QStringLiteral("http:///B2BClient"));
+        else if (change == "no folder")
+            job.folder = m_programPath;
+        else if (change == "no manifest")
+            m_server->setAnswer("/B2BClient.manifest", {404, "not found"});
+        else if (change == "no signature")
+            m_server->setAnswer("/B2BClient.sig", {404, "not found"});
+        else if (change == "garbage signature")
+            m_server->setAnswer("/B2BClient.sig", {200, "not base64 at all"});
+        else if (change == "other key")
+            m_server->setAnswer(
+                "/B2BClient.sig",
+                {200, TestKeys::make().signatureFile(TestKeys::manifestOf("B2BClient", "2.73", body))});
+        else if (change == "changed")
+            m_server->setAnswer("/B2BClient.manifest",
+                                {200, TestKeys::manifestOf("B2BClient", "2.74", body)});
+        else if (change == "not a manifest")
+            serveSigned("release=2.73\n");
+        else if (change == "other program")
+            serveSigned(TestKeys::manifestOf("Update", "2.73", body));
+        else if (change == "same release")
+            serveSigned(TestKeys::manifestOf("B2BClient", "2.72", body));
+        else if (change == "older release")
+            serveSigned(TestKeys::manifestOf("B2BClient", "2.71", body));
+        else if (change == "too large")
+            job.maximumBytes = body.size() - 1;
+
+        Run run;
+        startCheck(run, job);
+        QTRY_COMPARE_WITH_TIMEOUT(run.finished->size(), 1, 20000);
+        QCOMPARE(run.outcome(), expected);
+        QCOMPARE(folderEntries(m_folder->path()), QStringList{QStringLiteral("B2BClient")});
     }
 
     void contentLengthMovesTheBarToHalfThenFull()
@@ -126,7 +243,7 @@ private slots:
         QSignalSpy held(m_server.get(), &LoopbackHttpServer::held);
 
         Run run;
-        start(run, releaseUrl(), m_keys.publicKey);
+        startDownload(run, body);
         QTRY_COMPARE_WITH_TIMEOUT(run.lastPercent(), 50, 20000);
         QCOMPARE(held.size(), 1);
         QVERIFY(run.completed->isEmpty());
@@ -134,7 +251,7 @@ private slots:
 
         m_server->resume();
         QTRY_COMPARE_WITH_TIMEOUT(run.finished->size(), 1, 20000);
-        QCOMPARE(run.outcome(), Outcome::Installed);
+        QCOMPARE(run.outcome(), UpdateOutcome::Installed);
         QCOMPARE(run.lastPercent(), 100);
         QCOMPARE(run.completed->size(), 1);
         QCOMPARE(readAll(m_programPath), body);
@@ -150,9 +267,9 @@ private slots:
         serveRelease(body, answer);
 
         Run run;
-        start(run, releaseUrl(), m_keys.publicKey);
+        startDownload(run, body);
         QTRY_COMPARE_WITH_TIMEOUT(run.finished->size(), 1, 20000);
-        QCOMPARE(run.outcome(), Outcome::Installed);
+        QCOMPARE(run.outcome(), UpdateOutcome::Installed);
         QVERIFY(run.progress->isEmpty());
         QCOMPARE(readAll(m_programPath), body);
     }
@@ -161,65 +278,38 @@ private slots:
     void failureLeavesTheProgramAlone_data()
     {
         QTest::addColumn<LoopbackHttpServer::Answer>("program");
-        QTest::addColumn<QByteArray>("signature"); // "" = the right one, "-" = none on the server
-        QTest::addColumn<bool>("withKey");
-        QTest::addColumn<Outcome>("expected");
+        QTest::addColumn<UpdateOutcome>("expected");
         QTest::addColumn<bool>("transferCompletes");
 
         const QByteArray body = release(20000);
-        LoopbackHttpServer::Answer whole{200, body};
-        LoopbackHttpServer::Answer notFound{404, "not found"};
         LoopbackHttpServer::Answer truncated{200, body};
         truncated.sendOnly = 5000;
+        QByteArray changed = body;
+        changed[100] = static_cast<char>(changed[100] ^ 0x01);
 
-        QTest::newRow("404") << notFound << QByteArray() << true << Outcome::DownloadFailed << false;
-        QTest::newRow("truncated body")
-            << truncated << QByteArray() << true << Outcome::DownloadFailed << false;
-        QTest::newRow("signature of another file")
-            << whole << m_keys.signatureFile("another file") << true << Outcome::SignatureInvalid << true;
-        QTest::newRow("signature by another key")
-            << whole << TestKeys::make().signatureFile(body) << true << Outcome::SignatureInvalid << true;
-        QTest::newRow("no signature file")
-            << whole << QByteArray("-") << true << Outcome::SignatureMissing << false;
-        QTest::newRow("garbage signature file")
-            << whole << QByteArray("not base64 at all") << true << Outcome::SignatureMissing << false;
-        QTest::newRow("no public key") << whole << QByteArray() << false << Outcome::KeyMissing << false;
+        QTest::newRow("404") << LoopbackHttpServer::Answer{404, "not found"} << UpdateOutcome::DownloadFailed
+                             << false;
+        QTest::newRow("truncated body") << truncated << UpdateOutcome::DownloadFailed << false;
+        QTest::newRow("another file of the same size")
+            << LoopbackHttpServer::Answer{200, changed} << UpdateOutcome::FileMismatch << true;
+        QTest::newRow("larger than the manifest says")
+            << LoopbackHttpServer::Answer{200, body + "MORE"} << UpdateOutcome::FileMismatch << false;
     }
 
     void failureLeavesTheProgramAlone()
     {
         QFETCH(LoopbackHttpServer::Answer, program);
-        QFETCH(QByteArray, signature);
-        QFETCH(bool, withKey);
-        QFETCH(Outcome, expected);
+        QFETCH(UpdateOutcome, expected);
         QFETCH(bool, transferCompletes);
 
         m_server->setAnswer(QStringLiteral("/B2BClient"), program);
-        if (signature != "-") {
-            const QByteArray text = signature.isEmpty() ? m_keys.signatureFile(release(20000)) : signature;
-            m_server->setAnswer(QStringLiteral("/B2BClient.sig"), {200, text});
-        }
-
         Run run;
-        start(run, releaseUrl(), withKey ? m_keys.publicKey : QByteArray());
+        startDownload(run, release(20000));
         QTRY_COMPARE_WITH_TIMEOUT(run.finished->size(), 1, 20000);
         QCOMPARE(run.outcome(), expected);
         QCOMPARE(run.completed->size(), transferCompletes ? 1 : 0);
         QCOMPARE(readAll(m_programPath), QByteArray("OLD"));
         QCOMPARE(folderEntries(m_folder->path()), QStringList{QStringLiteral("B2BClient")});
-    }
-
-    void refusesAddressesOtherThanHttp()
-    {
-        const QString local = m_folder->filePath(QStringLiteral("release"));
-        QVERIFY(writeAll(local, "NEW"));
-        QVERIFY(writeAll(local + QStringLiteral(".sig"), m_keys.signatureFile("NEW")));
-
-        Run run;
-        start(run, QUrl::fromLocalFile(local), m_keys.publicKey);
-        QTRY_COMPARE_WITH_TIMEOUT(run.finished->size(), 1, 20000);
-        QCOMPARE(run.outcome(), Outcome::DownloadFailed);
-        QCOMPARE(readAll(m_programPath), QByteArray("OLD"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "releasemanifest.h"
 #include "signatureverifier.h"
 #include "signingtool.h"
 #include "updatersettings.h"
@@ -49,17 +50,110 @@ private slots:
         QCOMPARE(SignatureVerifier(key).verify(data, signature), accepted);
     }
 
-    void settingsReadThePublicKeyBesideTheUpdater()
+    void settingsBesideTheUpdater()
     {
         QTemporaryDir folder;
-        QVERIFY(writeAll(folder.filePath("Update.ini"),
-                         "[Signature]\nPublicKey=" + m_keys.publicKey.toBase64() + "\n"));
-        QCOMPARE(UpdaterSettings::load(folder.path()).publicKey(), m_keys.publicKey);
+        const ReleaseNumber installed = *ReleaseNumber::parse("2.72");
+        QVERIFY(
+            writeAll(folder.filePath("Update.ini"), UpdaterSettings::fileText(m_keys.publicKey, installed)));
+        UpdaterSettings settings = UpdaterSettings::load(folder.path());
+        QCOMPARE(settings.publicKey(), m_keys.publicKey);
+        QCOMPARE(settings.installedRelease().value_or(ReleaseNumber()).text(), QStringLiteral("2.72"));
 
-        QVERIFY(writeAll(folder.filePath("Update.ini"), "[Signature]\nPublicKey=c2hvcnQ=\n"));
-        QVERIFY(UpdaterSettings::load(folder.path()).publicKey().isEmpty());
+        // After an update the file names the new release and still holds the key.
+        QVERIFY(UpdaterSettings::recordInstalledRelease(folder.path(), *ReleaseNumber::parse("2.73")));
+        settings = UpdaterSettings::load(folder.path());
+        QCOMPARE(settings.installedRelease().value_or(ReleaseNumber()).text(), QStringLiteral("2.73"));
+        QCOMPARE(settings.publicKey(), m_keys.publicKey);
+
+        QVERIFY(writeAll(folder.filePath("Update.ini"),
+                         "[Signature]\nPublicKey=c2hvcnQ=\n[Release]\nInstalled=2,72\n"));
+        settings = UpdaterSettings::load(folder.path());
+        QVERIFY(settings.publicKey().isEmpty());
+        QVERIFY(!settings.installedRelease());
         QVERIFY(QFile::remove(folder.filePath("Update.ini")));
         QVERIFY(UpdaterSettings::load(folder.path()).publicKey().isEmpty());
+    }
+
+    void releaseNumbersCompareAsDecimals_data()
+    {
+        QTest::addColumn<QString>("older");
+        QTest::addColumn<QString>("newer");
+        QTest::newRow("third decimal") << "2.72"
+                                       << "2.721";
+        QTest::newRow("fewer decimals, larger number") << "2.72"
+                                                       << "2.8";
+        QTest::newRow("whole numbers") << "2.99"
+                                       << "3";
+        QTest::newRow("ten after nine") << "9.5"
+                                        << "10.0";
+    }
+
+    void releaseNumbersCompareAsDecimals()
+    {
+        QFETCH(QString, older);
+        QFETCH(QString, newer);
+        QVERIFY(*ReleaseNumber::parse(older) < *ReleaseNumber::parse(newer));
+        QVERIFY(*ReleaseNumber::parse(newer) > *ReleaseNumber::parse(older));
+        QVERIFY(*ReleaseNumber::parse("2.7") == *ReleaseNumber::parse("2.70"));
+        for (const char* wrong : {"", "2,73", "v2.73", "2.", ".5", "2.1234567", "1e3", "-2.73", "2.73.1"})
+            QVERIFY2(!ReleaseNumber::parse(wrong), wrong);
+    }
+
+    void manifestReadsOnlyWhatUpdateSignWrites_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("readable");
+
+        const QByteArray hash = QByteArray(64, 'a');
+        QTest::newRow("as written") << TestKeys::manifestOf("B2BClient.exe", "2.73", "file") << true;
+        QTest::newRow("other order, CR LF")
+            << "sha256=" + hash + "\r\nsize=4\r\nrelease=2.73\r\nprogram=B2BClient.exe\r\n"
+            << true;
+        QTest::newRow("no release") << "program=B2BClient\nsize=4\nsha256=" + hash + "\n" << false;
+        QTest::newRow("release twice")
+            << "program=B2BClient\nrelease=2.73\nrelease=9\nsize=4\nsha256=" + hash + "\n"
+            << false;
+        QTest::newRow("unknown line")
+            << "program=B2BClient\nrelease=2.73\nsize=4\nsha256=" + hash + "\nurl=x\n"
+            << false;
+        QTest::newRow("program in a folder")
+            << "program=../B2BClient\nrelease=2.73\nsize=4\nsha256=" + hash + "\n"
+            << false;
+        QTest::newRow("short hash") << QByteArray("program=B2BClient\nrelease=2.73\nsize=4\nsha256=abcd\n")
+                                    << false;
+        QTest::newRow("hash not hexadecimal")
+            << "program=B2BClient\nrelease=2.73\nsize=4\nsha256=" + QByteArray(64, 'g') + "\n"
+            << false;
+        QTest::newRow("negative size") << "program=B2BClient\nrelease=2.73\nsize=-4\nsha256=" + hash + "\n"
+                                       << false;
+        QTest::newRow("release with a comma")
+            << "program=B2BClient\nrelease=2,73\nsize=4\nsha256=" + hash + "\n"
+            << false;
+    }
+
+    void manifestReadsOnlyWhatUpdateSignWrites()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, readable);
+        const std::optional<ReleaseManifest> manifest = ReleaseManifest::parse(text);
+        QCOMPARE(manifest.has_value(), readable);
+        if (readable) {
+            QCOMPARE(manifest->programName(), QStringLiteral("B2BClient.exe"));
+            QVERIFY(manifest->isFor(QStringLiteral("b2bclient.EXE")));
+            QCOMPARE(manifest->release().text(), QStringLiteral("2.73"));
+            QCOMPARE(manifest->size(), 4);
+        }
+    }
+
+    void manifestDescribesOnlyItsFile()
+    {
+        const ReleaseManifest manifest =
+            *ReleaseManifest::parse(TestKeys::manifestOf("B2BClient", "2.73", "file"));
+        QVERIFY(manifest.describes("file"));
+        QVERIFY(!manifest.describes("File"));
+        QVERIFY(!manifest.describes("file "));
+        QVERIFY(!manifest.isFor(QStringLiteral("Update")));
     }
 
     // The distributor's round trip: make a key, sign a release, check it as the updater will.
@@ -74,20 +168,28 @@ private slots:
                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
         QVERIFY(!SigningTool::generateKey(keyFile, &publicKey, &error));
+        QCOMPARE(SigningTool::publicKeyOf(keyFile, &error).toBase64(), publicKey.toLatin1());
 
         const QString release = folder.filePath("B2BClient");
         QVERIFY(writeAll(release, "NEW RELEASE"));
-        QString signaturePath;
-        QVERIFY2(SigningTool::signFile(release, keyFile, &signaturePath, &error), qPrintable(error));
-        QCOMPARE(signaturePath, release + ".sig");
-        QVERIFY2(SigningTool::verifyFile(release, publicKey, &error), qPrintable(error));
+        QVERIFY2(SigningTool::signRelease(release, *ReleaseNumber::parse("2.73"), keyFile, &error),
+                 qPrintable(error));
+        QString summary;
+        QVERIFY2(SigningTool::verifyRelease(release, publicKey, &summary, &error), qPrintable(error));
+        QCOMPARE(summary, QStringLiteral("B2BClient release 2.73"));
 
-        const QByteArray signature = SignatureVerifier::decodeSignature(readAll(signaturePath));
-        QVERIFY(SignatureVerifier(SignatureVerifier::decodePublicKey(publicKey))
-                    .verify("NEW RELEASE", signature));
+        // The signature covers the manifest, which binds the program, the release and the file.
+        const QByteArray manifestText = readAll(release + ".manifest");
+        QCOMPARE(manifestText, TestKeys::manifestOf("B2BClient", "2.73", "NEW RELEASE"));
+        const QByteArray signature = SignatureVerifier::decodeSignature(readAll(release + ".sig"));
+        QVERIFY(
+            SignatureVerifier(SignatureVerifier::decodePublicKey(publicKey)).verify(manifestText, signature));
 
         QVERIFY(writeAll(release, "NEW RELEASE, CHANGED"));
-        QVERIFY(!SigningTool::verifyFile(release, publicKey, &error));
+        QVERIFY(!SigningTool::verifyRelease(release, publicKey, &summary, &error));
+        QVERIFY(writeAll(release, "NEW RELEASE"));
+        QVERIFY(writeAll(release + ".manifest", TestKeys::manifestOf("B2BClient", "2.74", "NEW RELEASE")));
+        QVERIFY(!SigningTool::verifyRelease(release, publicKey, &summary, &error));
     }
 };
 

@@ -3,8 +3,10 @@
 #include "updatertestsupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,8 +26,22 @@ private:
         int quits = 0;
     };
 
+    // Settings as the distributor's setup writes them: its key, release 2.72 installed.
+    UpdaterSettings settings() const
+    {
+        UpdaterSettings settings;
+        settings.setPublicKey(m_keys.publicKey);
+        settings.setInstalledRelease(ReleaseNumber::parse(QStringLiteral("2.72")));
+        return settings;
+    }
+
+    std::unique_ptr<TFUpdater> makeWindow(const QString& folder, const QUrl& url)
+    {
+        return makeWindow(folder, url, settings());
+    }
+
     std::unique_ptr<TFUpdater> makeWindow(const QString& folder, const QUrl& url,
-                                          UpdaterSettings settings = {})
+                                          const UpdaterSettings& settings)
     {
         const auto arguments =
             UpdateArguments::parse({"Velmora", "Ruv", m_programName, url.toString()}, folder, "Update");
@@ -47,13 +63,24 @@ private:
         return line->palette().color(line->foregroundRole());
     }
 
-    // Runs the first three stages at once by their timer handlers.
+    // Runs the first three stages at once by their timer handlers; stage 1 ends as soon as the
+    // release check has passed.
     static void runStagesOneToThree(TFUpdater& window)
     {
         window.Timer2Timer();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Timer4->isActive(), 20000);
         window.Timer4Timer();
         window.Timer6Timer();
     }
+
+    void publish(const QByteArray& file, const QString& release = QStringLiteral("2.73"))
+    {
+        m_keys.publish(*m_server, "/" + m_programName, m_programName, release, file);
+    }
+
+    QUrl releaseUrl() const { return m_server->url("/" + m_programName); }
+
+    QString programPath() const { return m_folder->filePath(m_programName); }
 
     Recorder m_recorder;
     QString m_programName;
@@ -77,7 +104,8 @@ private slots:
 
     void startsWithTitleLinesAndTheFirstTwoTimers()
     {
-        auto window = makeWindow(m_folder->path(), m_server->url("/x"));
+        publish("NEW");
+        auto window = makeWindow(m_folder->path(), releaseUrl());
         QCOMPARE(window->windowTitle(), QStringLiteral("Velmora Ruv B2B Güncellemesi"));
         QCOMPARE(QGuiApplication::applicationDisplayName(), window->windowTitle());
         QCOMPARE(window->size(), QSize(479, 80));
@@ -98,7 +126,8 @@ private slots:
     // One, two, three dots and one again; the dots are shared, so line 4 goes on from line 3.
     void stagesAnimateWithSharedDotsAndEndGreen()
     {
-        auto window = makeWindow(m_folder->path(), m_server->url("/missing"));
+        publish("NEW");
+        auto window = makeWindow(m_folder->path(), releaseUrl());
         const QString running = QStringLiteral("Güncelleştirme bilgisi alınıyor");
         for (const char* dots : {".", "..", "...", "."}) {
             window->Timer1Timer();
@@ -106,7 +135,8 @@ private slots:
         }
 
         window->Timer2Timer();
-        QCOMPARE(window->guncellemebilgi->text(), QStringLiteral("Güncelleştirme bilgisi alındı ◄"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->guncellemebilgi->text(),
+                                  QStringLiteral("Güncelleştirme bilgisi alındı ◄"), 20000);
         QCOMPARE(textColor(window->guncellemebilgi), QColor(0, 128, 0));
         QVERIFY(!window->Timer1->isActive() && !window->Timer2->isActive());
         QVERIFY(window->Timer3->isActive() && window->Timer4->isActive());
@@ -128,72 +158,176 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_recorder.quits, 1, 20000);
     }
 
-    // A failed update puts the old program back, says so in Turkish and starts the old program.
-    void failedUpdateStartsTheProgramInPlace_data()
+    // A release server that answers slowly keeps stage 1 going past its five seconds: stage 2
+    // must not close anything before the release is known to be good.
+    void stageOneWaitsForTheReleaseCheck()
     {
-        QTest::addColumn<bool>("releaseServed");
-        QTest::addColumn<QByteArray>("signature");
-        QTest::addColumn<QString>("message");
+        publish("NEW");
+        LoopbackHttpServer::Answer slow{200, TestKeys::manifestOf(m_programName, "2.73", "NEW")};
+        slow.holdAfter = 0;
+        m_server->setAnswer("/" + m_programName + ".manifest", slow);
+        QSignalSpy held(m_server.get(), &LoopbackHttpServer::held);
+        auto window = makeWindow(m_folder->path(), releaseUrl());
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, 20000);
 
-        QTest::newRow("download fails")
-            << false << m_keys.signatureFile("NEW") << QStringLiteral("Güncelleştirme indirilemedi.");
-        QTest::newRow("bad signature") << true << m_keys.signatureFile("SOMETHING ELSE")
-                                       << QStringLiteral("İndirilen dosyanın imzası geçersiz.");
-        QTest::newRow("no signature")
-            << true << QByteArray() << QStringLiteral("Güncelleştirmenin imza dosyası alınamadı.");
+        window->Timer2Timer();
+        QTest::qWait(200);
+        QVERIFY(window->Timer1->isActive());
+        QVERIFY(!window->Timer3->isActive() && !window->Timer4->isActive());
+        QVERIFY(window->AcikOturum->text().isEmpty());
+
+        m_server->resume();
+        QTRY_VERIFY_WITH_TIMEOUT(window->Timer4->isActive(), 20000);
+        QVERIFY(!window->Timer1->isActive());
+        QCOMPARE(window->guncellemebilgi->text(), QStringLiteral("Güncelleştirme bilgisi alındı ◄"));
     }
 
-    void failedUpdateStartsTheProgramInPlace()
+    // A release the updater would refuse is found in stage 1: stage 2 never runs, nothing is
+    // closed or moved, the dealer reads why in Turkish and the client is started again.
+    void refusedReleaseClosesNothing_data()
     {
-        QFETCH(bool, releaseServed);
-        QFETCH(QByteArray, signature);
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("no public key in Update.ini")
+            << "no key"
+            << "Güncelleştirmenin imzası denetlenemedi, çünkü güncelleme programının ayar dosyasında "
+               "(Update.ini) imza anahtarı tanımlı değil.";
+        QTest::newRow("no installed release in Update.ini")
+            << "no installed"
+            << "Güncelleme programının ayar dosyasında (Update.ini) kurulu sürüm tanımlı değil, bu yüzden "
+               "yeni sürüm denetlenemedi.";
+        QTest::newRow("address of no web server") << "bad address"
+                                                  << "Güncelleştirme adresi geçersiz.";
+        QTest::newRow("signature file missing") << "no signature"
+                                                << "Güncelleştirmenin imza dosyası alınamadı.";
+        QTest::newRow("older signed release replayed")
+            << "older"
+            << "Sunucudaki sürüm, kurulu sürümden yeni değil; eski bir sürüm kurulmaz.";
+    }
+
+    void refusedReleaseClosesNothing()
+    {
+        QFETCH(QString, change);
         QFETCH(QString, message);
 
-        if (releaseServed)
-            m_server->setAnswer("/" + m_programName, {200, "NEW"});
-        if (!signature.isEmpty())
-            m_server->setAnswer("/" + m_programName + ".sig", {200, signature});
-        UpdaterSettings settings;
-        settings.setPublicKey(m_keys.publicKey);
-        auto window = makeWindow(m_folder->path(), m_server->url("/" + m_programName), settings);
+        publish("NEW", change == "older" ? QStringLiteral("2.71") : QStringLiteral("2.73"));
+        UpdaterSettings changed = settings();
+        QUrl url = releaseUrl();
+        if (change == "no key")
+            changed.setPublicKey({});
+        else if (change == "no installed")
+            changed.setInstalledRelease(std::nullopt);
+        else if (change == "bad address")
+            url = QUrl(QStringLiteral("ftp://127.0.0.1/") + m_programName);
+        else if (change == "no signature")
+            m_server->setAnswer("/" + m_programName + ".sig", {404, "not found"});
+        auto window = makeWindow(m_folder->path(), url, changed);
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_recorder.quits, 1, 20000);
+        QCOMPARE(m_recorder.messages.size(), 1);
+        const QString text = m_recorder.messages.first();
+        QVERIFY2(text.startsWith(message +
+                                 " Güncelleştirme kurulmadı. Kullanmakta olduğunuz sürüm yeniden "
+                                 "başlatılacak. Lütfen Velmora Ruv yetkilisi ile iletişime geçiniz."),
+                 qPrintable(text));
+        QCOMPARE(m_recorder.started, QStringList{programPath()});
+        QCOMPARE(window->guncellemebilgi->text(), QStringLiteral("Güncelleştirme kurulamadı ◄"));
+        QCOMPARE(textColor(window->guncellemebilgi), TFUpdater::failureColor());
+        for (QTimer* timer : {window->Timer1, window->Timer2, window->Timer3, window->Timer4})
+            QVERIFY(!timer->isActive());
+        QVERIFY(window->AcikOturum->text().isEmpty());
+        QCOMPARE(folderEntries(m_folder->path()), QStringList{m_programName});
+        QCOMPARE(readAll(programPath()), QByteArray("OLD"));
+    }
+
+    // A failed download puts the old program back, says so in Turkish and starts the old program.
+    void failedDownloadStartsTheProgramInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("served");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("download fails") << QByteArray() << QStringLiteral("Güncelleştirme indirilemedi.");
+        QTest::newRow("another file than the signed one")
+            << QByteArray("NEX") << QStringLiteral("İndirilen dosyanın imzası geçersiz.");
+    }
+
+    void failedDownloadStartsTheProgramInPlace()
+    {
+        QFETCH(QByteArray, served);
+        QFETCH(QString, message);
+
+        publish("NEW");
+        if (served.isEmpty())
+            m_server->setAnswer("/" + m_programName, {404, "not found"});
+        else
+            m_server->setAnswer("/" + m_programName, {200, served});
+        auto window = makeWindow(m_folder->path(), releaseUrl());
         runStagesOneToThree(*window);
 
         QTRY_COMPARE_WITH_TIMEOUT(m_recorder.quits, 1, 20000);
-        const QString programPath = m_folder->filePath(m_programName);
         QCOMPARE(m_recorder.messages.size(), 1);
         QVERIFY2(m_recorder.messages.first().startsWith(message), qPrintable(m_recorder.messages.first()));
         QVERIFY(m_recorder.messages.first().contains("Kullanmakta olduğunuz sürüm yeniden başlatılacak."));
-        QCOMPARE(m_recorder.started, QStringList{programPath});
-        QCOMPARE(readAll(programPath), QByteArray("OLD"));
-        QCOMPARE(readAll(programPath + ".dat"), QByteArray("OLD"));
+        QCOMPARE(m_recorder.started, QStringList{programPath()});
+        QCOMPARE(readAll(programPath()), QByteArray("OLD"));
+        QCOMPARE(readAll(programPath() + ".dat"), QByteArray("OLD"));
         QVERIFY(!window->Timer7->isActive());
         QCOMPARE(window->Indir->text(), QStringLiteral("Güncelleştirme kurulamadı ◄"));
+        QCOMPARE(UpdaterSettings::load(m_folder->path()).installedRelease().has_value(), false);
     }
 
-    void successfulUpdateStartsTheNewProgram()
+    void successfulUpdateStartsTheNewProgramAndRaisesTheInstalledRelease()
     {
-        m_server->setAnswer("/" + m_programName, {200, "NEW"});
-        m_server->setAnswer("/" + m_programName + ".sig", {200, m_keys.signatureFile("NEW")});
-        UpdaterSettings settings;
-        settings.setPublicKey(m_keys.publicKey);
-        auto window = makeWindow(m_folder->path(), m_server->url("/" + m_programName), settings);
+        publish("NEW");
+        auto window = makeWindow(m_folder->path(), releaseUrl());
         runStagesOneToThree(*window);
 
         QTRY_COMPARE_WITH_TIMEOUT(m_recorder.quits, 1, 20000);
         QVERIFY(m_recorder.messages.isEmpty());
-        QCOMPARE(m_recorder.started, QStringList{m_folder->filePath(m_programName)});
-        QCOMPARE(readAll(m_folder->filePath(m_programName)), QByteArray("NEW"));
+        QCOMPARE(m_recorder.started, QStringList{programPath()});
+        QCOMPARE(readAll(programPath()), QByteArray("NEW"));
         QCOMPARE(window->Indir->text(), QStringLiteral("İndirme Tamamlandı ◄"));
         QCOMPARE(textColor(window->Indir), QColor(0, 128, 0));
         QCOMPARE(window->ProgressBar1->value(), 100);
+        // The same release offered again is now a replay.
+        QCOMPARE(UpdaterSettings::load(m_folder->path()).installedRelease().value_or(ReleaseNumber()).text(),
+                 QStringLiteral("2.73"));
     }
 
-    // The folder refuses files: the stage 3 message, nothing downloaded, nothing started.
-    void unwritableFolderEndsWithTheAdministratorMessage()
+    // The folder takes no files: found in stage 1, before anything is closed.
+    void unwritableFolderIsFoundBeforeStageTwo()
     {
-        const QString notAFolder = m_folder->filePath(m_programName);
-        auto window = makeWindow(notAFolder, m_server->url("/" + m_programName));
-        runStagesOneToThree(*window);
+        publish("NEW");
+        const QString notAFolder = programPath();
+        auto window = makeWindow(notAFolder, releaseUrl());
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_recorder.quits, 1, 20000);
+        QCOMPARE(m_recorder.messages.size(), 1);
+        QVERIFY2(
+            m_recorder.messages.first().startsWith(
+                "Programın bulunduğu klasöre yazılamıyor. B2B uygulamasını yönetici olarak çalıştırmanız "
+                "gerekebilir. Güncelleştirme kurulmadı."),
+            qPrintable(m_recorder.messages.first()));
+        QVERIFY(m_recorder.started.isEmpty());
+        QVERIFY(window->AcikOturum->text().isEmpty());
+    }
+
+    // The folder stops taking files between the check and stage 3: the administrator message,
+    // nothing downloaded, nothing started.
+    void folderLostAfterTheCheckEndsWithTheAdministratorMessage()
+    {
+        publish("NEW");
+        QTemporaryDir parent;
+        const QString folder = parent.filePath("program");
+        QVERIFY(QDir().mkpath(folder));
+        auto window = makeWindow(folder, releaseUrl());
+        window->Timer2Timer();
+        QTRY_VERIFY_WITH_TIMEOUT(window->Timer4->isActive(), 20000);
+        window->Timer4Timer();
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(writeAll(folder, "not a folder any more"));
+        window->Timer6Timer();
 
         QCOMPARE(m_recorder.quits, 1);
         QCOMPARE(m_recorder.messages,
@@ -206,7 +340,8 @@ private slots:
 
     void theDealerCannotCloseTheWindow()
     {
-        auto window = makeWindow(m_folder->path(), m_server->url("/x"));
+        publish("NEW");
+        auto window = makeWindow(m_folder->path(), releaseUrl());
         window->show();
         QVERIFY(!window->close());
         QVERIFY(window->isVisible());

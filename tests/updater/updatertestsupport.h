@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loopbackhttpserver.h"
+#include "releasemanifest.h"
 #include "signingtool.h"
 
 #include <QDir>
@@ -29,6 +31,25 @@ struct TestKeys
     QByteArray signatureFile(const QByteArray& data) const
     {
         return SigningTool::sign(data, secretKey).toBase64() + '\n';
+    }
+
+    // Puts a release on the server as the distributor publishes it: the file at the path, its
+    // manifest at path + ".manifest" and the manifest's signature at path + ".sig".
+    void publish(LoopbackHttpServer& server, const QString& path, const QString& programName,
+                 const QString& release, const QByteArray& file,
+                 const LoopbackHttpServer::Answer& fileAnswer = {}) const
+    {
+        LoopbackHttpServer::Answer answer = fileAnswer;
+        answer.body = file;
+        server.setAnswer(path, answer);
+        const QByteArray manifest = manifestOf(programName, release, file);
+        server.setAnswer(path + QStringLiteral(".manifest"), {200, manifest});
+        server.setAnswer(path + QStringLiteral(".sig"), {200, signatureFile(manifest)});
+    }
+
+    static QByteArray manifestOf(const QString& programName, const QString& release, const QByteArray& file)
+    {
+        return ReleaseManifest::describe(programName, *ReleaseNumber::parse(release), file).toText();
     }
 };
 

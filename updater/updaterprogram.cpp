@@ -1,0 +1,33 @@
+#include "updaterprogram.h"
+
+#include "tabletlightstyle.h"
+#include "updatearguments.h"
+#include "updaterlock.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+int UpdaterProgram::run(int argc, char* argv[], const Adjustment& adjust)
+{
+    QApplication application(argc, argv);
+    TabletLightStyle::apply(application);
+
+    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const std::optional<UpdateArguments> arguments =
+        UpdateArguments::parse(QCoreApplication::arguments().mid(1), folder,
+                               QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    if (!arguments)
+        return 2;
+
+    UpdaterLock lock(folder);
+    if (lock.acquire() == UpdaterLock::Result::HeldByAnotherUpdater)
+        return 3;
+
+    UpdaterSettings settings = UpdaterSettings::load(folder);
+    TFUpdater::Services services = TFUpdater::defaultServices();
+    if (adjust)
+        adjust(folder, settings, services);
+    TFUpdater window(*arguments, settings, services);
+    window.show();
+    return application.exec();
+}
