@@ -2,13 +2,29 @@
 
 #include <QDialog>
 
-// Modal dialog "Banka Hesap". Placeholder until the screen is built: the
-// registry reference, the creation order and the embedding already treat it as the real screen.
+class DataGrid;
+class Dataset;
+
+// "Banka Hesap": the distributor's bank accounts, with the account number or the branch code of a
+// row copied to the clipboard from the grid's context menu. Created once at start-up; every
+// showing reads the accounts again.
 class TBankaHesap : public QDialog
 {
     Q_OBJECT
 public:
     explicit TBankaHesap(QWidget* parent = nullptr);
+
+    Dataset* BankaQ;
+    DataGrid* grid() const { return m_grid; }
+
+    // The current row's column as text onto the clipboard (empty text when there is none).
+    void copyToClipboard(const QString& column);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    DataGrid* m_grid;
 };
 
 // Registry reference: the newest instance of the screen.

@@ -31,7 +31,7 @@ QString fileFilter(ReportFormat format)
 
 QString defaultExtension(ReportFormat format)
 {
-    return format == ReportFormat::Pdf ? QStringLiteral("*.pdf") : QStringLiteral("*.xls");
+    return format == ReportFormat::Pdf ? QStringLiteral("pdf") : QStringLiteral("xls");
 }
 
 bool exportPrepared(const PreparedReport& report, ReportFormat format, const QString& path, QWidget* parent)

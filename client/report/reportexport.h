@@ -24,7 +24,7 @@ bool exportReport(const Report& report, ReportFormat format, const QString& path
 bool exportPrepared(const PreparedReport& report, ReportFormat format, const QString& path,
                     QWidget* parent = nullptr);
 
-// The save dialog's filter and default extension of each format.
+// The save dialog's filter and default extension (appended to a name typed without one).
 QString fileFilter(ReportFormat format);
 QString defaultExtension(ReportFormat format);
 

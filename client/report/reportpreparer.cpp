@@ -80,7 +80,8 @@ PreparedReport ReportPreparer::run()
     startPage();
     if (m_master) {
         Dataset* rows = m_master->rows();
-        const int total = rows && rows->isOpen() ? rows->recordCount() : 1;
+        // A master without a dataset prints once; over a closed dataset it has no rows.
+        const int total = !rows ? 1 : rows->isOpen() ? rows->recordCount() : 0;
         m_inRows = true;
         if (m_columnHeader)
             print(m_columnHeader);

@@ -1,0 +1,456 @@
+// The statement screen on a stand-in with a customer of hand-made movements: the rows and running
+// balances of ZEP_EKSTRE with the carry-forward rules, the currency marker, the invoice total,
+// "Detaylar", the grid's painting and pointer, the four exports read back by pdftotext,
+// pdftoppm and python3-xlrd, and the connection check.
+#include "connectioncheck.h"
+#include "databaseerror.h"
+#include "datagrid.h"
+#include "extreform.h"
+#include "fatdetay.h"
+#include "gridfooter.h"
+#include "gridview.h"
+#include "scriptedmessageservice.h"
+#include "standinsession.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int Customer = 900001;
+constexpr int Invoice = 900100;
+const QString Code = QStringLiteral("T-001");
+const QString Title = QStringLiteral("DENEME OTOMOTİV LTD.");
+
+QString tool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(program, QString::fromUtf8(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+struct Row
+{
+    QString type;
+    double amount;
+    double balance;
+};
+Q_DECLARE_METATYPE(Row)
+
+class TestStatement : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<StandInSession> s;
+    std::unique_ptr<ScriptedMessageService> messages;
+    std::unique_ptr<TExtreForm> form;
+    QTemporaryDir files;
+
+    void movement(int id, const char* date, int section, int type, const QString& name, bool debit,
+                  double amount, const char* currency = "TL", int branch = 1, int owner = -1)
+    {
+        s->exec(QStringLiteral(
+                    "INSERT INTO CARI_HAREKET (ID, CARIID, BOLUMID, OWNERID, FISTIPINDEX, FISTIPI, EVRAKNO, "
+                    "TARIH, ISLEMTIPINDEX, DOVIZKODU, TUTAR, IZAH, SUBEID) VALUES (:ID, :C, :B, :O, :T, "
+                    ":N, :E, :D, :I, :K, :A, :Z, :S)"),
+                {{"ID", 900000 + id},
+                 {"C", Customer},
+                 {"B", section},
+                 {"O", owner},
+                 {"T", type},
+                 {"N", name},
+                 {"E", QStringLiteral("E%1").arg(id)},
+                 {"D", QString::fromLatin1(date) + " 00:00:00"},
+                 {"I", debit ? 0 : 1},
+                 {"K", currency},
+                 {"A", amount},
+                 {"Z", QStringLiteral("AÇIKLAMA %1").arg(id)},
+                 {"S", branch}});
+    }
+
+    void list(const QDate& start, const QDate& end)
+    {
+        form->startDateBox()->setDate(start);
+        form->endDateBox()->setDate(end);
+        form->SorgulaClick();
+    }
+
+    QList<Row> rows() const
+    {
+        QList<Row> all;
+        Dataset* d = form->EkstreTL;
+        for (int row = 0; row < d->recordCount(); ++row)
+            all.append({d->valueAt(row, "HAR_FIS_TIPI").toString(),
+                        d->valueAt(row, "HAR_BAKIYE_YEREL").toDouble(),
+                        d->valueAt(row, "KUMULATIF").toDouble()});
+        return all;
+    }
+
+    int rowOf(const QString& type) const
+    {
+        for (int row = 0; row < form->EkstreTL->recordCount(); ++row)
+            if (form->EkstreTL->valueAt(row, "HAR_FIS_TIPI").toString() == type)
+                return row;
+        return -1;
+    }
+
+    void exportVia(QToolButton* button, int item, const QString& path)
+    {
+        messages->answerSave(path);
+        button->menu()->actions().at(item)->trigger();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        s = std::make_unique<StandInSession>();
+        s->exec(QStringLiteral("INSERT INTO CARI (ID, KOD, ADI, OZELALAN5) VALUES (:ID, :K, :A, '1')"),
+                {{"ID", Customer}, {"K", Code}, {"A", Title}});
+        s->exec(QStringLiteral("UPDATE FIRMA SET DEVIRTARIHI='2026-01-01 00:00:00'"));
+        movement(1, "2025-12-20", 13050, 20, "Borç Dekontu", true, 60);
+        movement(2, "2026-01-01", 13050, 10, "Cari Devir", true, 100);
+        movement(3, "2026-01-10", 12700, 20, "Yurt İçi Satış Faturası", true, 54, "TL", 1, Invoice);
+        movement(4, "2026-02-01", 13130, 11, "Gelen Havale", false, 30);
+        movement(5, "2026-02-05", 13050, 360, "Kur Farkı Dekontu", true, 7);
+        movement(6, "2026-02-06", 13100, 10, "Kasa Tahsilat Fişi", false, 9, "TL", 4);
+        movement(7, "2026-02-10", 13130, 11, "Gelen Havale", false, 11, "TL2");
+        movement(8, "2026-03-15", 12700, 20, "Yurt İçi Satış Faturası", true, 20);
+        movement(9, "2026-03-16", 12700, 20, "Yurt İçi Satış Faturası", true, 5);
+        // The invoice behind movement 3, with two lines, and the invoice totals of the year.
+        s->exec(QStringLiteral("INSERT INTO FATURA (ID, TIP, FISNO, CARIID, IPTAL, GENELTOPLAM) VALUES "
+                               "(:F, 20, 'SF1', :C, 0, 1000), (:F + 1, 22, 'SF2', :C, 0, 234.5), "
+                               "(:F + 2, 21, 'SI1', :C, 0, 999), (:F + 3, 20, 'SF3', :C, 1, 500)"),
+                {{"F", Invoice}, {"C", Customer}});
+        s->exec(QStringLiteral(
+                    "INSERT INTO STK_FIS_HAR (FATFISID, BOLUMID, FISTIP, SIRANO, KARTID, CARIID, MIKTAR, "
+                    "BIRIMID, FIYAT, TUTAR, KDVORANI, KDVTUTARI, ISKONTOTOPLAM, NETTUTAR) VALUES "
+                    "(:F, 12700, 20, 1, 1, :C, 3, 1, 10, 30, 20, 5.4, 3, 32.4), "
+                    "(:F, 12700, 20, 2, 2, :C, 2, 1, 10, 20, 20, 3.6, 2, 21.6)"),
+                {{"F", Invoice}, {"C", Customer}});
+        signIn(s->dm(), Code);
+        messages = std::make_unique<ScriptedMessageService>();
+    }
+
+    void init()
+    {
+        form = std::make_unique<TExtreForm>();
+        form->resize(1200, 700);
+        form->show();
+        messages->clear();
+    }
+
+    void cleanup() { form.reset(); }
+
+    void opensWithTheYearUpToTodayAndNoRows()
+    {
+        form->applyOpeningDefaults(QDate(2017, 3, 15));
+        QCOMPARE(form->startDateBox()->date(), QDate(2017, 1, 1));
+        QCOMPARE(form->endDateBox()->date(), QDate(2017, 3, 15));
+        QCOMPARE(form->grid()->rowCount(), 0);
+        QVERIFY(form->currencyMarker()->isHidden());
+    }
+
+    void statementRows_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<bool>("carryForwardDateKnown");
+        QTest::addColumn<bool>("marker");
+        QTest::addColumn<QList<Row>>("expected");
+        const QDate end(2026, 3, 15);
+        Q_UNUSED(end);
+        // Starting on the carry-forward date: no carry-forward row; the 360 document, branch 4,
+        // the other currency and the day after the end date are never listed; the end date's
+        // midnight is.
+        QTest::newRow("from the carry-forward date") << QDate(2026, 1, 1) << true << false
+                                                     << QList<Row>{{"Cari Devir", 100, 100},
+                                                                   {"Yurt İçi Satış Faturası", 54, 154},
+                                                                   {"Gelen Havale", -30, 124},
+                                                                   {"Yurt İçi Satış Faturası", 20, 144}};
+        // A day later the carry-forward row brings forward what came before the start date; the
+        // running balance leaves it out.
+        QTest::newRow("after the carry-forward date") << QDate(2026, 1, 2) << true << false
+                                                      << QList<Row>{{" Nakli Yekün", 160, 0},
+                                                                    {"Yurt İçi Satış Faturası", 54, 54},
+                                                                    {"Gelen Havale", -30, 24},
+                                                                    {"Yurt İçi Satış Faturası", 20, 44}};
+        // No carry-forward date: the carry-forward row shows, after the "Cari Devir" rows.
+        QTest::newRow("no carry-forward date") << QDate(2026, 1, 1) << false << false
+                                               << QList<Row>{{"Cari Devir", 100, 100},
+                                                             {" Nakli Yekün", 60, 100},
+                                                             {"Yurt İçi Satış Faturası", 54, 154},
+                                                             {"Gelen Havale", -30, 124},
+                                                             {"Yurt İçi Satış Faturası", 20, 144}};
+        QTest::newRow("TL2 with the marker")
+            << QDate(2026, 1, 2) << true << true << QList<Row>{{"Gelen Havale", -11, -11}};
+    }
+
+    void statementRows()
+    {
+        QFETCH(QDate, start);
+        QFETCH(bool, carryForwardDateKnown);
+        QFETCH(bool, marker);
+        QFETCH(QList<Row>, expected);
+        if (!carryForwardDateKnown)
+            s->exec(QStringLiteral("UPDATE FIRMA SET DEVIRTARIHI=NULL"));
+        if (marker)
+            form->toggleCurrencyMarker();
+        list(start, QDate(2026, 3, 15));
+        s->exec(QStringLiteral("UPDATE FIRMA SET DEVIRTARIHI='2026-01-01 00:00:00'"));
+        const QList<Row> actual = rows();
+        QCOMPARE(actual.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            QCOMPARE(actual[i].type, expected[i].type);
+            QCOMPARE(actual[i].amount, expected[i].amount);
+            QCOMPARE(actual[i].balance, expected[i].balance);
+        }
+        QCOMPARE(form->grid()->rowCount(), expected.size());
+    }
+
+    void statusBarShowsTheInvoiceTotal()
+    {
+        list(QDate(2026, 1, 1), QDate(2026, 3, 15));
+        QCOMPARE(form->statusText()->text(), QStringLiteral("Yıl içindeki toplam fatura tutarı : 1234,50"));
+    }
+
+    void f11TogglesTheCurrencyMarker()
+    {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->startDateBox()->setFocus();
+        QTest::keyClick(form->startDateBox(), Qt::Key_F11);
+        QTest::keyClick(form->startDateBox(), Qt::Key_F11, Qt::ShiftModifier);
+        QCOMPARE(form->currencyCode(), QStringLiteral("TL"));
+        QTest::keyClick(form->startDateBox(), Qt::Key_F11, Qt::AltModifier);
+        QCOMPARE(form->currencyCode(), QStringLiteral("TL2"));
+        QVERIFY(form->currencyMarker()->isVisible());
+        QCOMPARE(form->currencyMarker()->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+        QVERIFY(form->currencyMarker()->geometry().left() > form->pdfButton()->geometry().right());
+    }
+
+    void detailsOpenTheLinesOfADomesticSalesInvoiceOnly()
+    {
+        list(QDate(2026, 1, 2), QDate(2026, 3, 15));
+        int dialogs = 0;
+        QStringList seen;
+        auto inspect = [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<TFatDetay*>(window); dialog && dialog->isVisible()) {
+                    ++dialogs;
+                    DataGrid* grid = dialog->grid();
+                    seen << QString::number(grid->rowCount()) << grid->summaryText("HAR_TUTAR")
+                         << grid->summaryText("HAR_ISKONTOLAR_TOPLAMI")
+                         << grid->summaryText("SATIR_GENEL_TOPLAM") << grid->cellText(0, "HAR_FIYAT");
+                    dialog->close();
+                }
+        };
+        form->DetaylarClick(rowOf(QStringLiteral(" Nakli Yekün")));
+        form->DetaylarClick(rowOf(QStringLiteral("Gelen Havale")));
+        QCOMPARE(dialogs, 0);
+        QTimer::singleShot(0, inspect);
+        form->DetaylarClick(rowOf(QStringLiteral("Yurt İçi Satış Faturası")));
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(seen, (QStringList{"2", "50,00", "5,00", "54,00", "10,00"}));
+        // The lines stay linked: another invoice row refetches them.
+        form->EkstreTL->setCurrentRow(form->EkstreTL->recordCount() - 1);
+        QCOMPARE(form->FatHarEkstre->recordCount(), 0);
+    }
+
+    void invoiceRowsArePaintedAndDetailsShowAPointingHand()
+    {
+        list(QDate(2026, 1, 2), QDate(2026, 3, 15));
+        GridView* view = form->grid()->view();
+        const int invoice =
+            form->grid()->currentGridRow() >= 0 ? rowOf(QStringLiteral("Yurt İçi Satış Faturası")) : -1;
+        const int payment = rowOf(QStringLiteral("Gelen Havale"));
+        form->EkstreTL->setCurrentRow(0);
+        const QImage picture = view->viewport()->grab().toImage();
+        auto cellColour = [&](int row) {
+            const QRect cell =
+                view->visualRect(view->model()->index(row, form->grid()->columnIndex("HAR_EVRAK_NO")));
+            return picture.pixelColor(cell.left() + 2, cell.center().y());
+        };
+        QCOMPARE(cellColour(invoice), QColor(255, 240, 245));
+        QVERIFY(cellColour(payment) != QColor(255, 240, 245));
+
+        auto moveTo = [&](const QString& key) {
+            const QPoint at =
+                view->visualRect(view->model()->index(payment, form->grid()->columnIndex(key))).center();
+            QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &move);
+            return view->viewport()->cursor().shape();
+        };
+        QCOMPARE(moveTo("DETAYLAR"), Qt::PointingHandCursor);
+        QCOMPARE(moveTo("HAR_IZAH"), Qt::ArrowCursor);
+    }
+
+    void summaryStatementAsPdf()
+    {
+        list(QDate(2026, 1, 2), QDate(2026, 3, 15));
+        const QString path = files.filePath("ozet.pdf");
+        exportVia(form->pdfButton(), 1, path);
+        QCOMPARE(messages->shown.first().text, QStringLiteral("PDF Dosyası|*.pdf"));
+        QCOMPARE(messages->lastText(), QStringLiteral("Dosyanız %1 yoluna kaydedildi").arg(path));
+        const QString text = tool("pdftotext", {"-layout", path, "-"});
+        for (const QString& expected :
+             {QStringLiteral("Nakli Yekün"), QStringLiteral("Gelen Havale"), QStringLiteral("10.01.2026"),
+              QStringLiteral("AÇIKLAMA 4"), QStringLiteral("İşlem Sayısı : 4"), QStringLiteral("Toplam Borç"),
+              QStringLiteral("Toplam Alacak"), QStringLiteral("234,00"), QStringLiteral("30,00"),
+              QStringLiteral("204,00")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + "\n" + text));
+        // The amount column is declared but never printed.
+        QVERIFY(!text.contains(QStringLiteral("Tutar")));
+    }
+
+    void detailedStatementColoursInvoiceRowsAndPrintsTheirLines()
+    {
+        list(QDate(2026, 1, 2), QDate(2026, 3, 15));
+        const QString path = files.filePath("detay.pdf");
+        exportVia(form->pdfButton(), 0, path);
+        QCOMPARE(messages->lastText(), QStringLiteral("Dosyanız %1 yoluna kaydedildi").arg(path));
+        QVERIFY(form->FatHarEkstre->master() == nullptr);
+        const QString text = tool("pdftotext", {"-layout", path, "-"});
+        QVERIFY2(text.contains(QStringLiteral("Ürün Kodu")) && text.contains(QStringLiteral("Net Tutar")),
+                 qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("Ürün Kodu")), 2); // the two invoice rows
+        QVERIFY(text.contains(QStringLiteral("32,40")));      // a line's net amount
+        QVERIFY(text.contains(QStringLiteral("35,40")));      // a line's amount with VAT
+
+        tool("pdftoppm", {"-r", "50", "-f", "1", "-l", "1", "-png", path, files.filePath("detay")});
+        const QImage page(files.filePath("detay-1.png"));
+        QVERIFY(!page.isNull());
+        auto at = [&](double xMm, double yMm) {
+            return page.pixelColor(qRound(xMm / 25.4 * 50), qRound(yMm / 25.4 * 50));
+        };
+        // Title 6 mm and column header 6 mm under the 10 mm margin: row 1 (the carry-forward row)
+        // spans 22-28 mm, row 2 (the invoice) 28-34 mm, its line header 34-40.4, two lines to 52.4,
+        // then the payment row 52.4-58.4 mm.
+        QVERIFY(at(160, 25) != QColor(250, 128, 114));
+        QCOMPARE(at(160, 31), QColor(250, 128, 114));
+        QCOMPARE(at(120, 44), QColor(255, 228, 196));
+        QVERIFY(at(160, 55) != QColor(250, 128, 114));
+        // The invoice row's border is dashed: along its top edge the line has gaps.
+        int ink = 0, gaps = 0;
+        for (int x = qRound(100 / 25.4 * 50); x < qRound(180 / 25.4 * 50); ++x) {
+            const QColor c = page.pixelColor(x, qRound(28 / 25.4 * 50));
+            (c.lightness() < 120 ? ink : gaps)++;
+        }
+        QVERIFY2(ink > 10 && gaps > 10, qPrintable(QStringLiteral("%1 %2").arg(ink).arg(gaps)));
+    }
+
+    void summaryStatementAsExcel()
+    {
+        list(QDate(2026, 1, 2), QDate(2026, 3, 15));
+        const QString path = files.filePath("ozet.xls");
+        exportVia(form->excelButton(), 1, path);
+        QCOMPARE(messages->shown.first().text, QStringLiteral("Excel Dosyaları|*.xls"));
+        const QString script = QStringLiteral(
+            "import sys, xlrd\n"
+            "b = xlrd.open_workbook(sys.argv[1])\n"
+            "s = b.sheet_by_index(0)\n"
+            "print(b.nsheets)\n"
+            "for r in range(s.nrows):\n"
+            "    print('|'.join(('n:%g' % c.value) if c.ctype == 2 else str(c.value) for c in s.row(r)))\n");
+        const QStringList lines =
+            tool("/usr/bin/python3", {"-c", script, path}).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.first(), QStringLiteral("1"));
+        for (const QString& line : lines)
+            QVERIFY2(!line.split('|').join(QString()).trimmed().isEmpty(), "empty row");
+        const QStringList header = lines.filter(QStringLiteral("Evrak Tipi")).value(0).split('|');
+        const QStringList payment = lines.filter(QStringLiteral("Gelen Havale")).value(0).split('|');
+        QVERIFY(!header.isEmpty() && !payment.isEmpty());
+        // Amounts are numbers; the balance sits under its caption (both start at 256 mm).
+        QVERIFY(payment.contains(QStringLiteral("n:30")));
+        QCOMPARE(payment[header.indexOf(QStringLiteral("Bakiye"))], QStringLiteral("n:24"));
+        QVERIFY(lines.filter(QStringLiteral("İşlem Sayısı :|n:4")).size() == 1);
+    }
+
+    void cancelledSaveWritesNothingAndSaysNothing()
+    {
+        list(QDate(2026, 1, 2), QDate(2026, 3, 15));
+        const QString path = files.filePath("ilk.pdf");
+        exportVia(form->pdfButton(), 1, path);
+        messages->clear();
+        const QStringList before = QDir(files.path()).entryList(QDir::Files);
+        for (int item : {0, 1}) {
+            form->excelButton()->menu()->actions().at(item)->trigger();
+            form->pdfButton()->menu()->actions().at(item)->trigger();
+        }
+        QCOMPARE(messages->shown.size(), 4);
+        for (const auto& shown : messages->shown)
+            QCOMPARE(shown.kind, QStringLiteral("save"));
+        QCOMPARE(QDir(files.path()).entryList(QDir::Files), before);
+    }
+
+    void existingFileIsOverwrittenAndFailuresShowTheErrorBoxOnly()
+    {
+        list(QDate(2026, 1, 2), QDate(2026, 3, 15));
+        const QString path = files.filePath("var.xls");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("eski");
+        old.close();
+        exportVia(form->excelButton(), 1, path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.read(4), QByteArray("\xD0\xCF\x11\xE0")); // a compound document now
+        old.close();
+
+        QFile notAFolder(files.filePath("klasor-degil"));
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.close();
+        messages->clear();
+        exportVia(form->pdfButton(), 1, files.filePath("klasor-degil/rapor.pdf"));
+        QCOMPARE(messages->shown.size(), 2);
+        QCOMPARE(messages->shown.last().kind, QStringLiteral("error"));
+        QVERIFY(messages->lastText().contains(QStringLiteral("yazılamadı")));
+    }
+
+    void unreachableErpIsRetriedWithPausesThenReported()
+    {
+        TDM& dm = s->dm();
+        dm.ErpConnection->setReopenAfterDisconnect(false);
+        dm.ErpConnection->close();
+        const QString working = dm.ErpConnection->connectionString();
+        dm.ErpConnection->setConnectionString(
+            QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=%1").arg(files.filePath("yok/yok.db")));
+        QStringList notices;
+        ConnectionCheck check(dm, 3, 20);
+        check.setRetryNotice([&](int attempt, int attempts) {
+            notices << QStringLiteral("%1/%2").arg(attempt).arg(attempts);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            check.run();
+            QFAIL("no error");
+        } catch (const DatabaseError& error) {
+            QVERIFY(error.message().startsWith(QStringLiteral("ERP veritabanına ulaşılamıyor.")));
+        }
+        QVERIFY(clock.elapsed() >= 60); // 20 ms, then 40 ms
+        QCOMPARE(notices, (QStringList{"2/3", "3/3"}));
+        dm.ErpConnection->close();
+        dm.ErpConnection->setConnectionString(working);
+        dm.ErpConnection->setReopenAfterDisconnect(true);
+        ConnectionCheck(dm).run();
+        QVERIFY(dm.ErpConnection->isOpen());
+    }
+};
+
+QTEST_MAIN(TestStatement)
+#include "tst_statement.moc"
