@@ -3,6 +3,7 @@
 #include "b2bmain.h"
 #include "loginform.h"
 #include "programend.h"
+#include "qttranslations.h"
 #include "screenregistry.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int runClient(QApplication& application)
     // The program ends on request (login, "Çıkış", bootstrap), not when a window happens to be
     // the last one closed.
     application.setQuitOnLastWindowClosed(false);
+    installQtTranslations(application);
 
     ScreenRegistry::createScreens();
     B2BMain->hide();
