@@ -26,80 +26,10 @@
 #include <QTextStream>
 #include <sqlite3.h>
 #include <string>
-#include <sys/resource.h>
 #include <variant>
 #include <vector>
 
 namespace {
-
-QByteArray procedureBody(const QString& path, const char* name)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "SELECT BODY FROM STANDIN_PROCEDURES WHERE NAME = ?1", -1, &statement, nullptr);
-    sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
-    QByteArray body;
-    if (sqlite3_step(statement) == SQLITE_ROW)
-        body = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
-                          sqlite3_column_bytes(statement, 0));
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    if (body.isEmpty())
-        qFatal("procedure %s not found", name);
-    return body;
-}
-
-// The raw baseline: the body's statements in order, parameters bound by name, assignment
-// statements (all columns named @...) setting variables, the result statement's rows copied.
-qint64 runRaw(sqlite3* db, const QByteArray& body, QHash<QByteArray, QVariant> values, int* rows)
-{
-    QElapsedTimer clock;
-    clock.start();
-    std::vector<BenchSupport::Cell> cells;
-    *rows = 0;
-    const char* tail = body.constData();
-    const char* end = tail + body.size();
-    while (tail < end) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, tail, int(end - tail), &statement, &tail) != SQLITE_OK)
-            qFatal("%s", sqlite3_errmsg(db));
-        if (!statement)
-            continue;
-        for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i) {
-            const QVariant value =
-                values.value(QByteArray(sqlite3_bind_parameter_name(statement, i) + 1).toLower());
-            if (value.isNull())
-                sqlite3_bind_null(statement, i);
-            else if (value.typeId() == QMetaType::Int)
-                sqlite3_bind_int64(statement, i, value.toInt());
-            else {
-                const QByteArray text = value.toString().toUtf8();
-                sqlite3_bind_text(statement, i, text.constData(), text.size(), SQLITE_TRANSIENT);
-            }
-        }
-        const int columns = sqlite3_column_count(statement);
-        const bool assignment = columns > 0 && sqlite3_column_name(statement, 0)[0] == '@';
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            if (assignment) {
-                for (int c = 0; c < columns; ++c) {
-                    const QByteArray name = QByteArray(sqlite3_column_name(statement, c) + 1).toLower();
-                    const int type = sqlite3_column_type(statement, c);
-                    values[name] = type == SQLITE_NULL ? QVariant()
-                                   : type == SQLITE_INTEGER
-                                       ? QVariant(int(sqlite3_column_int64(statement, c)))
-                                       : QVariant(QString::fromUtf8(reinterpret_cast<const char*>(
-                                             sqlite3_column_text(statement, c))));
-                }
-                continue;
-            }
-            BenchSupport::copyRow(statement, cells);
-            ++*rows;
-        }
-        sqlite3_finalize(statement);
-    }
-    return clock.nsecsElapsed();
-}
 
 // The screen's word search as the dealer runs it, until the grid has painted the result.
 qint64 runScreen(TSearchForm& form, const QString& text, int* rows)
@@ -112,13 +42,6 @@ qint64 runScreen(TSearchForm& form, const QString& text, int* rows)
     const qint64 elapsed = clock.nsecsElapsed();
     *rows = form.grid()->rowCount();
     return elapsed;
-}
-
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 } // namespace
@@ -151,7 +74,7 @@ int main(int argc, char** argv)
             qFatal("the stand-in could not be generated");
         out << "stand-in with " << products << " products generated in " << build.elapsed() / 1000 << " s\n";
     }
-    out << "peak memory before the search screen: " << peakKilobytes() / 1024 << " MB\n";
+    out << "peak memory before the search screen: " << BenchSupport::peakKilobytes() / 1024 << " MB\n";
 
     TDM dm;
     EngineRoute route;
@@ -173,7 +96,7 @@ int main(int argc, char** argv)
     sqlite3* raw = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
     registerStandInFunctions(raw);
-    const QByteArray body = procedureBody(path, "stoksearchALL");
+    const QByteArray body = BenchSupport::procedureBody(path, "stoksearchALL");
 
     struct Case
     {
@@ -192,11 +115,11 @@ int main(int argc, char** argv)
         for (int i = 0; i < 10; ++i)
             values["sfield" + QByteArray::number(i + 1)] = i < words.size() ? words[i] : QStringLiteral("");
         int rawRows = 0, screenRows = 0;
-        runRaw(raw, body, values, &rawRows); // warm both paths once
+        BenchSupport::runProcedureRaw(raw, body, values, &rawRows); // warm both paths once
         runScreen(form, c.text, &screenRows);
         qint64 rawTime = std::numeric_limits<qint64>::max(), screenTime = std::numeric_limits<qint64>::max();
         for (int i = 0; i < 3; ++i) {
-            rawTime = qMin(rawTime, runRaw(raw, body, values, &rawRows));
+            rawTime = qMin(rawTime, BenchSupport::runProcedureRaw(raw, body, values, &rawRows));
             screenTime = qMin(screenTime, runScreen(form, c.text, &screenRows));
         }
         if (rawRows != screenRows)
@@ -210,6 +133,6 @@ int main(int argc, char** argv)
     }
     sqlite3_close(raw);
     out << "worst ratio " << QString::number(worst, 'f', 3) << " (goal: at most 1.3)\n";
-    out << "peak memory: " << peakKilobytes() / 1024 << " MB\n";
+    out << "peak memory: " << BenchSupport::peakKilobytes() / 1024 << " MB\n";
     return 0;
 }

@@ -4,8 +4,11 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTextStream>
+#include <QVariant>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace BenchSupport {
 
@@ -18,7 +21,8 @@ void createStandInDatabase(const QString& path, int products)
     QElapsedTimer build;
     build.start();
     createStandIn(path, options);
-    QTextStream(stdout) << "stand-in with " << products << " products generated in " << build.elapsed() << " ms\n";
+    QTextStream(stdout) << "stand-in with " << products << " products generated in " << build.elapsed()
+                        << " ms\n";
 }
 
 QString allProductsBody()
@@ -65,6 +69,82 @@ void copyRow(sqlite3_stmt* statement, std::vector<Cell>& cells)
                                            sqlite3_column_bytes(statement, c)));
         }
     }
+}
+
+QByteArray procedureBody(const QString& path, const char* name)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT BODY FROM STANDIN_PROCEDURES WHERE NAME = ?1", -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
+    QByteArray body;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        body = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                          sqlite3_column_bytes(statement, 0));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    if (body.isEmpty())
+        qFatal("procedure %s not found", name);
+    return body;
+}
+
+// The raw baseline: the body's statements in order, parameters bound by name, assignment
+// statements (all columns named @...) setting variables, the result statement's rows copied.
+qint64 runProcedureRaw(sqlite3* db, const QByteArray& body, QHash<QByteArray, QVariant> values, int* rows)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<Cell> cells;
+    *rows = 0;
+    const char* tail = body.constData();
+    const char* end = tail + body.size();
+    while (tail < end) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, tail, int(end - tail), &statement, &tail) != SQLITE_OK)
+            qFatal("%s", sqlite3_errmsg(db));
+        if (!statement)
+            continue;
+        for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i) {
+            const QVariant value =
+                values.value(QByteArray(sqlite3_bind_parameter_name(statement, i) + 1).toLower());
+            if (value.isNull())
+                sqlite3_bind_null(statement, i);
+            else if (value.typeId() == QMetaType::Int)
+                sqlite3_bind_int64(statement, i, value.toInt());
+            else {
+                const QByteArray text = value.toString().toUtf8();
+                sqlite3_bind_text(statement, i, text.constData(), text.size(), SQLITE_TRANSIENT);
+            }
+        }
+        const int columns = sqlite3_column_count(statement);
+        const bool assignment = columns > 0 && sqlite3_column_name(statement, 0)[0] == '@';
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            if (assignment) {
+                for (int c = 0; c < columns; ++c) {
+                    const QByteArray name = QByteArray(sqlite3_column_name(statement, c) + 1).toLower();
+                    const int type = sqlite3_column_type(statement, c);
+                    values[name] = type == SQLITE_NULL ? QVariant()
+                                   : type == SQLITE_INTEGER
+                                       ? QVariant(int(sqlite3_column_int64(statement, c)))
+                                       : QVariant(QString::fromUtf8(reinterpret_cast<const char*>(
+                                             sqlite3_column_text(statement, c))));
+                }
+                continue;
+            }
+            copyRow(statement, cells);
+            ++*rows;
+        }
+        sqlite3_finalize(statement);
+    }
+    return clock.nsecsElapsed();
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 } // namespace BenchSupport

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QVariant>
 #include <string>
 #include <variant>
 #include <vector>
@@ -24,5 +27,16 @@ QString allProductsBody();
 
 // Copies every column of the current row into cells, as a client of the C API would.
 void copyRow(sqlite3_stmt* statement, std::vector<Cell>& cells);
+
+// The body of a procedure of the stand-in's procedure table.
+QByteArray procedureBody(const QString& path, const char* name);
+
+// The raw baseline of a procedure: the body's statements in order on the C API, parameters
+// bound by name (values by lower-case name without '@'), assignment statements (all columns
+// named @...) setting variables, the result rows stepped and copied. Returns nanoseconds.
+qint64 runProcedureRaw(sqlite3* db, const QByteArray& body, QHash<QByteArray, QVariant> values, int* rows);
+
+// The process's peak resident memory so far.
+long peakKilobytes();
 
 } // namespace BenchSupport

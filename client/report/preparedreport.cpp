@@ -1,5 +1,7 @@
 #include "preparedreport.h"
 
+#include "displayformat.h"
+
 #include <QStringList>
 
 int PreparedReport::styleIndex(const PreparedStyle& style)
@@ -17,12 +19,20 @@ QSizeF PreparedReport::printableSize() const
     return pageLayout.paintRect(QPageLayout::Millimeter).size();
 }
 
+QString PreparedReport::text(const PreparedItem& item) const
+{
+    if (!item.isNumber)
+        return item.text;
+    const QVariant number = item.isInteger ? QVariant(qint64(item.number)) : QVariant(item.number);
+    return DisplayFormat::formatValue(m_styles[item.style].displayFormat, number);
+}
+
 QStringList PreparedReport::texts() const
 {
     QStringList all;
     for (const PreparedPage& page : pages)
         for (const PreparedItem& item : page.items)
-            if (item.kind == ReportItem::Kind::Text && !item.text.isEmpty())
-                all.append(item.text);
+            if (item.kind == ReportItem::Kind::Text && (item.isNumber || !item.text.isEmpty()))
+                all.append(text(item));
     return all;
 }

@@ -35,10 +35,12 @@ struct PreparedItem
     ReportItem::Kind kind = ReportItem::Kind::Text;
     int style = 0;
     QRectF box; // a line runs from its top left to its bottom right
+    // The text of a text item; empty for a number, which is rendered only when it is shown
+    // (spreadsheets take the number itself).
     QString text;
-    // The number behind a text, so that spreadsheets receive numbers and not their rendering.
     double number = 0;
     bool isNumber = false;
+    bool isInteger = false;
 };
 
 struct PreparedPage
@@ -64,6 +66,8 @@ public:
     int pageCount() const { return int(pages.size()); }
     // Width and height of the printable area in millimetres.
     QSizeF printableSize() const;
+    // What a text item shows: its text, or its number in the item's display format.
+    QString text(const PreparedItem& item) const;
     // Every text of the pages, in page and placement order (searching, tests).
     QStringList texts() const;
 

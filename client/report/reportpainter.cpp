@@ -77,7 +77,8 @@ void ReportPainter::paintPage(QPainter& painter, int page) const
         case ReportItem::Kind::Text: {
             if (style.fill.isValid())
                 painter.fillRect(box, style.fill);
-            if (item.text.isEmpty())
+            const QString text = m_report.text(item);
+            if (text.isEmpty())
                 break;
             if (currentFont != item.style) {
                 painter.setFont(m_fonts[item.style]);
@@ -90,7 +91,7 @@ void ReportPainter::paintPage(QPainter& painter, int page) const
                 flags |= Qt::TextDontClip;
             // Qt clips a text to its box by itself, and only when the text does not fit.
             painter.drawText(box.adjusted(GapX * m_scale, GapY * m_scale, -GapX * m_scale, -GapY * m_scale),
-                             flags, item.text);
+                             flags, text);
             break;
         }
         }

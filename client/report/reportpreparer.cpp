@@ -304,9 +304,11 @@ void ReportPreparer::place(const Printing& printing)
                 value = expandMacros(item.staticText());
             if (isNumeric(value)) {
                 out.isNumber = true;
+                out.isInteger = value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float;
                 out.number = value.toDouble();
+            } else if (!value.isNull()) {
+                out.text = DisplayFormat::formatValue(item.displayFormat(), value);
             }
-            out.text = value.isNull() ? QString() : DisplayFormat::formatValue(item.displayFormat(), value);
             if (out.text.contains(TotalPagesMacro))
                 m_totalPageItems.append({int(m_out.pages.size()) - 1, int(page.items.size())});
         }

@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -162,7 +163,8 @@ void ReportPreview::zoomChosen(int index)
 void ReportPreview::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    zoomChosen(m_zoomBox->currentIndex());
+    // The scroll area learns its new size when the layout runs, after this event.
+    QTimer::singleShot(0, this, [this] { zoomChosen(m_zoomBox->currentIndex()); });
 }
 
 bool ReportPreview::findNext(const QString& text)
@@ -174,7 +176,7 @@ bool ReportPreview::findNext(const QString& text)
         const QVector<PreparedItem>& items = m_prepared.pages[page].items;
         for (; item < items.size(); ++item) {
             if (items[item].kind == ReportItem::Kind::Text &&
-                items[item].text.contains(text, Qt::CaseInsensitive)) {
+                m_prepared.text(items[item]).contains(text, Qt::CaseInsensitive)) {
                 m_foundPage = page;
                 m_foundItem = item;
                 showPage(page);

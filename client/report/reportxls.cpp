@@ -4,6 +4,7 @@
 #include "reportcancelled.h"
 #include "xlsworkbook.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QMap>
 #include <QRegularExpression>
@@ -57,7 +58,7 @@ QString excelNumberFormat(const QString& displayFormat)
 void write(const PreparedReport& report, QIODevice& device, const ReportProgress& progress)
 {
     auto isCellText = [](const PreparedItem& item) {
-        return item.kind == ReportItem::Kind::Text && !item.text.trimmed().isEmpty();
+        return item.kind == ReportItem::Kind::Text && (item.isNumber || !item.text.trimmed().isEmpty());
     };
 
     // Columns: every distinct left edge of a text; widths up to the next edge.
@@ -82,6 +83,7 @@ void write(const PreparedReport& report, QIODevice& device, const ReportProgress
         }
     }
 
+    QHash<quint64, int> formats;
     int row = 0;
     for (int p = 0; p < report.pageCount(); ++p) {
         const QVector<PreparedItem>& items = report.pages[p].items;
@@ -104,18 +106,25 @@ void write(const PreparedReport& report, QIODevice& device, const ReportProgress
                         shape.box.contains(item.box.center()))
                         fill = report.style(shape.style).fill;
                 }
-                const PreparedStyle& style = report.style(item.style);
-                XlsWorkbook::CellFormat format;
-                format.fontFamily = style.fontFamily;
-                format.pointSize = style.pointSize;
-                format.bold = style.bold;
-                format.underline = style.underline;
-                format.textColor = style.textColor;
-                format.alignment = style.alignment;
-                format.fill = fill;
-                if (item.isNumber)
-                    format.numberFormat = excelNumberFormat(style.displayFormat);
-                const int cellFormat = book.addFormat(format);
+                // Cells that look alike share one format: by style, fill and kind of value.
+                const quint64 key = (quint64(item.style) << 33) | (quint64(item.isNumber) << 32) |
+                                    (fill.isValid() ? fill.rgba() : 0u);
+                auto known = formats.constFind(key);
+                if (known == formats.cend()) {
+                    const PreparedStyle& style = report.style(item.style);
+                    XlsWorkbook::CellFormat format;
+                    format.fontFamily = style.fontFamily;
+                    format.pointSize = style.pointSize;
+                    format.bold = style.bold;
+                    format.underline = style.underline;
+                    format.textColor = style.textColor;
+                    format.alignment = style.alignment;
+                    format.fill = fill;
+                    if (item.isNumber)
+                        format.numberFormat = excelNumberFormat(style.displayFormat);
+                    known = formats.insert(key, book.addFormat(format));
+                }
+                const int cellFormat = *known;
                 const int column = columns.value(grid(item.box.left()));
                 if (item.isNumber)
                     book.setNumber(row, column, item.number, cellFormat);

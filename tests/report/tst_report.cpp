@@ -80,7 +80,7 @@ int pageOf(const PreparedReport& prepared, const QString& text)
 {
     for (int page = 0; page < prepared.pageCount(); ++page)
         for (const PreparedItem& item : prepared.pages[page].items)
-            if (item.text == text)
+            if (prepared.text(item) == text)
                 return page;
     return -1;
 }
@@ -111,7 +111,7 @@ private slots:
             const QVector<PreparedItem>& items = prepared.pages[page].items;
             QStringList texts;
             for (const PreparedItem& item : items)
-                texts << item.text;
+                texts << prepared.text(item);
             QCOMPARE(texts.count(QStringLiteral("Tür")), 1);
             QCOMPARE(texts.contains(QStringLiteral("Başlık")), page == 0);
             QVERIFY(texts.contains(QStringLiteral("Sayfa %1 / %2").arg(page + 1).arg(prepared.pageCount())));
@@ -119,7 +119,7 @@ private slots:
             for (const PreparedItem& item : items) {
                 QVERIFY(item.box.bottom() <= prepared.printableSize().height() + 1e-6);
                 if (item.text.startsWith(QStringLiteral("Satır ")))
-                    QCOMPARE(item.text, QStringLiteral("Satır %1").arg(expected++));
+                    QCOMPARE(prepared.text(item), QStringLiteral("Satır %1").arg(expected++));
             }
         }
         QCOMPARE(expected, 101);

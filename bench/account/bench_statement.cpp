@@ -1,0 +1,366 @@
+// The dealer's account over a stand-in whose demo dealer has 100,000 movements and a second
+// customer 10,000:
+//   1. listing the 100,000 movements on the statement screen until the grid has painted, against
+//      the ZEP_EKSTRE body run raw through the SQLite C API (every row stepped and copied);
+//   2. the summary statement of 10,000 rows to PDF through the report engine, against the same
+//      texts, boxes and lines drawn straight onto Qt's PDF writer;
+//   3. the same 10,000 rows to .xls through the engine, against the same cells written raw.
+// Every figure is a ratio of two runs in this process; the absolute times and the peak memory
+// are printed too.
+//
+//   bench_statement [movements] [database file]
+#include "benchsupport.h"
+#include "compoundfile.h"
+#include "datagrid.h"
+#include "displayformat.h"
+#include "extreform.h"
+#include "gridview.h"
+#include "reportpdf.h"
+#include "reportxls.h"
+#include "standinfunctions.h"
+#include "standingenerator.h"
+#include "statementreports.h"
+#include "tdm.h"
+#include "xlsworkbook.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <sqlite3.h>
+
+namespace {
+
+const QDate Start(2026, 1, 1);
+const QDate End(2026, 12, 31);
+
+// Movements of one customer spread over the year: invoices, transfers and cash payments.
+void addMovements(sqlite3* db, int customer, int count)
+{
+    const QByteArray sql =
+        "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < " +
+        QByteArray::number(count) +
+        ") INSERT INTO CARI_HAREKET (CARIID, BOLUMID, OWNERID, FISTIPINDEX, FISTIPI, EVRAKNO, TARIH, "
+        "ISLEMTIPINDEX, "
+        "DOVIZKODU, TUTAR, IZAH, SUBEID) SELECT " +
+        QByteArray::number(customer) +
+        ", CASE I % 3 WHEN 0 THEN 12700 WHEN 1 THEN 13130 ELSE 13100 END, I, CASE I % 3 WHEN 0 THEN 20 WHEN "
+        "1 "
+        "THEN 11 ELSE 10 END, CASE I % 3 WHEN 0 THEN 'Yurt İçi Satış Faturası' WHEN 1 THEN 'Gelen Havale' "
+        "ELSE "
+        "'Kasa Tahsilat Fişi' END, 'BN' || I, date('2026-01-01', '+' || ((I - 1) * 365 / " +
+        QByteArray::number(count) +
+        ") || ' days') || ' 00:00:00', CASE I % 3 WHEN 0 THEN 0 ELSE 1 END, 'TL', 100 + I % 997 + (I % 7) / "
+        "4.0, "
+        "'HAREKET AÇIKLAMASI ' || I, 1 FROM N";
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK)
+        qFatal("%s", error);
+}
+
+int generate(const QString& path, int movements)
+{
+    StandInOptions options;
+    options.products = 300;
+    options.customers = 6;
+    options.movements = 0;
+    const DemoDealer demo = createStandIn(path, options);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    addMovements(db, demo.id, movements);
+    sqlite3_stmt* other = nullptr;
+    sqlite3_prepare_v2(db, "SELECT MIN(ID) FROM CARI WHERE ID <> ?1", -1, &other, nullptr);
+    sqlite3_bind_int(other, 1, demo.id);
+    sqlite3_step(other);
+    addMovements(db, sqlite3_column_int(other, 0), 10000);
+    sqlite3_finalize(other);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return 0;
+}
+
+void signIn(TDM& dm, const QString& condition)
+{
+    dm.Cari->close();
+    dm.Cari->setSql(QStringLiteral("Select * from CARI where ") + condition);
+    dm.Cari->open();
+}
+
+qint64 listOnScreen(TExtreForm& form, int* rows)
+{
+    QElapsedTimer clock;
+    clock.start();
+    form.SorgulaClick();
+    form.grid()->view()->viewport()->repaint();
+    const qint64 elapsed = clock.nsecsElapsed();
+    *rows = form.grid()->rowCount();
+    return elapsed;
+}
+
+QHash<QByteArray, QVariant> statementValues(TDM& dm)
+{
+    const QString start = Start.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    const QString code = dm.Cari->field(QStringLiteral("KOD")).asString();
+    const QString title = dm.Cari->field(QStringLiteral("ADI")).asString();
+    return {{"t1", start},  {"t2", start},  {"ck1", code},
+            {"ca1", title}, {"ck2", code},  {"ca2", title},
+            {"dk1", "TL"},  {"tt1", start}, {"tt2", End.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))},
+            {"dk2", "TL"}};
+}
+
+// The summary statement's texts, boxes and lines, placed by hand on Qt's PDF writer.
+qint64 pdfRaw(Dataset* rows, QByteArray* pdf)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QBuffer buffer(pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(600);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10)));
+    QPainter painter(&writer);
+    const double mm = 600 / 25.4;
+    auto box = [mm](double x, double y, double w, double h) {
+        return QRectF(x * mm, y * mm, w * mm, h * mm);
+    };
+    QFont plain(QStringLiteral("Arial"));
+    plain.setPointSizeF(9);
+    QFont bold = plain;
+    bold.setBold(true);
+    const QString amount = QStringLiteral("%2.2n");
+    const int count = rows->recordCount();
+    double y = 0;
+    auto header = [&] {
+        painter.setFont(bold);
+        const struct
+        {
+            double x, w;
+            const char* text;
+            Qt::Alignment align;
+        } captions[] = {
+            {1, 35, "Evrak Tipi", Qt::AlignHCenter},    {37, 23, "Evrak No", Qt::AlignHCenter},
+            {60, 23, "Evrak Tarihi", Qt::AlignHCenter}, {83, 39, "Evrak Açıklaması", Qt::AlignHCenter},
+            {190, 26, "Borç", Qt::AlignRight},          {216, 21, "Alacak", Qt::AlignRight},
+            {256, 21, "Bakiye", Qt::AlignRight}};
+        for (const auto& c : captions)
+            painter.drawText(box(c.x, y, c.w, 5), int(c.align), QString::fromUtf8(c.text));
+        y += 6;
+    };
+    painter.setFont(bold);
+    painter.drawText(box(0, 0, 25, 5), Qt::AlignHCenter,
+                     QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    y = 6;
+    header();
+    double debit = 0, credit = 0;
+    for (int row = 0; row < count; ++row) {
+        if (y + 6 > 190) {
+            writer.newPage();
+            y = 0;
+            header();
+        }
+        painter.setFont(plain);
+        painter.setPen(QPen(Qt::black, 0.35 * mm));
+        painter.drawRect(box(0, y, 277, 6));
+        for (double x : {36.0, 60.0, 83.0, 190.0, 216.3, 237.0})
+            painter.drawLine(QPointF(x * mm, y * mm), QPointF(x * mm, (y + 6) * mm));
+        painter.setPen(Qt::black);
+        const double d = rows->valueAt(row, QStringLiteral("HAR_TUTAR_BORC_YEREL")).toDouble();
+        const double c = rows->valueAt(row, QStringLiteral("HAR_TUTAR_ALACAK_YEREL")).toDouble();
+        debit += d;
+        credit += c;
+        painter.drawText(box(0, y + 0.5, 36, 5), Qt::AlignLeft,
+                         rows->valueAt(row, QStringLiteral("HAR_FIS_TIPI")).toString());
+        painter.drawText(box(36, y + 0.5, 24, 5), Qt::AlignLeft,
+                         rows->valueAt(row, QStringLiteral("HAR_EVRAK_NO")).toString());
+        painter.drawText(box(60, y + 0.5, 23, 5), Qt::AlignLeft,
+                         DisplayFormat::formatValue(QStringLiteral("dd.mm.yyyy"),
+                                                    rows->valueAt(row, QStringLiteral("HAR_ISLEM_TARIHI"))));
+        painter.drawText(box(83, y + 0.5, 107, 5), Qt::AlignLeft,
+                         rows->valueAt(row, QStringLiteral("HAR_IZAH")).toString());
+        painter.drawText(box(190, y + 0.5, 26, 5), Qt::AlignRight, DisplayFormat::formatPrintf(amount, d));
+        painter.drawText(box(216.2, y + 0.5, 20, 5), Qt::AlignRight, DisplayFormat::formatPrintf(amount, c));
+        painter.drawText(
+            box(256, y + 0.5, 21, 5), Qt::AlignRight,
+            DisplayFormat::formatPrintf(amount, rows->valueAt(row, QStringLiteral("KUMULATIF")).toDouble()));
+        y += 6;
+    }
+    if (y + 17 > 190) {
+        writer.newPage();
+        y = 0;
+    }
+    painter.setFont(bold);
+    painter.drawText(box(1, y + 1, 23, 5), Qt::AlignLeft, QStringLiteral("İşlem Sayısı :"));
+    painter.drawText(box(25, y + 1, 13, 5), Qt::AlignLeft, QString::number(count));
+    painter.drawRect(box(190, y + 2, 87, 14));
+    painter.drawText(box(191, y + 10, 23, 5), Qt::AlignHCenter, DisplayFormat::formatPrintf(amount, debit));
+    painter.drawText(box(216, y + 10, 24, 5), Qt::AlignHCenter, DisplayFormat::formatPrintf(amount, credit));
+    painter.drawText(box(252, y + 10, 25, 5), Qt::AlignHCenter,
+                     DisplayFormat::formatPrintf(amount, debit - credit));
+    painter.end();
+    return clock.nsecsElapsed();
+}
+
+// The same rows as cells of a workbook, written straight from the dataset.
+qint64 xlsRaw(Dataset* rows, QByteArray* file)
+{
+    QElapsedTimer clock;
+    clock.start();
+    XlsWorkbook book;
+    XlsWorkbook::CellFormat text;
+    text.fontFamily = QStringLiteral("Arial");
+    text.pointSize = 9;
+    XlsWorkbook::CellFormat number = text;
+    number.numberFormat = QStringLiteral("#,##0.00");
+    number.alignment = Qt::AlignRight;
+    const int textFormat = book.addFormat(text);
+    const int numberFormat = book.addFormat(number);
+    const QStringList texts{QStringLiteral("HAR_FIS_TIPI"), QStringLiteral("HAR_EVRAK_NO"),
+                            QStringLiteral("HAR_ISLEM_TARIHI"), QStringLiteral("HAR_IZAH")};
+    const QStringList numbers{QStringLiteral("HAR_TUTAR_BORC_YEREL"),
+                              QStringLiteral("HAR_TUTAR_ALACAK_YEREL"), QStringLiteral("KUMULATIF")};
+    for (int row = 0; row < rows->recordCount(); ++row) {
+        int column = 0;
+        for (const QString& field : texts)
+            book.setText(
+                row, column++,
+                DisplayFormat::formatValue(field == texts[2] ? QStringLiteral("dd.mm.yyyy") : QString(),
+                                           rows->valueAt(row, field)),
+                textFormat);
+        for (const QString& field : numbers)
+            book.setNumber(row, column++, rows->valueAt(row, field).toDouble(), numberFormat);
+    }
+    *file = compoundFile(QStringLiteral("Workbook"), book.workbookStream(QStringLiteral("Ekstre")));
+    return clock.nsecsElapsed();
+}
+
+template <typename Run> qint64 best(int times, Run run)
+{
+    qint64 fastest = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < times; ++i)
+        fastest = qMin(fastest, run());
+    return fastest;
+}
+
+QString ms(qint64 nanoseconds)
+{
+    return QString::number(nanoseconds / 1e6, 'f', 1) + QStringLiteral(" ms");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && QByteArray(argv[1]) == "--generate") {
+        QGuiApplication generator(argc, argv);
+        return generate(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[2]).toInt());
+    }
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    QTextStream out(stdout);
+    const int movements = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    QTemporaryDir dir;
+    const QString path =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("bench.db"));
+    if (!QFileInfo::exists(path)) {
+        QElapsedTimer build;
+        build.start();
+        // A child process, so that the generator's memory does not count.
+        if (QProcess::execute(QCoreApplication::applicationFilePath(),
+                              {QStringLiteral("--generate"), QString::number(movements), path}) != 0)
+            qFatal("the stand-in could not be generated");
+        out << "stand-in generated in " << build.elapsed() / 1000 << " s\n";
+    }
+
+    TDM dm;
+    EngineRoute route;
+    route.engine = DatabaseEngine::StandIn;
+    dm.ErpConnection->setEngineRoute(route);
+    dm.ErpConnection->setConnectionString(QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=") + path);
+    dm.ErpConnection->open();
+    signIn(dm, QStringLiteral("KOD='120.01.0001'"));
+    const int demo = dm.Cari->field(QStringLiteral("ID")).asInteger();
+
+    TExtreForm form;
+    form.resize(1280, 800);
+    form.show();
+    form.startDateBox()->setDate(Start);
+    form.endDateBox()->setDate(End);
+    QCoreApplication::processEvents();
+
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    registerStandInFunctions(raw);
+    const QByteArray body = BenchSupport::procedureBody(path, "ZEP_EKSTRE");
+
+    // 1. Listing.
+    QHash<QByteArray, QVariant> values = statementValues(dm);
+    int rawRows = 0, screenRows = 0;
+    BenchSupport::runProcedureRaw(raw, body, values, &rawRows);
+    listOnScreen(form, &screenRows);
+    const qint64 rawList =
+        best(3, [&] { return BenchSupport::runProcedureRaw(raw, body, values, &rawRows); });
+    const qint64 screenList = best(3, [&] { return listOnScreen(form, &screenRows); });
+    if (rawRows != screenRows)
+        qFatal("row counts differ: %d raw, %d on the screen", rawRows, screenRows);
+    out << "1. statement listing, " << screenRows << " rows\n"
+        << "   raw SQLite C API:         " << ms(rawList) << "\n"
+        << "   screen until painted:     " << ms(screenList) << "\n"
+        << "   ratio (screen / raw):     " << QString::number(double(screenList) / rawList, 'f', 3)
+        << " (goal: at most 1.3)\n"
+        << "   peak memory so far:       " << BenchSupport::peakKilobytes() / 1024 << " MB\n";
+
+    // 2 and 3. The second customer's 10,000 rows.
+    signIn(dm, QStringLiteral("ID=(SELECT MIN(ID) FROM CARI WHERE ID<>%1)").arg(demo));
+    form.SorgulaClick();
+    Dataset* rows = form.EkstreTL;
+    out << "2. summary statement to PDF, " << rows->recordCount() << " rows\n";
+    QByteArray rawPdf, enginePdf;
+    const qint64 rawPdfTime = best(2, [&] {
+        rawPdf.clear();
+        return pdfRaw(rows, &rawPdf);
+    });
+    const qint64 enginePdfTime = best(2, [&] {
+        enginePdf.clear();
+        QElapsedTimer clock;
+        clock.start();
+        QBuffer buffer(&enginePdf);
+        buffer.open(QIODevice::WriteOnly);
+        ReportPdf::write(StatementReports::summary(rows).prepare(), buffer);
+        return clock.nsecsElapsed();
+    });
+    out << "   raw drawing on QPdfWriter: " << ms(rawPdfTime) << " (" << rawPdf.size() / 1024 << " KB)\n"
+        << "   report engine:            " << ms(enginePdfTime) << " (" << enginePdf.size() / 1024 << " KB)\n"
+        << "   ratio (engine / raw):     " << QString::number(double(enginePdfTime) / rawPdfTime, 'f', 3)
+        << " (goal: at most 1.3)\n"
+        << "   peak memory so far:       " << BenchSupport::peakKilobytes() / 1024 << " MB\n";
+
+    QByteArray rawXls, engineXls;
+    const qint64 rawXlsTime = best(2, [&] { return xlsRaw(rows, &rawXls); });
+    const qint64 engineXlsTime = best(2, [&] {
+        engineXls.clear();
+        QElapsedTimer clock;
+        clock.start();
+        QBuffer buffer(&engineXls);
+        buffer.open(QIODevice::WriteOnly);
+        ReportXls::write(StatementReports::summary(rows).prepare(), buffer);
+        return clock.nsecsElapsed();
+    });
+    out << "3. summary statement to .xls, " << rows->recordCount() << " rows\n"
+        << "   raw cells:                " << ms(rawXlsTime) << " (" << rawXls.size() / 1024 << " KB)\n"
+        << "   report engine:            " << ms(engineXlsTime) << " (" << engineXls.size() / 1024 << " KB)\n"
+        << "   ratio (engine / raw):     " << QString::number(double(engineXlsTime) / rawXlsTime, 'f', 3)
+        << " (goal: at most 1.3)\n";
+    sqlite3_close(raw);
+    out << "peak memory: " << BenchSupport::peakKilobytes() / 1024 << " MB\n";
+    return 0;
+}
