@@ -281,17 +281,22 @@ void ReportPreparer::place(const Printing& printing)
     m_context.m_rows = printing.rows;
     m_context.m_row = printing.row;
     m_context.m_page = int(m_out.pages.size());
-    for (const ReportItem& item : printing.items) {
+    // The style an item had at its last printing is usually the one it has now.
+    QVector<int>& lastStyles = m_lastStyles[printing.band];
+    if (lastStyles.size() < printing.items.size())
+        lastStyles.resize(printing.items.size(), -1);
+    for (qsizetype index = 0; index < printing.items.size(); ++index) {
+        const ReportItem& item = printing.items[index];
         if (!item.isVisible())
             continue;
         PreparedItem out;
         out.kind = item.kind();
         out.box = item.box().translated(0, m_y);
         const PreparedStyle style = styleOf(item);
-        if (m_lastStyle < m_out.styleCount() && m_out.style(m_lastStyle) == style)
-            out.style = m_lastStyle;
-        else
-            out.style = m_lastStyle = m_out.styleIndex(style);
+        int& lastStyle = lastStyles[index];
+        if (lastStyle < 0 || !(m_out.style(lastStyle) == style))
+            lastStyle = m_out.styleIndex(style);
+        out.style = lastStyle;
         if (item.kind() == ReportItem::Kind::Text) {
             QVariant value;
             if (item.compute())

@@ -54,7 +54,7 @@ private:
     double m_limit = 0;
     double m_pageTop = 0; // where the rows of the current page begin
     bool m_inRows = false;
-    int m_lastStyle = 0;
+    QHash<const ReportBand*, QVector<int>> m_lastStyles;
     QHash<QString, int> m_columns;
     QHash<QString, int> m_detailColumns;
     QVector<QPair<int, int>> m_totalPageItems; // page, item index holding "[TotalPages#]"
