@@ -17,6 +17,7 @@
 #include "onerisikayet.h"
 #include "programend.h"
 #include "programfolder.h"
+#include "replywatcher.h"
 #include "screenregistry.h"
 #include "searchform.h"
 #include "shellwidgets.h"
@@ -157,6 +158,9 @@ TB2BMain::TB2BMain(QWidget* parent) : QMainWindow(parent)
     alertHeader.setPixelSize(12);
     alertHeader.setBold(true);
     AlertStack->setHeaderFont(alertHeader);
+    auto* replies = new ReplyWatcher(AlertStack, this);
+    replyCount = [this, replies] { cevapsayi = replies->flaggedReplies(); };
+    replyWatch = [this, replies] { replies->check(cevapsayi); };
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

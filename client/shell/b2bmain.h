@@ -119,8 +119,8 @@ public:
     // The desktop alerts of the reply watcher.
     DesktopAlertStack* AlertStack;
 
-    // The jobs of the announcement strip and the reply watcher, set by the messages screens;
-    // replyCount runs when the window is shown, before Timer6 starts.
+    // The jobs of the announcement strip and the reply watcher (a ReplyWatcher of the messages,
+    // which keeps cevapsayi); replyCount runs when the window is shown, before Timer6 starts.
     std::function<void()> announcementJob;
     std::function<void()> replyCount;
     std::function<void()> replyWatch;
