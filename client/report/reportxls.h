@@ -1,0 +1,19 @@
+#pragma once
+
+#include "preparedreport.h"
+#include "report.h"
+
+class QIODevice;
+
+// The prepared pages as an Excel 97-2003 workbook of one sheet: a column for every distinct left
+// edge of a text, a row for every distinct top of a text on a page (lines without text are left
+// out), numbers as number cells in their display format, texts in their font, the background
+// under each text as the cell's fill, a page break where each page began; no pictures.
+namespace ReportXls {
+
+void write(const PreparedReport& report, QIODevice& device, const ReportProgress& progress = {});
+
+// The product's display format as an Excel number format ("%2.2n" -> "#,##0.00").
+QString excelNumberFormat(const QString& displayFormat);
+
+} // namespace ReportXls

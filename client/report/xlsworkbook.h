@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <QVector>
+
+// A one-sheet Excel 97-2003 workbook (BIFF8 records): text and number cells with fonts, number
+// formats, alignment and fills, column widths, row heights, page breaks and the page set-up.
+// workbookStream() gives the "Workbook" stream that the compound file holds.
+class XlsWorkbook
+{
+public:
+    // The most rows a BIFF8 sheet can hold.
+    static constexpr int MaximumRows = 65536;
+
+    struct CellFormat
+    {
+        QString fontFamily = QStringLiteral("Arial");
+        double pointSize = 10;
+        bool bold = false;
+        bool underline = false;
+        QColor textColor = Qt::black;
+        // Excel's own number format text ("#,##0.00"); empty for General.
+        QString numberFormat;
+        Qt::Alignment alignment = Qt::AlignLeft;
+        QColor fill; // invalid: none
+
+        bool operator==(const CellFormat& other) const = default;
+    };
+
+    // The index to give cells of this format.
+    int addFormat(const CellFormat& format);
+    void setText(int row, int column, const QString& text, int format);
+    void setNumber(int row, int column, double number, int format);
+    void setColumnWidth(int column, double millimetres);
+    void setRowHeight(int row, double millimetres);
+    // A new printed page starts at the row.
+    void addPageBreak(int row);
+    void setLandscape(bool landscape) { m_landscape = landscape; }
+    void setMargins(double millimetres) { m_margin = millimetres; }
+
+    int rowCount() const { return m_rows; }
+    int columnCount() const { return m_columns; }
+
+    QByteArray workbookStream(const QString& sheetName) const;
+
+private:
+    struct Cell
+    {
+        int row;
+        int column;
+        int format;
+        bool isNumber;
+        double number;
+        QString text;
+    };
+
+    int colorIndex(const QColor& color) const;
+    void growTo(int row, int column);
+
+    QVector<CellFormat> m_formats;
+    QVector<Cell> m_cells;
+    QVector<double> m_columnWidths;
+    QVector<double> m_rowHeights;
+    QVector<int> m_pageBreaks;
+    QVector<QRgb> m_palette; // the custom colours, from palette slot 8 on
+    int m_rows = 0;
+    int m_columns = 0;
+    bool m_landscape = false;
+    double m_margin = 10;
+};

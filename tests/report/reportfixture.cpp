@@ -1,0 +1,84 @@
+#include "reportfixture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+#include <sqlite3.h>
+#include <stdexcept>
+
+ReportFixture::ReportFixture(int rowCount)
+{
+    const QString path = m_dir.filePath(QStringLiteral("report.db"));
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    QByteArray script = "CREATE TABLE ROWS (ID INTEGER PRIMARY KEY, KIND TEXT, NAME TEXT, AMOUNT REAL);"
+                        "CREATE TABLE LINES (ID INTEGER PRIMARY KEY, ROWID_ INTEGER, ITEM TEXT, QTY REAL);"
+                        "BEGIN;";
+    for (int id = 1; id <= rowCount; ++id) {
+        const bool invoice = id % 4 == 1;
+        script += QStringLiteral("INSERT INTO ROWS VALUES (%1, '%2', 'Satır %1', %3);")
+                      .arg(id)
+                      .arg(invoice ? "Yurt İçi Satış Faturası" : "Tahsilat")
+                      .arg(id * 10.25, 0, 'f', 2)
+                      .toUtf8();
+        if (invoice)
+            for (int line = 1; line <= 3; ++line)
+                script +=
+                    QStringLiteral("INSERT INTO LINES (ROWID_, ITEM, QTY) VALUES (%1, 'Ürün %1-%2', %2);")
+                        .arg(id)
+                        .arg(line)
+                        .toUtf8();
+    }
+    script += "COMMIT;";
+    char* error = nullptr;
+    if (sqlite3_exec(db, script.constData(), nullptr, nullptr, &error) != SQLITE_OK)
+        throw std::runtime_error(error ? error : "fixture");
+    sqlite3_close(db);
+
+    connection = std::make_unique<Connection>(QStringLiteral("ErpConnection"));
+    EngineRoute route;
+    route.engine = DatabaseEngine::StandIn;
+    connection->setEngineRoute(route);
+    connection->setConnectionString(QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=%1").arg(path));
+    rows = std::make_unique<Dataset>(connection.get(), QStringLiteral("Rows"), Dataset::Kind::Query);
+    rows->setSql(QStringLiteral("SELECT * FROM ROWS ORDER BY ID"));
+    rows->open();
+    lines = std::make_unique<Dataset>(connection.get(), QStringLiteral("Lines"), Dataset::Kind::Query);
+    lines->setSql(QStringLiteral("SELECT * FROM LINES WHERE ROWID_=:ID ORDER BY ID"));
+    lines->setMaster(rows.get(), {QStringLiteral("ID")}, {QStringLiteral("ID")});
+    lines->open();
+}
+
+QString runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        QTest::qFail(qPrintable(program + ": " + QString::fromUtf8(process.readAllStandardError())), __FILE__,
+                     __LINE__);
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QStringList readXls(const QString& path)
+{
+    // Debian's own interpreter: it is the one that has python3-xlrd.
+    const QString script =
+        QStringLiteral("import sys, xlrd\n"
+                       "book = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                       "print(book.nsheets)\n"
+                       "sheet = book.sheet_by_index(0)\n"
+                       "for r in range(sheet.nrows):\n"
+                       "    cells = []\n"
+                       "    for c in range(sheet.ncols):\n"
+                       "        cell = sheet.cell(r, c)\n"
+                       "        if cell.ctype == xlrd.XL_CELL_NUMBER:\n"
+                       "            cells.append('n:%g' % cell.value)\n"
+                       "        else:\n"
+                       "            cells.append(str(cell.value))\n"
+                       "    print('\\t'.join(cells))\n"
+                       "print('breaks:' + ','.join(str(b[0]) for b in sheet.horizontal_page_breaks))\n");
+    return runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
