@@ -34,6 +34,7 @@ TDM::TDM(QObject* parent, Registration registration) : QObject(parent)
     BasketCount = makeDataset(QStringLiteral("BasketCount"), K::Query);
     GetSiparis = makeDataset(QStringLiteral("GetSiparis"), K::Command,
                              QStringLiteral("select * from SIPARIS where CARIID=:CAR AND TIP=20 AND FATURAID=-1 AND IRSALIYEID=-1"));
+    GetSiparis->setUpdateTable(QStringLiteral("SIPARIS"), QStringLiteral("ID"));
     GetSiparisDt = makeDataset(QStringLiteral("GetSiparisDt"), K::Command,
                                QStringLiteral("select *,(SELECT ADI FROM STOK WHERE STOK.ID=SIP_HAR.KARTID) AS STOKADI "
                                               "FROM SIP_HAR where FISID=:ID"));

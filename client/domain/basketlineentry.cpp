@@ -38,7 +38,16 @@ BasketLineEntry::Result BasketLineEntry::addProduct(const BasketProduct& product
         m_messages.showMessage(notNumeric);
         return Result::NotNumeric;
     }
-    const double quantity = QuantityText::toNumber(quantityText);
+    const Result result =
+        putProduct(product, QuantityText::toNumber(quantityText), ExistingLine::AskBeforeIncreasing);
+    if (result != Result::Declined)
+        Basket::reopen(m_dm);
+    return result;
+}
+
+BasketLineEntry::Result BasketLineEntry::putProduct(const BasketProduct& product, double quantity,
+                                                    ExistingLine existingLine)
+{
     const int customerId = m_dm.Cari->field(QStringLiteral("ID")).asInteger();
 
     Dataset& general = *m_dm.General;
@@ -74,7 +83,8 @@ BasketLineEntry::Result BasketLineEntry::addProduct(const BasketProduct& product
         insert.param(QStringLiteral("@KDVORAN")).setValue(product.vatRate);
         result = Result::Added;
     } else {
-        if (!m_messages.confirm(QStringLiteral("Aynı ürün sepette mevcut. Miktarı arttırılsın mı?"),
+        if (existingLine == ExistingLine::AskBeforeIncreasing &&
+            !m_messages.confirm(QStringLiteral("Aynı ürün sepette mevcut. Miktarı arttırılsın mı?"),
                                 QStringLiteral("Onay"), MessageService::Icon::None))
             return Result::Declined;
         const double existing = general.field(QStringLiteral("MIKTAR")).asFloat();
@@ -92,7 +102,6 @@ BasketLineEntry::Result BasketLineEntry::addProduct(const BasketProduct& product
         result = Result::Increased;
     }
     insert.execProc();
-    Basket::reopen(m_dm);
     return result;
 }
 

@@ -43,8 +43,19 @@ public:
     // Starts the main window's basket-count refresh.
     void setBasketChanged(std::function<void()> callback) { m_basketChanged = std::move(callback); }
 
+    // What to do when the product is in the basket already.
+    enum class ExistingLine
+    {
+        AskBeforeIncreasing,
+        Increase
+    };
+
     // Throws std::invalid_argument when the locale rejects a quantity that passed the numeric test.
     Result addProduct(const BasketProduct& product, const QString& quantityText);
+    // A quantity known as a number: a new line, or the existing line increased (after the question,
+    // or at once when the caller asked the dealer once for several products). Leaves the basket
+    // dataset as it was; the caller reopens it after its last product.
+    Result putProduct(const BasketProduct& product, double quantity, ExistingLine existingLine);
     // On the current line of the basket dataset.
     Result changeQuantity();
     Result deleteLine();

@@ -1,14 +1,68 @@
 #pragma once
 
+#include <QStyle>
 #include <QWidget>
+#include <functional>
 
-// Embedded in the main window's client panel (borderless). Placeholder until the screen is built: the
-// registry reference, the creation order and the embedding already treat it as the real screen.
+class DataGrid;
+class QMenu;
+class QToolButton;
+class Report;
+
+// "Siparişlerim", embedded in the main window's client panel (borderless): the dealer's open
+// orders (neither invoiced nor dispatched by the ERP) with their lines one level down, the order
+// note and the line notes edited in place, the line note dialog, the report of the focused order
+// (preview, print, PDF, Excel) and putting an earlier order back into the basket. Every use of
+// the main window's command shows a fresh instance.
 class TMyOrdersForm : public QWidget
 {
     Q_OBJECT
 public:
     explicit TMyOrdersForm(QWidget* parent = nullptr);
+    ~TMyOrdersForm() override;
+
+    // Commands on the focused order.
+    void showReport();
+    void printReport();
+    void exportPdf();
+    void exportExcel();
+    void reorder();
+    // "Açıklama-Not Ekleyin" on the focused line.
+    void addLineNote();
+
+    DataGrid* grid() const { return m_orders; }
+    DataGrid* lineGrid() const { return m_lines; }
+    QMenu* lineMenu() const { return m_lineMenu; }
+    QMenu* orderMenu() const { return m_orderMenu; }
+    QToolButton* previewButton() const { return m_previewButton; }
+    QToolButton* pdfButton() const { return m_pdfButton; }
+    QToolButton* excelButton() const { return m_excelButton; }
+    QToolButton* printButton() const { return m_printButton; }
+    QToolButton* reorderButton() const { return m_reorderButton; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void commitPendingNotes();
+    // Narrows the orders to the focused one while the step runs, then shows them all again with
+    // the same order focused, also when the step fails.
+    void forFocusedOrder(const std::function<void()>& step);
+    Report orderReport() const;
+    QToolButton* commandButton(const QString& caption, QStyle::StandardPixmap picture, const char* name,
+                               const std::function<void()>& command);
+
+    QWidget* m_commands;
+    DataGrid* m_orders;
+    DataGrid* m_lines;
+    QMenu* m_lineMenu;
+    QMenu* m_orderMenu;
+    QToolButton* m_previewButton;
+    QToolButton* m_pdfButton;
+    QToolButton* m_excelButton;
+    QToolButton* m_printButton;
+    QToolButton* m_reorderButton;
 };
 
 // Registry reference: the newest instance of the screen.
