@@ -7,14 +7,18 @@
 
 #include <QApplication>
 
-int runClient(QApplication& application)
+void prepareApplication(QApplication& application)
 {
     application.setApplicationName(QStringLiteral("B2BClient"));
     application.setApplicationDisplayName(QStringLiteral("Velmora Ruv B2B"));
     // The program ends on request (login, "Çıkış", bootstrap), not when a window happens to be
     // the last one closed.
     application.setQuitOnLastWindowClosed(false);
+}
 
+int runClient(QApplication& application)
+{
+    prepareApplication(application);
     ScreenRegistry::createScreens();
     B2BMain->hide();
 
