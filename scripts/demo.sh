@@ -4,7 +4,8 @@
 # dealer on a virtual display instead, and saves a screenshot of each in demo/screenshots/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+# The demo needs its programs, not the tests and benchmarks.
+bash scripts/setup.sh B2BClient b2b-erp b2b-admin Update update-sign b2b-demotour
 if ! setup_output="$(B2B_BUILD_DIR="$PWD/build" bash scripts/demo-setup.sh "$PWD/demo")"; then
   printf '%s\n' "$setup_output"
   exit 1
