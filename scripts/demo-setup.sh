@@ -10,6 +10,9 @@
 #   DIR/release/             the demo distributor's release machine: its signing key
 #                            (update-sign.key) and www/, the folder its release server serves
 #   DIR/start-client.sh      starts the client with DIR/program as working folder
+#   DIR/start-tour.sh        (when b2b-demotour is built) walks the client's main screens as the
+#                            demo dealer on a virtual display of its own and saves a screenshot
+#                            of each in DIR/screenshots/; the dealer's password on standard input
 #
 # Usage: scripts/demo-setup.sh DIR [BUILD_DIR]   (BUILD_DIR also from B2B_BUILD_DIR; default build/)
 # No morvant.ini is made: the client would take the ERP settings from DIR/morvant.ini.
@@ -32,6 +35,7 @@ client="$build/client/shell/B2BClient"
 updater="$build/bin/Update"
 [ -x "$updater" ] || updater="$build/updater/Update"
 signer="$build/bin/update-sign"
+tour="$build/tools/demotour/b2b-demotour"
 for program in "$erp_tool" "$admin" "$client"; do
   if [ ! -x "$program" ]; then
     echo "Not built: $program (build first: cmake --build $build)" >&2
@@ -78,16 +82,35 @@ printf 'demo-yedek-sifre\n' | "$admin" --settings "$settings" fallback \
 "$admin" --settings "$settings" erp --engine standin --standin-folder "$demo/erp" >/dev/null
 "$admin" --settings "$settings" supplier --web-page 'https://destek.velmoraruv.example/' >/dev/null
 
+# A dealer's computer has Turkish regional settings (decimal comma in titles and amounts).
+turkish_settings='case "${LANG:-C}" in C|C.*|POSIX) export LANG=tr_TR.UTF-8 ;; esac'
+
 cat > "$demo/start-client.sh" <<SH
 #!/usr/bin/env bash
 # Starts the client on the demo; the program folder is the working folder (..\\morvant.ini is
 # looked up in its parent, $demo, and must not exist there).
-# A dealer's computer has Turkish regional settings (decimal comma in titles and amounts).
-case "\${LANG:-C}" in C|C.*|POSIX) export LANG=tr_TR.UTF-8 ;; esac
+$turkish_settings
 cd "$demo/program"
 exec ./B2BClient "\$@"
 SH
 chmod 755 "$demo/start-client.sh"
+
+rm -f "$demo/start-tour.sh"
+if [ -x "$tour" ]; then
+  dealer_code="$(printf '%s\n' "$dealer_line" | sed -n 's/^Bayi kodu: \([^ ]*\) .*/\1/p')"
+  cat > "$demo/start-tour.sh" <<SH
+#!/usr/bin/env bash
+# Walks the client's main screens on the demo as the demo dealer $dealer_code, on a virtual screen
+# of 1366x768 of its own, and saves a screenshot of each in $demo/screenshots/, printing
+# their paths. The dealer's password is read from the first line of standard input.
+$turkish_settings
+rm -f "$demo/screenshots/"*.png
+cd "$demo/program"
+exec env QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1366x768x24" "$tour" \\
+  --program "$demo/program" --screenshots "$demo/screenshots" --dealer "$dealer_code"
+SH
+  chmod 755 "$demo/start-tour.sh"
+fi
 
 if [ -e "$demo/morvant.ini" ]; then
   echo "Note: $demo/morvant.ini exists; the client takes the ERP settings from it." >&2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every package the client, the updater, the ERP stand-in and the tests need on
-# Debian 12, then builds everything into build/. Safe to run again.
+# Debian 12, then builds everything into build/, or only the targets named as arguments.
+# Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,4 +25,4 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" ${1:+--target "$@"}

@@ -8,7 +8,7 @@
 
 #include <QApplication>
 
-int runClient(QApplication& application)
+void prepareApplication(QApplication& application)
 {
     application.setApplicationName(QStringLiteral("B2BClient"));
     application.setApplicationDisplayName(QStringLiteral("Velmora Ruv B2B"));
@@ -16,7 +16,11 @@ int runClient(QApplication& application)
     // the last one closed.
     application.setQuitOnLastWindowClosed(false);
     installQtTranslations(application);
+}
 
+int runClient(QApplication& application)
+{
+    prepareApplication(application);
     ScreenRegistry::createScreens();
     B2BMain->hide();
 
