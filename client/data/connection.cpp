@@ -1,8 +1,8 @@
 #include "connection.h"
 
 #include "databaseerror.h"
+#include "driverregistry.h"
 #include "qtsqldriver.h"
-#include "sqlitedriver.h"
 
 Connection::Connection(const QString& name, QObject* parent) : QObject(parent)
 {
@@ -36,7 +36,7 @@ void Connection::open()
         throw DatabaseError(QStringLiteral("Connection string is empty."));
     if (!m_driver) {
         if (m_route.engine == DatabaseEngine::StandIn)
-            m_driver = std::make_unique<SqliteDriver>();
+            m_driver = DriverRegistry::create(m_route.engine);
         else
             m_driver = std::make_unique<QtSqlDriver>(m_route.engine);
     }

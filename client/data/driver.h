@@ -2,16 +2,33 @@
 
 #include "connectionstring.h"
 #include "resulttable.h"
-#include "sqliteprocedurerunner.h"
 
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
+// A value for a `:NAME` parameter of a statement.
 struct NamedValue
 {
     QString name; // without the ':' prefix
     QVariant value;
+};
+
+// A value for a parameter of a stored procedure. Null text is sent as empty text, never as NULL;
+// a QVariant without a value is NULL of the parameter's declared type.
+struct ProcedureParameter
+{
+    QString name;   // with or without the leading '@', matched case-insensitively
+    QVariant value; // in: the value to pass; out: the value after the call for OUTPUT parameters
+    bool isOutput = false;
+};
+
+// A parameter as the procedure declares it.
+struct ProcedureDeclaration
+{
+    QString name; // with the leading '@'
+    bool isOutput = false;
+    QString type; // as the server names it, e.g. "DECIMAL(18,6)"
 };
 
 // One database session of one engine. Every call throws DatabaseError with the engine's own
@@ -25,17 +42,20 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
-    // Runs one T-SQL statement with `:NAME` parameters and fetches all its rows.
+    // Runs a T-SQL statement with `:NAME` parameters. The first result that has columns gives
+    // the rows; rowsAffected counts the rows that the statements without a result changed.
     virtual ResultTable execute(const QString& statement, const QVector<NamedValue>& parameters,
                                 int timeoutSeconds) = 0;
 
-    // The declared parameters of a stored procedure, in declared order.
+    // The declared parameters of a stored procedure, in declared order, without the return value.
     virtual QVector<ProcedureDeclaration> procedureDeclaration(const QString& procedure) = 0;
 
-    // Runs a stored procedure; output parameters are written back into `parameters`.
+    // Runs a stored procedure; output parameters (and "@RETURN_VALUE" when listed) are written
+    // back into `parameters` once every result of the call has been read.
     virtual ResultTable callProcedure(const QString& procedure, QVector<ProcedureParameter>& parameters,
                                       int timeoutSeconds) = 0;
 
+    // A transaction ends in commit or rollback; either way the session is back in auto-commit.
     virtual void beginTransaction() = 0;
     virtual void commitTransaction() = 0;
     virtual void rollbackTransaction() = 0;

@@ -1,15 +1,19 @@
 #include "fixturedatabase.h"
 
+#include "sqlhelpers.h"
+#include "sqlitedriver.h"
+
 #include <QDir>
-#include <sqlite3.h>
+#include <QFile>
 #include <stdexcept>
 
 QString createFixtureDatabase(const QString& folder)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("fixture.db"));
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+    QFile empty(path);
+    if (!empty.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot create fixture");
+    empty.close();
     const char* script = R"SQL(
 CREATE TABLE ITEMS (ID INTEGER PRIMARY KEY, KOD TEXT, MIKTAR REAL, FIYAT REAL, TUTAR REAL, ONAY INTEGER, NOTE TEXT);
 INSERT INTO ITEMS VALUES (1, 'A-1', 2, 118, 0, 0, NULL), (2, 'B-2', 1, 10.5, 10.5, 1, ''), (3, 'C''3', 4, 2.5, 10, 0, 'x');
@@ -27,14 +31,9 @@ SELECT last_insert_rowid() AS "@RETURNID";');
 INSERT INTO STANDIN_PROCEDURES VALUES ('LIST_ITEMS', '@MINMIKTAR DECIMAL(18,6)',
 'SELECT ID, KOD, MIKTAR FROM ITEMS WHERE MIKTAR >= @MINMIKTAR ORDER BY ID;');
 )SQL";
-    char* error = nullptr;
-    if (sqlite3_exec(db, script, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "fixture script failed";
-        sqlite3_free(error);
-        sqlite3_close(db);
-        throw std::runtime_error(message);
-    }
-    sqlite3_close(db);
+    SqliteDriver driver;
+    driver.openFile(path);
+    Sql::exec(driver, QString::fromUtf8(script));
     return path;
 }
 

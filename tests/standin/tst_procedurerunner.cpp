@@ -37,7 +37,7 @@ private slots:
     void outputAndAssignmentsSeeEarlierValues()
     {
         QVector<ProcedureParameter> parameters{{"@A", 20, false}, {"@b", QVariant(), true}};
-        const ProcedureResult result = m_db->call(QStringLiteral("twice"), parameters);
+        const ResultTable result = m_db->call(QStringLiteral("twice"), parameters);
         QCOMPARE(parameters[1].value, QVariant(qlonglong(41)));
         QCOMPARE(result.columns, QStringList({"RESULT", "MISSING"}));
         QCOMPARE(result.rowCount, 1);
@@ -55,7 +55,7 @@ private slots:
 
     void declarationListsTheParametersInOrder()
     {
-        const auto declared = SqliteProcedureRunner(m_db->db).declaration(QStringLiteral("twice"));
+        const auto declared = m_db->driver.procedureDeclaration(QStringLiteral("twice"));
         QCOMPARE(declared.size(), 3);
         QCOMPARE(declared[0].name, QStringLiteral("@a"));
         QCOMPARE(declared[0].type, QStringLiteral("INTEGER"));

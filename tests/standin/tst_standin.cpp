@@ -1,6 +1,5 @@
 // The ERP stand-in: each procedure's effect, the client's statements on its schema, and the
 // demo data generator.
-#include "standinfunctions.h"
 #include "standingenerator.h"
 #include "testdatabase.h"
 
@@ -84,7 +83,7 @@ const char* historyQuery =
     "LEFT JOIN ISKMATRIS_GRUP G ON G.CARIGRUPID=C.OZELGRUP1 AND G.STOKGRUPID=S.OZELGRUP1\n"
     "WHERE ST.KARTTIPI='S'\nAND ST.CARIID=:CARIID AND ST.KARTID=:KARTID ORDER BY ST.ID";
 
-QString column(const ProcedureResult& result, const QString& name)
+QString column(const ResultTable& result, const QString& name)
 {
     QStringList values;
     for (int row = 0; row < result.rowCount; ++row)
@@ -115,7 +114,6 @@ class TestStandIn : public QObject
     void fixture()
     {
         m_db = std::make_unique<TestDatabase>();
-        registerStandInFunctions(m_db->db);
         installStandInSchema(m_db->db);
         m_db->exec(QString::fromUtf8(R"(
             INSERT INTO GRUP (ID, TIP, IZAH) VALUES (1, 20, 'A GRUBU'), (2, 30, 'FREN'), (3, 31, 'FREN KATEGORİ'),
@@ -227,7 +225,7 @@ private slots:
 
     void searchReturnsTheResultRowWithTheDealersNetPrice()
     {
-        const ProcedureResult result =
+        const ResultTable result =
             m_db->call("reklamsearch", QVariantMap{{"carigrupid", 201}, {"SFIELD", 1}});
         QCOMPARE(result.columns,
                  QStringList({"ID", "KOD", "ADI", "OZELALAN1", "OZELALAN6", "MIKTAR", "MARKA", "BIRIM",
@@ -251,7 +249,7 @@ private slots:
 
         // A product outside the matrix keeps its list price; a group id works where a customer id is
         // expected.
-        const ProcedureResult plain =
+        const ResultTable plain =
             m_db->call("reklamsearch", QVariantMap{{"carigrupid", 1}, {"SFIELD", 2}});
         QCOMPARE(cell(plain, 0, "ISKONTOLUSU").toDouble(), 60.0);
         QCOMPARE(cell(plain, 0, "ISKONTO").toDouble(), 0.0);
@@ -274,7 +272,7 @@ private slots:
     {
         QFETCH(int, product);
         QFETCH(QString, word);
-        const ProcedureResult result =
+        const ResultTable result =
             m_db->call("reklamsearch", QVariantMap{{"carigrupid", 201}, {"SFIELD", product}});
         QCOMPARE(cell(result, 0, "MIKTAR").toString(), word);
     }
@@ -319,7 +317,7 @@ private slots:
         QFETCH(QStringList, fields);
         QFETCH(QString, codes);
         const int count = procedure == "stoksearch" ? 1 : procedure == "stoksearchALL" ? 10 : 9;
-        const ProcedureResult result = m_db->call(procedure, searchParameters(fields, count));
+        const ResultTable result = m_db->call(procedure, searchParameters(fields, count));
         QCOMPARE(column(result, "KOD"), codes);
         QCOMPARE(result.columns.size(), 19);
     }
@@ -539,7 +537,7 @@ private slots:
               (4, 201, 13130, 8, 11, 'Gelen Havale', 'GH2', '2017-02-11 00:00:00', 1, 'TL', 1, 7, 2),
               (30, 202, 12700, 9, 20, 'Yurt İçi Satış Faturası', 'SF3', '2017-02-08 00:00:00', 0, 'TL', 1, 999, 1);
         )"));
-        const ProcedureResult result = m_db->call("ZEP_EKSTRE", QVariantMap{{"T1", start},
+        const ResultTable result = m_db->call("ZEP_EKSTRE", QVariantMap{{"T1", start},
                                                                             {"T2", end},
                                                                             {"CK1", "B001"},
                                                                             {"CA1", "TEST OTO"},
@@ -626,7 +624,6 @@ private slots:
         QVERIFY(contentHash(dir.filePath("a.db")) != contentHash(dir.filePath("c.db")));
 
         TestDatabase db(dir.filePath("a.db"));
-        registerStandInFunctions(db.db);
         QCOMPARE(db.value("Select OZELALAN5 from CARI where KOD=:CODE", {{"CODE", first.code}}).toString(),
                  first.password);
         QCOMPARE(
@@ -655,7 +652,7 @@ private slots:
             {"@TT2", options.baseDate, false},
             {"@DK2", "TL", false}};
         parameters[5].value = parameters[3].value;
-        const ProcedureResult statement = db.call("ZEP_EKSTRE", parameters);
+        const ResultTable statement = db.call("ZEP_EKSTRE", parameters);
         QVERIFY(statement.rowCount > 20);
         QCOMPARE(cell(statement, 0, "HAR_FIS_TIPI"), QVariant("Cari Devir"));
         for (int row = 0; row < statement.rowCount; ++row) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "driver.h"
+#include "sqliteprocedurerunner.h"
 
 #include <QHash>
 #include <memory>
@@ -35,9 +36,12 @@ public:
 
 private:
     void exec(const char* sql);
-    sqlite3_stmt* prepared(const QString& sqliteText);
+    void remember(const QByteArray& sqliteText, sqlite3_stmt* statement);
+    void bindNamed(sqlite3_stmt* statement, const QVector<NamedValue>& parameters);
+    // Steps the statement through; its rows go to the table unless it already has its rows.
+    void step(sqlite3_stmt* statement, ResultTable& table);
 
     sqlite3* m_db = nullptr;
     std::unique_ptr<SqliteProcedureRunner> m_procedures;
-    QHash<QString, sqlite3_stmt*> m_statementCache; // translated text -> prepared statement
+    QHash<QByteArray, sqlite3_stmt*> m_statementCache; // translated text -> prepared statement
 };

@@ -19,7 +19,8 @@ QString sqliteError(sqlite3* db)
 // T-SQL functions that the client's statements use and SQLite lacks under the same name.
 void getDate(sqlite3_context* context, int, sqlite3_value**)
 {
-    const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
+    const QByteArray now =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
     sqlite3_result_text(context, now.constData(), now.size(), SQLITE_TRANSIENT);
 }
 
@@ -67,10 +68,11 @@ void SqliteDriver::openFile(const QString& path)
     // The stand-in is created by its generator; a missing file is an error like an unknown
     // database on a server, never a new empty database.
     if (!QFileInfo::exists(path))
-        throw DatabaseError(QStringLiteral("Cannot open database \"%1\": the database does not exist.").arg(path));
+        throw DatabaseError(
+            QStringLiteral("Cannot open database \"%1\": the database does not exist.").arg(path));
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? sqliteError(db) : QStringLiteral("out of memory");
         sqlite3_close(db);
@@ -107,36 +109,18 @@ void SqliteDriver::exec(const char* sql)
     }
 }
 
-sqlite3_stmt* SqliteDriver::prepared(const QString& sqliteText)
+void SqliteDriver::remember(const QByteArray& sqliteText, sqlite3_stmt* statement)
 {
-    if (sqlite3_stmt* cached = m_statementCache.value(sqliteText)) {
-        sqlite3_reset(cached);
-        sqlite3_clear_bindings(cached);
-        return cached;
-    }
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray utf8 = sqliteText.toUtf8();
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &statement, &tail) != SQLITE_OK)
-        throw DatabaseError(sqliteError(m_db));
-    if (!statement) // only white space or comments
-        throw DatabaseError(QStringLiteral("Command text was not set for the command object."));
     if (m_statementCache.size() > 64) {
         for (sqlite3_stmt* old : std::as_const(m_statementCache))
             sqlite3_finalize(old);
         m_statementCache.clear();
     }
     m_statementCache.insert(sqliteText, statement);
-    return statement;
 }
 
-ResultTable SqliteDriver::execute(const QString& statementText, const QVector<NamedValue>& parameters,
-                                  int timeoutSeconds)
+void SqliteDriver::bindNamed(sqlite3_stmt* statement, const QVector<NamedValue>& parameters)
 {
-    if (!m_db)
-        throw DatabaseError(QStringLiteral("Operation is not allowed when the object is closed."));
-    sqlite3_stmt* statement = prepared(SqlDialect::toSqlite(statementText));
-
     // Named binding, compared case-insensitively as the provider does.
     const int count = sqlite3_bind_parameter_count(statement);
     for (int index = 1; index <= count; ++index) {
@@ -150,26 +134,73 @@ ResultTable SqliteDriver::execute(const QString& statementText, const QVector<Na
         if (bindSqliteValue(statement, index, match->value) != SQLITE_OK)
             throw DatabaseError(sqliteError(m_db));
     }
+}
 
-    CommandTimeout timeout(m_db, timeoutSeconds);
-    ResultTable table;
+void SqliteDriver::step(sqlite3_stmt* statement, ResultTable& table)
+{
     const int columns = sqlite3_column_count(statement);
-    table.columns.reserve(columns);
-    for (int column = 0; column < columns; ++column)
-        table.columns << QString::fromUtf8(sqlite3_column_name(statement, column));
+    const bool collect = columns > 0 && table.columns.isEmpty();
+    if (collect) {
+        table.columns.reserve(columns);
+        for (int column = 0; column < columns; ++column)
+            table.columns << QString::fromUtf8(sqlite3_column_name(statement, column));
+    }
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (!collect)
+            continue;
         for (int column = 0; column < columns; ++column)
             table.cells.append(sqliteColumnValue(statement, column));
         ++table.rowCount;
     }
     if (rc != SQLITE_DONE) {
-        const QString message = rc == SQLITE_INTERRUPT ? QStringLiteral("Query timeout expired") : sqliteError(m_db);
+        const QString message =
+            rc == SQLITE_INTERRUPT ? QStringLiteral("Query timeout expired") : sqliteError(m_db);
         sqlite3_reset(statement);
         throw DatabaseError(message);
     }
-    table.rowsAffected = columns == 0 ? sqlite3_changes(m_db) : -1;
+    if (columns == 0)
+        table.rowsAffected = qMax(table.rowsAffected, 0) + sqlite3_changes(m_db);
     sqlite3_reset(statement);
+}
+
+ResultTable SqliteDriver::execute(const QString& statementText, const QVector<NamedValue>& parameters,
+                                  int timeoutSeconds)
+{
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("Operation is not allowed when the object is closed."));
+    const QByteArray text = SqlDialect::toSqlite(statementText).toUtf8();
+    CommandTimeout timeout(m_db, timeoutSeconds);
+    ResultTable table;
+
+    // A statement already seen runs from the cache; a batch of several runs statement by
+    // statement, all of it, as the server runs a batch.
+    if (sqlite3_stmt* cached = m_statementCache.value(text)) {
+        sqlite3_reset(cached);
+        sqlite3_clear_bindings(cached);
+        bindNamed(cached, parameters);
+        step(cached, table);
+        return table;
+    }
+    const char* tail = text.constData();
+    const char* end = tail + text.size();
+    bool ranOne = false;
+    while (tail < end) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &raw, &tail) != SQLITE_OK)
+            throw DatabaseError(sqliteError(m_db));
+        if (!raw)
+            continue; // white space or a comment
+        const bool single = !ranOne && QByteArray::fromRawData(tail, int(end - tail)).trimmed().isEmpty();
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(single ? nullptr : raw, sqlite3_finalize);
+        if (single)
+            remember(text, raw);
+        bindNamed(raw, parameters);
+        step(raw, table);
+        ranOne = true;
+    }
+    if (!ranOne)
+        throw DatabaseError(QStringLiteral("Command text was not set for the command object."));
     return table;
 }
 
@@ -186,12 +217,7 @@ ResultTable SqliteDriver::callProcedure(const QString& procedure, QVector<Proced
     if (!m_db)
         throw DatabaseError(QStringLiteral("Operation is not allowed when the object is closed."));
     CommandTimeout timeout(m_db, timeoutSeconds);
-    ProcedureResult result = m_procedures->run(SqlDialect::procedureName(procedure), parameters);
-    ResultTable table;
-    table.columns = std::move(result.columns);
-    table.cells = std::move(result.cells);
-    table.rowCount = result.rowCount;
-    return table;
+    return m_procedures->run(SqlDialect::procedureName(procedure), parameters);
 }
 
 void SqliteDriver::beginTransaction()

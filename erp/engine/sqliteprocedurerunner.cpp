@@ -109,7 +109,7 @@ bool isAssignment(sqlite3_stmt* statement)
 }
 
 // Steps through the body statement by statement; values holds one entry per declared parameter.
-void runBody(sqlite3* db, const Procedure& procedure, QVector<QVariant>& values, ProcedureResult& result)
+void runBody(sqlite3* db, const Procedure& procedure, QVector<QVariant>& values, ResultTable& result)
 {
     bool haveResult = false;
     const char* tail = procedure.body.constData();
@@ -226,6 +226,13 @@ int bindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& value)
         const QByteArray text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
         return sqlite3_bind_text(statement, index, text.constData(), text.size(), SQLITE_TRANSIENT);
     }
+    case QMetaType::QString: {
+        // Empty text is stored as '' also when the QString is null: the ERP never gets NULL
+        // for a text the client sends.
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, index, text.isNull() ? "" : text.constData(), int(text.size()),
+                                 SQLITE_TRANSIENT);
+    }
     case QMetaType::QTime: {
         const QByteArray text =
             (QStringLiteral("1899-12-30 ") + value.toTime().toString(QStringLiteral("HH:mm:ss"))).toUtf8();
@@ -245,8 +252,7 @@ QVector<ProcedureDeclaration> SqliteProcedureRunner::declaration(const QString& 
     return loadProcedure(m_db, procedure).parameters;
 }
 
-ProcedureResult SqliteProcedureRunner::run(const QString& procedureName,
-                                           QVector<ProcedureParameter>& parameters)
+ResultTable SqliteProcedureRunner::run(const QString& procedureName, QVector<ProcedureParameter>& parameters)
 {
     const Procedure procedure = loadProcedure(m_db, procedureName);
 
@@ -268,7 +274,7 @@ ProcedureResult SqliteProcedureRunner::run(const QString& procedureName,
         values[index] = parameters[i].value;
     }
 
-    ProcedureResult result;
+    ResultTable result;
     execute(m_db, "SAVEPOINT STANDIN_PROCEDURE");
     try {
         runBody(m_db, procedure, values, result);
