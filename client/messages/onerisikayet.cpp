@@ -45,7 +45,9 @@ QPushButton* barButton(const QString& caption, const char* name, QStyle::Standar
 {
     auto* button = new QPushButton(parent->style()->standardIcon(picture), caption, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFixedSize(110, 29);
+    // 110 wide by design; a wider system font widens the button rather than cutting the caption.
+    button->setMinimumWidth(110);
+    button->setFixedHeight(29);
     button->setAutoDefault(false);
     return button;
 }
@@ -96,7 +98,9 @@ TOneriSikayet::TOneriSikayet(QWidget* parent) : QDialog(parent)
                                             {QStringLiteral("1"), 1},
                                             {QStringLiteral("true"), 1}};
     Grid->setColumns({
-        GridColumn::date(QStringLiteral("TARIHSAAT"), QStringLiteral("Tarih")).summary(SummaryKind::Count),
+        GridColumn::date(QStringLiteral("TARIHSAAT"), QStringLiteral("Tarih"))
+            .width(140)
+            .summary(SummaryKind::Count),
         GridColumn::text(QStringLiteral("BASLIK"), QStringLiteral("Konu Başlığı")).width(250),
         GridColumn::text(QStringLiteral("KONU"), QStringLiteral("Konu İçeriği")).width(250),
         GridColumn::text(QStringLiteral("CEVAP"), QStringLiteral("Yetkilinin Cevabı")).width(250),
@@ -108,6 +112,8 @@ TOneriSikayet::TOneriSikayet(QWidget* parent) : QDialog(parent)
     Grid->setEditingAllowed(false);
     Grid->setGroupByBoxVisible(false);
     Grid->setFooterVisible(true);
+    // The date and time of sending are read whole; the columns share the screen's width.
+    Grid->setColumnsFillWidth(true);
     // Subjects, bodies and replies are longer than their cells: the whole text shows as a hint.
     Grid->setCellHintsEnabled(true);
     if (List)
