@@ -318,7 +318,7 @@ QWidget* TSearchForm::buildResults()
             [this] { guarded([this] { showProductPicture(); }); });
     connect(add, &QAction::triggered, this, [this] { guarded([this] { showProductDetails(); }); });
     connect(history, &QAction::triggered, this, [this] { guarded([this] { showProductHistory(); }); });
-    connect(m_gridMenu, &QMenu::aboutToShow, this, [this] { updateGridMenu(); });
+    connect(m_gridMenu, &QMenu::aboutToShow, this, [this] { guarded([this] { updateGridMenu(); }); });
     m_grid->setCellContextMenu(m_gridMenu);
 
     // The legend of the pictures.
@@ -409,9 +409,11 @@ QString TSearchForm::basketCaption() const
 
 void TSearchForm::runSearch(Dataset* result, DataSource* source)
 {
+    // Opened before the grid is bound to it: a search that fails leaves the grid showing what it
+    // showed, and its set stays the active one.
+    result->open();
     m_grid->setDataSource(source);
     m_active = result;
-    result->open();
     formatResult(result);
 }
 

@@ -35,9 +35,11 @@ QLabel* boundLabel(QWidget* parent, const char* name)
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
-    label->setForegroundRole(QPalette::Highlight);
+    // The skin's own text colour, the one colour every skin keeps at full contrast on its
+    // background: the selection colours are made for selected rows and read pale (or vanish) on
+    // a dialog, and the dealer reads the price it is about to order at here.
+    label->setForegroundRole(QPalette::WindowText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setWordWrap(true);
     return label;
 }
 
@@ -98,6 +100,9 @@ TStokIncele::TStokIncele(QWidget* parent) : QDialog(parent)
     auto* infoLayout = new QVBoxLayout(info);
     m_code = boundLabel(info, "KodLabel");
     m_name = boundLabel(info, "AdiLabel");
+    // A long product name wraps; the other fields keep their one line whole (a price cut in two
+    // lines cannot be read).
+    m_name->setWordWrap(true);
     m_brand = boundLabel(info, "MarkaLabel");
     m_price = boundLabel(info, "FiyatLabel");
     m_oem = boundLabel(info, "OemLabel");
@@ -113,14 +118,18 @@ TStokIncele::TStokIncele(QWidget* parent) : QDialog(parent)
     auto* orderRow = new QHBoxLayout(order);
     m_discount = boundLabel(order, "IskontoLabel");
     m_netPrice = boundLabel(order, "NetFiyatLabel");
-    orderRow->addWidget(captionedBox(QStringLiteral("İskonto Oranı :"), m_discount, order));
-    orderRow->addWidget(captionedBox(QStringLiteral("Net Fiyatı :"), m_netPrice, order));
+    // The room the row has to spare goes to the three boxes alike, not to the widest one.
+    orderRow->addWidget(captionedBox(QStringLiteral("İskonto Oranı :"), m_discount, order), 1);
+    orderRow->addWidget(captionedBox(QStringLiteral("Net Fiyatı :"), m_netPrice, order), 1);
     auto* quantityBox = new QGroupBox(QStringLiteral("Sipariş Miktarı :"), order);
     auto* quantityRow = new QHBoxLayout(quantityBox);
     quantityRow->setContentsMargins(8, 2, 8, 4);
     m_quantity = new QSpinBox(quantityBox);
     m_quantity->setObjectName(QStringLiteral("Miktar"));
     m_quantity->setRange(INT_MIN, INT_MAX);
+    // Sized for quantities as dealers type them, not for the widest number of the range, so that
+    // the prices beside it keep their room.
+    m_quantity->setMinimumWidth(80);
     m_quantity->setValue(1);
     m_quantity->installEventFilter(this);
     // Keys reach the spin box's own text box first.
@@ -129,7 +138,7 @@ TStokIncele::TStokIncele(QWidget* parent) : QDialog(parent)
     m_unit = boundLabel(quantityBox, "BirimLabel");
     quantityRow->addWidget(m_quantity, 1);
     quantityRow->addWidget(m_unit);
-    orderRow->addWidget(quantityBox);
+    orderRow->addWidget(quantityBox, 1);
     m_addButton = new QPushButton(QStringLiteral("Sepete Ekle"), order);
     m_addButton->setObjectName(QStringLiteral("SepeteEkleButton"));
     m_addButton->setAutoDefault(false);
@@ -139,8 +148,9 @@ TStokIncele::TStokIncele(QWidget* parent) : QDialog(parent)
     orderRow->addWidget(m_addButton);
     orderRow->addWidget(m_cancelButton);
     layout->addWidget(order, 1, 1);
-    layout->setColumnStretch(0, 1);
-    layout->setColumnStretch(1, 1);
+    // The order details need the wider half: their prices and the quantity share one row.
+    layout->setColumnStretch(0, 2);
+    layout->setColumnStretch(1, 3);
     layout->setRowStretch(0, 1);
 
     connect(m_addButton, &QPushButton::clicked, this, [this] { guarded([this] { addToBasket(); }); });

@@ -2,8 +2,9 @@
 
 #include <QLineEdit>
 
-// A text box that writes every typed character in upper case with the Turkish rules ("i" becomes
-// "İ", "ı" becomes "I"). With swallowEnter set, Enter inserts nothing and emits enterPressed.
+// A text box that holds its text in upper case with the Turkish rules ("i" becomes "İ", "ı"
+// becomes "I"), whether the text was typed or pasted. With swallowEnter set, Enter inserts
+// nothing and emits enterPressed.
 class UpperCaseEdit : public QLineEdit
 {
     Q_OBJECT

@@ -5,17 +5,32 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <stdexcept>
 
 namespace Basket {
 
 namespace {
 
-void open(TDM& dm, bool approvedOnly)
+enum class Lines
+{
+    All,
+    Approved,
+    ApprovedLocked
+};
+
+void open(TDM& dm, Lines which)
 {
     Dataset& basket = *dm.BasketGet;
     basket.close();
-    QString text = BasketStatement::lines().join(QStringLiteral("\r\n"));
-    if (approvedOnly)
+    QStringList lines = BasketStatement::lines();
+    if (which == Lines::ApprovedLocked) {
+        const qsizetype from = lines.indexOf(QStringLiteral("FROM KRT_BASKET"));
+        if (from < 0)
+            throw std::logic_error("The basket query has no FROM KRT_BASKET line.");
+        lines[from] += QStringLiteral(" WITH (UPDLOCK, ROWLOCK)");
+    }
+    QString text = lines.join(QStringLiteral("\r\n"));
+    if (which != Lines::All)
         text += QStringLiteral("\r\n AND KRT_BASKET.ONAY=1");
     basket.setCommandText(text);
     basket.param(QStringLiteral("CID")).setValue(dm.Cari->field(QStringLiteral("ID")).asInteger());
@@ -27,12 +42,17 @@ void open(TDM& dm, bool approvedOnly)
 
 void reopen(TDM& dm)
 {
-    open(dm, false);
+    open(dm, Lines::All);
 }
 
 void reopenApproved(TDM& dm)
 {
-    open(dm, true);
+    open(dm, Lines::Approved);
+}
+
+void reopenApprovedForOrder(TDM& dm)
+{
+    open(dm, Lines::ApprovedLocked);
 }
 
 void recalculate(TDM& dm)

@@ -12,6 +12,10 @@ namespace Basket {
 void reopen(TDM& dm);
 // The same with only the approved lines.
 void reopenApproved(TDM& dm);
+// The approved lines, read for sending them: inside the caller's transaction the lines stay
+// locked against changes from another computer of the customer until it ends (update locks on
+// SQL Server; the stand-in's transaction already keeps other writers out).
+void reopenApprovedForOrder(TDM& dm);
 // Rewrites every row of BasketGet as it is open now through the basket procedure in update
 // mode, then reopens the full basket.
 void recalculate(TDM& dm);

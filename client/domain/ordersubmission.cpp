@@ -24,19 +24,36 @@ QString text(Dataset& d, const char* field)
 
 OrderSubmission::OrderSubmission(TDM& dm, MessageService& messages) : m_dm(dm), m_messages(messages) {}
 
-OrderTotals OrderSubmission::totals(Dataset& basket)
+QList<OrderLine> OrderSubmission::readLines(Dataset& basket)
+{
+    auto number = [&basket](const char* field) { return basket.field(QString::fromLatin1(field)).asFloat(); };
+    QList<OrderLine> lines;
+    for (basket.first(); !basket.eof(); basket.next()) {
+        OrderLine line;
+        line.basketLineId = basket.field(QStringLiteral("ID")).asInteger();
+        line.productId = basket.field(QStringLiteral("STOKID")).asInteger();
+        line.quantity = number("MIKTAR");
+        line.netPrice = number("KDVSIZFIYAT");
+        line.vatRate = number("ORAN");
+        line.goods = number("STOKTOPLAM");
+        line.discount1 = number("ISK1TOPLAM");
+        line.discount2 = number("ISK2TOPLAM");
+        line.vat = number("KDVTOPLAM");
+        line.discountRate1 = number("ISKONTO1");
+        line.discountRate2 = number("ISKONTO2");
+        lines.append(line);
+    }
+    return lines;
+}
+
+OrderTotals OrderSubmission::totals(const QList<OrderLine>& lines)
 {
     OrderTotals totals;
-    basket.first();
-    while (!basket.eof()) {
-        if (basket.field(QStringLiteral("ONAY")).asInteger() == 1) {
-            totals.goods += basket.field(QStringLiteral("STOKTOPLAM")).asFloat();
-            totals.lineDiscount += basket.field(QStringLiteral("ISK1TOPLAM")).asFloat() +
-                                   basket.field(QStringLiteral("ISK2TOPLAM")).asFloat();
-            if (basket.field(QStringLiteral("ORAN")).asFloat() > 0)
-                totals.vat += basket.field(QStringLiteral("KDVTOPLAM")).asFloat();
-        }
-        basket.next();
+    for (const OrderLine& line : lines) {
+        totals.goods += line.goods;
+        totals.lineDiscount += line.discount1 + line.discount2;
+        if (line.vatRate > 0)
+            totals.vat += line.vat;
     }
     return totals;
 }
@@ -165,31 +182,23 @@ void OrderSubmission::writeHeader(int customerId, int deliveryTypeId, const Orde
         throw std::runtime_error("Sipariş başlığı oluşturulamadı.");
 }
 
-void OrderSubmission::writeLines()
+void OrderSubmission::writeLines(const QList<OrderLine>& lines)
 {
-    Dataset& basket = *m_dm.BasketGet;
     Dataset& detail = *m_dm.SiparisDetail;
     Dataset& general = *m_dm.General;
     const QDate today = QDate::currentDate();
-    Basket::reopenApproved(m_dm);
-    basket.first();
     int lineNumber = 0;
-    while (!basket.eof()) {
+    for (const OrderLine& line : lines) {
         detail.close();
         auto set = [&](const char* name, const QVariant& value) {
             detail.param(QString::fromLatin1(name)).setValue(value);
         };
-        const int productId = basket.field(QStringLiteral("STOKID")).asInteger();
-        const double quantity = basket.field(QStringLiteral("MIKTAR")).asFloat();
-        const double netPrice = basket.field(QStringLiteral("KDVSIZFIYAT")).asFloat();
-        const double rate = basket.field(QStringLiteral("ORAN")).asFloat();
-        const double discount1 = basket.field(QStringLiteral("ISK1TOPLAM")).asFloat();
-        const double discount2 = basket.field(QStringLiteral("ISK2TOPLAM")).asFloat();
+        const double amount = line.netPrice * line.quantity;
 
         general.close();
         general.setSql(QStringLiteral(
             "SELECT BIRIMID,KATSAYI FROM STK_BIRIM WHERE STK_BIRIM.STOKID=:STKID AND STK_BIRIM.SIRANO=0"));
-        general.param(QStringLiteral("STKID")).setValue(productId);
+        general.param(QStringLiteral("STKID")).setValue(line.productId);
         general.open();
         const int unitId = general.isEmpty() ? 0 : general.fieldAt(0).asInteger();
         const double factor = general.isEmpty() ? 0.0 : general.fieldAt(1).asFloat();
@@ -199,30 +208,30 @@ void OrderSubmission::writeLines()
         set("@SIPFISID", m_headerId);
         set("@FISTAR", today);
         set("@KARTTIPI", QStringLiteral("S"));
-        set("@KARTID", productId);
+        set("@KARTID", line.productId);
         set("@BARKODID", -1);
-        set("@MIKTAR", quantity);
+        set("@MIKTAR", line.quantity);
         set("@BIRIMID", unitId);
         set("@BIRIM1KATSAYI", factor);
         set("@BIRIM2KATSAYI", factor);
         set("@BIRIM3KATSAYI", factor);
-        set("@FIYAT", netPrice);
-        set("@DFIYAT", netPrice);
+        set("@FIYAT", line.netPrice);
+        set("@DFIYAT", line.netPrice);
         set("@DOVIZID", 1);
         set("@KUR_YEREL", 1.0);
         set("@KUR_RAPOR", 1.0);
-        set("@TUTAR", netPrice * quantity);
-        set("@DTUTAR", netPrice * quantity);
-        set("@KDVORANI", rate);
-        set("@KDVMATRAHI", rate != 0 ? netPrice * quantity - (discount1 + discount2) : netPrice * quantity);
-        set("@KDVTUTARI", rate != 0 ? basket.field(QStringLiteral("KDVTOPLAM")).asFloat() : 0.0);
-        set("@ISKONTO1", basket.field(QStringLiteral("ISKONTO1")).asFloat());
-        set("@ISKONTO2", basket.field(QStringLiteral("ISKONTO2")).asFloat());
+        set("@TUTAR", amount);
+        set("@DTUTAR", amount);
+        set("@KDVORANI", line.vatRate);
+        set("@KDVMATRAHI", line.vatRate != 0 ? amount - (line.discount1 + line.discount2) : amount);
+        set("@KDVTUTARI", line.vatRate != 0 ? line.vat : 0.0);
+        set("@ISKONTO1", line.discountRate1);
+        set("@ISKONTO2", line.discountRate2);
         set("@ISKONTO3", 0.0);
         set("@ISKONTO4", 0.0);
         set("@ISKONTO5", 0.0);
-        set("@ISKONTO1TUTAR", discount1);
-        set("@ISKONTO2TUTAR", discount2);
+        set("@ISKONTO1TUTAR", line.discount1);
+        set("@ISKONTO2TUTAR", line.discount2);
         set("@ISKONTO3TUTAR", 0.0);
         set("@ISKONTO4TUTAR", 0.0);
         set("@ISKONTO5TUTAR", 0.0);
@@ -245,7 +254,6 @@ void OrderSubmission::writeLines()
         // left in the shared parameter would overwrite the line sent just before this one.
         set("@RETURNID", QVariant());
         detail.execProc();
-        basket.next();
     }
 }
 
@@ -270,21 +278,22 @@ OrderSubmission::Outcome OrderSubmission::submit(std::optional<int> deliveryType
 
     const int customerId = m_dm.Cari->field(QStringLiteral("ID")).asInteger();
     Connection& connection = *m_dm.ErpConnection;
-    // The approved lines are read inside the transaction: another client of the same customer
-    // may have sent them a moment ago.
+    // The approved lines are read once, inside the transaction (another client of the same
+    // customer may have sent them a moment ago), and that reading is the order: its totals, its
+    // lines and the lines removed from the basket.
     connection.beginTransaction();
     try {
-        Basket::reopenApproved(m_dm);
+        Basket::reopenApprovedForOrder(m_dm);
         if (m_dm.BasketGet->isEmpty()) {
             connection.rollbackTransaction();
             m_messages.showMessage(nothingApproved);
             Basket::reopen(m_dm); // the dealer sees the whole basket again, not an empty grid
             return Outcome::NothingApproved;
         }
-        Basket::recalculate(m_dm); // over the approved lines; ends on the full basket
+        const QList<OrderLine> lines = readLines(*m_dm.BasketGet);
+        Basket::recalculate(m_dm); // over the lines just read; ends on the full basket
         m_orderNumber = allocateOrderNumber(customerId);
-        const OrderTotals orderTotals = totals(*m_dm.BasketGet);
-        writeHeader(customerId, *deliveryTypeId, orderTotals);
+        writeHeader(customerId, *deliveryTypeId, totals(lines));
 
         // The note goes to the header this submission created, found by its id.
         Dataset& note_ = *m_dm.siparisonay;
@@ -294,13 +303,9 @@ OrderSubmission::Outcome OrderSubmission::submit(std::optional<int> deliveryType
         note_.param(QStringLiteral("ID")).setValue(m_headerId);
         note_.execSql();
 
-        writeLines();
-
-        Dataset& general = *m_dm.General;
-        general.close();
-        general.setSql(QStringLiteral("DELETE FROM KRT_BASKET WHERE CARIID=:CARIID AND ONAY=1"));
-        general.param(QStringLiteral("CARIID")).setValue(customerId);
-        general.execSql();
+        writeLines(lines);
+        for (const OrderLine& line : lines)
+            Basket::removeLine(m_dm, line.basketLineId);
         connection.commitTransaction();
     } catch (...) {
         // The original error is what the dealer must see; a failing rollback or reopen after it

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -7,6 +8,24 @@
 class Dataset;
 class MessageService;
 class TDM;
+
+// One approved basket line as the submission read it. The header totals, the order lines and
+// the basket clean-up all use these values, so a line that another computer of the customer
+// approves or adds meanwhile is neither sent nor removed: it waits in the basket.
+struct OrderLine
+{
+    int basketLineId = 0;
+    int productId = 0;
+    double quantity = 0;
+    double netPrice = 0;  // KDVSIZFIYAT
+    double vatRate = 0;   // ORAN
+    double goods = 0;     // STOKTOPLAM
+    double discount1 = 0; // ISK1TOPLAM
+    double discount2 = 0; // ISK2TOPLAM
+    double vat = 0;       // KDVTOPLAM
+    double discountRate1 = 0;
+    double discountRate2 = 0;
+};
 
 // Header totals over the approved basket lines; a null field counts as 0.
 struct OrderTotals
@@ -20,7 +39,7 @@ struct OrderTotals
 
 // "Sipariş Gönder": the approved basket lines become one sales order in the ERP (one header,
 // one line per approved line), the note is stored on that header, and the sent lines leave the
-// basket. From the recalculation to the basket clean-up everything runs in one database
+// basket. From reading the approved lines to the basket clean-up everything runs in one database
 // transaction, so a failure leaves neither a partial order nor a changed basket.
 class OrderSubmission
 {
@@ -43,7 +62,9 @@ public:
     QString orderNumber() const { return m_orderNumber; }
     int headerId() const { return m_headerId; }
 
-    static OrderTotals totals(Dataset& basket);
+    // The lines of the open basket dataset, from its first row.
+    static QList<OrderLine> readLines(Dataset& basket);
+    static OrderTotals totals(const QList<OrderLine>& lines);
     // The number after the last one with this prefix: four digits while they suffice, more after
     // 9999 so that numbers never repeat. Throws std::runtime_error when the part after the prefix
     // is not a number or the result does not fit the 15-character order number.
@@ -54,7 +75,7 @@ public:
 private:
     QString allocateOrderNumber(int customerId);
     void writeHeader(int customerId, int deliveryTypeId, const OrderTotals& totals);
-    void writeLines();
+    void writeLines(const QList<OrderLine>& lines);
 
     TDM& m_dm;
     MessageService& m_messages;

@@ -19,8 +19,12 @@ bool passesNumericTest(const QString& text)
 
 double toNumber(const QString& text, const QLocale& locale)
 {
+    // The locale's group separator is not accepted: on Turkish settings "2.500" would otherwise
+    // become two thousand five hundred instead of being refused.
+    QLocale conversion = locale;
+    conversion.setNumberOptions(conversion.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = locale.toDouble(text.trimmed(), &ok);
+    const double value = conversion.toDouble(text.trimmed(), &ok);
     if (!ok)
         throw std::invalid_argument(QStringLiteral("'%1' geçerli bir sayı değil").arg(text).toStdString());
     return value;

@@ -12,8 +12,8 @@ namespace QuantityText {
 // optional exponent, and nothing after that. The empty text, spaces and a lone sign fail.
 bool passesNumericTest(const QString& text);
 
-// The locale's conversion of a text that passed the test; throws std::invalid_argument with the
-// conversion's message when the locale rejects it.
+// The locale's conversion of a text that passed the test, without group separators; throws
+// std::invalid_argument with the conversion's message when the locale rejects it.
 double toNumber(const QString& text, const QLocale& locale = QLocale());
 
 } // namespace QuantityText

@@ -40,10 +40,24 @@ bool AdvertisementTile::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_picture && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
         m_picture->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        m_clickRunning = true;
         emit pictureClicked(m_productId);
+        m_clickRunning = false;
+        if (m_released)
+            deleteLater();
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void AdvertisementTile::release()
+{
+    hide();
+    m_released = true;
+    // A deferred deletion alone is not enough: the modal dialog's own event loop would carry it
+    // out while this tile's click handler is still waiting for the dialog to close.
+    if (!m_clickRunning)
+        deleteLater();
 }
 
 AdvertisementColumn::AdvertisementColumn(QWidget* parent) : QWidget(parent)
@@ -59,22 +73,25 @@ QString AdvertisementColumn::cacheFile(const QString& cacheFolder, int productId
 void AdvertisementColumn::removeTiles()
 {
     for (AdvertisementTile* tile : std::as_const(m_tiles))
-        delete tile;
+        tile->release();
     m_tiles.clear();
 }
 
 void AdvertisementColumn::build(Dataset& rows, const QString& cacheFolder)
 {
     removeTiles();
-    rows.first();
-    int i = 1;
-    while (!rows.eof()) {
+    for (rows.first(); !rows.eof(); rows.next()) {
         const int productId = rows.field(QStringLiteral("STOKID")).asInteger();
         const QString file = cacheFile(cacheFolder, productId);
-        // A cached picture is never rewritten: the blob travels once per computer.
-        if (!QFileInfo::exists(file)) {
-            QSaveFile out(file);
+        // A cached picture is never rewritten: the blob travels once per computer. An empty file
+        // holds no picture (an earlier release kept empty pictures): it counts as not cached.
+        const QFileInfo cached(file);
+        if (!cached.exists() || cached.size() == 0) {
             const QByteArray picture = rows.field(QStringLiteral("PIC")).value().toByteArray();
+            // A row without a picture is left out; cached empty, it would fail every later build.
+            if (picture.isEmpty())
+                continue;
+            QSaveFile out(file);
             if (!out.open(QIODevice::WriteOnly) || out.write(picture) != picture.size() || !out.commit())
                 throw std::runtime_error(QStringLiteral("%1 yazılamadı.").arg(file).toStdString());
         }
@@ -83,12 +100,11 @@ void AdvertisementColumn::build(Dataset& rows, const QString& cacheFolder)
             throw std::runtime_error(QStringLiteral("%1 resmi yüklenemedi.").arg(file).toStdString());
         auto* tile =
             new AdvertisementTile(productId, picture, rows.field(QStringLiteral("DETAIL")).asString(), this);
-        tile->move(TileLeft, height() + i * AdvertisementTile::TileHeight);
+        // Stacked below the column's lower edge, one tile height apart.
+        tile->move(TileLeft, height() + (m_tiles.size() + 1) * AdvertisementTile::TileHeight);
         tile->show();
         connect(tile, &AdvertisementTile::pictureClicked, this, &AdvertisementColumn::tileClicked);
         m_tiles.append(tile);
-        rows.next();
-        ++i;
     }
 }
 

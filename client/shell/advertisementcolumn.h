@@ -21,6 +21,11 @@ public:
     QLabel* picture() const { return m_picture; }
     QLabel* caption() const { return m_caption; }
 
+    // Hides the tile and deletes it once control is back in the event loop; a tile whose click
+    // is still being handled (the inspection dialog opened from it is modal, and a column build
+    // may come due meanwhile) goes only after that handling has returned.
+    void release();
+
 signals:
     void pictureClicked(int productId);
 
@@ -31,6 +36,8 @@ private:
     int m_productId;
     QLabel* m_picture;
     QLabel* m_caption;
+    bool m_clickRunning = false;
+    bool m_released = false;
 };
 
 // The column of advertised products at the right edge of the main window's client panel. A
@@ -47,8 +54,8 @@ public:
 
     explicit AdvertisementColumn(QWidget* parent = nullptr);
 
-    // rows must be open; it is walked from its first row. Throws when a picture cannot be kept
-    // or loaded.
+    // rows must be open; it is walked from its first row. A row without a picture gets no tile
+    // and nothing in the cache. Throws when a picture cannot be kept or loaded.
     void build(Dataset& rows, const QString& cacheFolder);
     void removeTiles();
     void scrollStep();

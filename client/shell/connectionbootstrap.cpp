@@ -117,16 +117,29 @@ void ConnectionBootstrap::prepareDirectory()
     m_directory->setConnectionString(settings.connectionString());
 }
 
-void ConnectionBootstrap::applyErpRoute()
+void ConnectionBootstrap::openErpSession(const QString& connectionString)
 {
+    Connection* erp = m_dm->ErpConnection;
+    // The provider refuses a new string on an open session ("Operation is not allowed when the
+    // object is open."): when the route changed since the last activation (the directory
+    // answered then and not now, or the other way round) the session is closed first, without
+    // the data module's reopening, which would bring the old route back. The same string
+    // changes nothing and an open session stays open.
+    if (erp->isOpen() && erp->connectionString() != connectionString) {
+        const bool reopens = erp->reopensAfterDisconnect();
+        erp->setReopenAfterDisconnect(false);
+        erp->close();
+        erp->setReopenAfterDisconnect(reopens);
+    }
     // Which engine stands behind the provider is the installation's; it can only change while
     // the session is closed.
-    Connection* erp = m_dm->ErpConnection;
-    if (erp->isOpen())
-        return;
-    const EngineRoute route = InstallationSettings().erpRoute();
-    if (!sameRoute(erp->engineRoute(), route))
-        erp->setEngineRoute(route);
+    if (!erp->isOpen()) {
+        const EngineRoute route = InstallationSettings().erpRoute();
+        if (!sameRoute(erp->engineRoute(), route))
+            erp->setEngineRoute(route);
+    }
+    erp->setConnectionString(connectionString);
+    erp->open();
 }
 
 ConnectionBootstrap::DirectoryRow ConnectionBootstrap::readDirectoryRow()
@@ -167,19 +180,14 @@ void ConnectionBootstrap::connectFromDirectory(const DirectoryRow& row)
         catalog = ini.readString(QStringLiteral("SQL"), QStringLiteral("Data"));
         source = ini.readString(QStringLiteral("SQL"), QStringLiteral("Server"));
     }
-    applyErpRoute();
-    m_dm->ErpConnection->setConnectionString(
-        erpConnectionString(password, user, catalog, source, Platform::computerName()));
-    m_dm->ErpConnection->open();
+    openErpSession(erpConnectionString(password, user, catalog, source, Platform::computerName()));
 }
 
 void ConnectionBootstrap::connectFromFallback()
 {
     const FallbackSettings fallback = InstallationSettings().fallback();
-    applyErpRoute();
-    m_dm->ErpConnection->setConnectionString(erpConnectionString(
-        fallback.password, fallback.user, fallback.database, fallback.dataSource, Platform::computerName()));
-    m_dm->ErpConnection->open();
+    openErpSession(erpConnectionString(fallback.password, fallback.user, fallback.database,
+                                       fallback.dataSource, Platform::computerName()));
 }
 
 ConnectionBootstrap::Outcome ConnectionBootstrap::run()

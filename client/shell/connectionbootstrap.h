@@ -57,7 +57,7 @@ private:
     void connectFromDirectory(const DirectoryRow& row);
     void connectFromFallback();
     Outcome checkRelease();
-    void applyErpRoute();
+    void openErpSession(const QString& connectionString);
     void prepareDirectory();
 
     TDM* m_dm;

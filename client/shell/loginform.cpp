@@ -44,6 +44,12 @@ QFont tahoma(int pixels, bool bold = false, bool italic = false)
     return font;
 }
 
+// The signed-in session goes on; only the remembering failed (the per-user key cannot be read
+// or made), and the dealer must know that the next start will ask for the password.
+const QString PasswordNotRemembered =
+    QStringLiteral("Şifreniz bu bilgisayarda güvenli olarak saklanamadığı için hatırlanmayacaktır. "
+                   "Bir sonraki girişte şifrenizi yeniden yazınız.");
+
 bool isEnter(QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -406,12 +412,11 @@ void TLoginForm::signIn()
     LoginSettings settings;
     settings.setCustomerCode(KodEdit->text());
     settings.setUserSlotIndex(userSlotIndex());
-    if (HatirlaCheck->isChecked()) {
-        settings.setRemembersPassword(true);
-        settings.setRememberedPassword(SifreEdit->text());
-    } else {
-        settings.setRemembersPassword(false);
-        settings.clearRememberedPassword();
+    if (!HatirlaCheck->isChecked()) {
+        settings.forgetPassword();
+    } else if (!settings.rememberPassword(SifreEdit->text())) {
+        HatirlaCheck->setChecked(false);
+        Messages().showMessage(PasswordNotRemembered);
     }
 
     B2BMain->refreshBasketCount();

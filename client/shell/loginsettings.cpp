@@ -5,6 +5,8 @@
 #include "programfolder.h"
 #include "radix64.h"
 
+#include <stdexcept>
+
 namespace {
 
 const QByteArray Purpose("b2bclient:Login.ini/UserInfo/MyPass");
@@ -72,14 +74,26 @@ QString LoginSettings::rememberedPassword() const
     return passwordFromStored(IniFile(m_path).readString(UserInfo, QStringLiteral("MyPass")));
 }
 
-void LoginSettings::setRememberedPassword(const QString& password)
+bool LoginSettings::rememberPassword(const QString& password)
 {
-    IniFile(m_path).writeString(UserInfo, QStringLiteral("MyPass"), protectedForm(password));
+    QString stored;
+    try {
+        stored = protectedForm(password);
+    } catch (const std::runtime_error&) {
+        forgetPassword();
+        return false;
+    }
+    IniFile ini(m_path);
+    ini.writeString(UserInfo, QStringLiteral("RememberPass"), QStringLiteral("1"));
+    ini.writeString(UserInfo, QStringLiteral("MyPass"), stored);
+    return true;
 }
 
-void LoginSettings::clearRememberedPassword()
+void LoginSettings::forgetPassword()
 {
-    IniFile(m_path).writeString(UserInfo, QStringLiteral("MyPass"), QString());
+    IniFile ini(m_path);
+    ini.writeString(UserInfo, QStringLiteral("RememberPass"), QStringLiteral("0"));
+    ini.writeString(UserInfo, QStringLiteral("MyPass"), QString());
 }
 
 QString LoginSettings::protectedForm(const QString& password)

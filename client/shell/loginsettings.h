@@ -36,9 +36,13 @@ public:
 
     // The password read back from MyPass; empty when none can be read.
     QString rememberedPassword() const;
-    // Protected form of the password; an empty password writes an empty value.
-    void setRememberedPassword(const QString& password);
-    void clearRememberedPassword();
+    // The password is protected first; then RememberPass = "1" and MyPass = its protected form
+    // (empty for an empty password). When the password cannot be protected nothing of it is kept
+    // (RememberPass "0", MyPass empty), so the file never pairs the flag with an older password;
+    // the answer is then false.
+    bool rememberPassword(const QString& password);
+    // RememberPass = "0" and MyPass empty.
+    void forgetPassword();
 
     // The MyPass value of a password, and the password of a MyPass value (either form).
     static QString protectedForm(const QString& password);

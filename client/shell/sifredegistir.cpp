@@ -6,6 +6,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,6 +77,15 @@ bool TSifreDegistir::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TSifreDegistir::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // The dialog is reused for every showing: however it goes (Onayla, İptal, Escape, the window
+    // being closed), the typed passwords must not wait in it for the next one.
+    if (!event->spontaneous())
+        clearBoxes();
 }
 
 void TSifreDegistir::clearBoxes()

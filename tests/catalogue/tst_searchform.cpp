@@ -1,18 +1,21 @@
 // The product search screen, the inspection dialog and the floating basket panel on a stand-in,
 // driven through their controls on the offscreen platform.
-#include "exampleproduct.h"
 #include "advertisementpicture.h"
 #include "basketpanel.h"
 #include "datagrid.h"
+#include "exampleproduct.h"
 #include "gridview.h"
 #include "pictureshow.h"
 #include "scriptedmessageservice.h"
 #include "searchform.h"
 #include "shellservices.h"
+#include "skincontroller.h"
 #include "standinsession.h"
 #include "stokincele.h"
 #include "uppercaseedit.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
 
 namespace {
 
@@ -57,6 +61,38 @@ QStringList parameters(Dataset* d, int count)
         values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
     }
     return values;
+}
+
+// Relative luminance of a colour, as the contrast rules for text define it.
+double luminance(QRgb rgb)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+// The contrast of the text drawn in the area against the area's background (its most frequent
+// colour): 1 for no text, 21 for black on white.
+double textContrast(const QImage& shot, const QRect& area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            std::tie(background, most) = std::pair(it.key(), it.value());
+    const double back = luminance(background);
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double text = luminance(it.key());
+        best = std::max(best, (std::max(text, back) + 0.05) / (std::min(text, back) + 0.05));
+    }
+    return best;
 }
 
 } // namespace
@@ -137,6 +173,22 @@ private slots:
         QCOMPARE(form->grid()->summaryText("KOD"), QString("1"));
     }
 
+    // Pasted text goes through the same Turkish rule as typed text, in every upper-case box.
+    void pastedTextIsUpperCasedTheTurkishWay()
+    {
+        for (UpperCaseEdit* box : {form->searchBox(), form->oemCodeBox(), form->productNameBox()}) {
+            QApplication::clipboard()->setText("ıi balata şç");
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(box->text(), QString("Iİ BALATA ŞÇ"));
+            box->setCursorPosition(2);
+            QApplication::clipboard()->setText("ön ");
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(box->text(), QString("IİÖN  BALATA ŞÇ"));
+            QCOMPARE(box->cursorPosition(), 5);
+        }
+    }
+
     void wordSearchSendsEveryPiece_data()
     {
         QTest::addColumn<QString>("text");
@@ -193,6 +245,49 @@ private slots:
                  (QStringList{"Marka:" + brands->itemText(1), "", "", "Oem3:0123", "", "", "", "Kod:TST",
                               "Ad:  "}));
         QCOMPARE(DM->categorysearch->param("@carigrupid").asInteger(), customer);
+    }
+
+    // The procedure of the criteria search fails: the error is shown and the grid keeps the
+    // result it showed, with its set still the active one.
+    void failedCriteriaSearchKeepsTheGrid()
+    {
+        search("TST-118");
+        QCOMPARE(form->grid()->rowCount(), 1);
+        const QVariantMap name{{"N", "stoksearchCATEGORY"}};
+        const QString body = s->scalar("SELECT BODY FROM STANDIN_PROCEDURES WHERE NAME=:N", name).toString();
+        s->exec("UPDATE STANDIN_PROCEDURES SET BODY='SELECT * FROM KATEGORI_YOK' WHERE NAME=:N", name);
+        QTest::keyClicks(form->productCodeBox(), "tst");
+        QTest::mouseClick(form->criteriaSearchButton(), Qt::LeftButton);
+        s->exec("UPDATE STANDIN_PROCEDURES SET BODY=:B WHERE NAME=:N",
+                {{"B", body}, {"N", "stoksearchCATEGORY"}});
+
+        QCOMPARE(messages->shown.size(), 1);
+        QCOMPARE(messages->shown.constFirst().kind, QString("error"));
+        QVERIFY2(messages->lastText().contains("KATEGORI_YOK"), qPrintable(messages->lastText()));
+        QCOMPARE(form->activeResultSet(), DM->TESTARA);
+        QCOMPARE(form->grid()->rowCount(), 1);
+        QCOMPARE(form->grid()->cellText(0, "KOD"), ExampleProduct::Code);
+        QCOMPARE(form->selectedProduct(), DM->TESTARA);
+    }
+
+    // The grid menu's opening handler runs under the handler guard: a result without the picture
+    // name shows the error box instead of escaping into the event loop.
+    void gridMenuOpeningIsGuarded()
+    {
+        const QVariantMap name{{"N", "stoksearch"}};
+        const QString body = s->scalar("SELECT BODY FROM STANDIN_PROCEDURES WHERE NAME=:N", name).toString();
+        s->exec("UPDATE STANDIN_PROCEDURES SET BODY='SELECT 1 AS ID, ''X'' AS KOD' WHERE NAME=:N", name);
+        DM->TESTARA->close();
+        DM->TESTARA->param("@carigrupid").setValue(customer);
+        DM->TESTARA->param("@SFIELD").setValue(QString("X"));
+        DM->TESTARA->open();
+        s->exec("UPDATE STANDIN_PROCEDURES SET BODY=:B WHERE NAME=:N", {{"B", body}, {"N", "stoksearch"}});
+        QCOMPARE(form->selectedProduct(), DM->TESTARA);
+
+        emit form->gridMenu()->aboutToShow();
+        QCOMPARE(messages->shown.size(), 1);
+        QCOMPARE(messages->shown.constFirst().kind, QString("error"));
+        QVERIFY2(messages->lastText().contains("PROGRAM_ADI"), qPrintable(messages->lastText()));
     }
 
     void everySearchFormatsItsResult()
@@ -273,6 +368,44 @@ private slots:
         QCOMPARE(form->advertisementMedia()->field("ID").asInteger(), ids[0].toInt());
         QTest::mouseClick(form->advertisementPicture()->nextButton(), Qt::LeftButton);
         QCOMPARE(form->advertisementMedia()->field("ID").asInteger(), ids[1].toInt());
+    }
+
+    // The read-only fields of the inspection dialog, the price the dealer orders at among them,
+    // read at full contrast in every skin, like the skin's own text (never pale as if disabled),
+    // and whole.
+    void inspectionFieldsReadAtFullContrastInEverySkin()
+    {
+        search(ExampleProduct::Code);
+        const QString sheetBefore = qApp->styleSheet();
+        const QPalette paletteBefore = QApplication::palette();
+        SkinController skins;
+        QStringList weak;
+        int measured = 0;
+        whenDialogShows([&](TStokIncele* d) {
+            for (const QString& skin : SkinController::skinNames()) {
+                QVERIFY(skins.setSkinName(skin));
+                QCoreApplication::processEvents(); // as the dealer sees it: the layout follows the texts
+                const QImage shot = d->grab().toImage();
+                for (QLabel* field : {d->codeLabel(), d->nameLabel(), d->brandLabel(), d->priceLabel(),
+                                      d->oemLabel(), d->discountLabel(), d->netPriceLabel()}) {
+                    if (field->text().isEmpty())
+                        continue;
+                    ++measured;
+                    const double contrast =
+                        textContrast(shot, QRect(field->mapTo(d, QPoint(0, 0)), field->size()));
+                    if (contrast < 7)
+                        weak << QString("%1/%2: %3").arg(skin, field->objectName()).arg(contrast, 0, 'f', 1);
+                    // One line, whole: a price cut in two cannot be read either.
+                    if (!field->wordWrap() && field->width() < field->sizeHint().width())
+                        weak << QString("%1/%2: cut").arg(skin, field->objectName());
+                }
+            }
+        });
+        QTest::mouseClick(form->detailsButton(), Qt::LeftButton);
+        qApp->setStyleSheet(sheetBefore);
+        QApplication::setPalette(paletteBefore);
+        QVERIFY(measured >= 6 * SkinController::skinNames().size());
+        QVERIFY2(weak.isEmpty(), qPrintable(weak.join("; ")));
     }
 
     void advertisementClickOpensTheAdvertisedProduct()

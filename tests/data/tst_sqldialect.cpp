@@ -23,6 +23,10 @@ private slots:
                                       << "SELECT GET_ISKONTOLU_FIYAT(1,2,3,4,5,6), X.Y FROM X";
         QTest::newRow("table hints") << "SELECT * FROM STOK WITH (NOLOCK) JOIN KDV WITH(NOLOCK, READPAST) ON 1=1"
                                      << "SELECT * FROM STOK  JOIN KDV  ON 1=1";
+        QTest::newRow("update lock hints")
+            << "SELECT DISTINCT\r\n KRT_BASKET.ID\r\nFROM KRT_BASKET WITH (UPDLOCK, ROWLOCK)\r\nLEFT JOIN "
+               "STOK on 1=1"
+            << "SELECT DISTINCT\r\n KRT_BASKET.ID\r\nFROM KRT_BASKET \r\nLEFT JOIN STOK on 1=1";
         QTest::newRow("cte is kept") << "WITH CTE (A) AS (SELECT 1) SELECT * FROM CTE"
                                      << "WITH CTE (A) AS (SELECT 1) SELECT * FROM CTE";
         QTest::newRow("isnull function") << "SELECT ISNULL(A,0) FROM T WHERE B ISNULL"

@@ -40,12 +40,36 @@ private slots:
         QCOMPARE(QuantityText::passesNumericTest(text), passes);
     }
 
-    void localeConversionRejectsPointDecimalsOnTurkishSettings()
+    // On Turkish settings the point is the group separator: only whole numbers get through both
+    // steps, and a point is refused, never read as thousands.
+    void localeConversion_data()
     {
-        QCOMPARE(QuantityText::toNumber("3"), 3.0);
-        QCOMPARE(QuantityText::toNumber("  +12"), 12.0);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, QuantityText::toNumber("2.5"));
-        QCOMPARE(QuantityText::toNumber("2.5", QLocale::c()), 2.5);
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<double>("number"); // NaN: refused
+        const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+        const double refused = qQNaN();
+        QTest::newRow("whole") << "3" << turkish << 3.0;
+        QTest::newRow("spaces and sign") << "  +12" << turkish << 12.0;
+        QTest::newRow("negative") << "-2" << turkish << -2.0;
+        QTest::newRow("exponent") << "1e3" << turkish << 1000.0;
+        QTest::newRow("point decimal") << "2.5" << turkish << refused;
+        QTest::newRow("point as thousands") << "2.500" << turkish << refused;
+        QTest::newRow("one thousand") << "1.000" << turkish << refused;
+        QTest::newRow("point and exponent") << "2.500e1" << turkish << refused;
+        QTest::newRow("point decimal, point locale") << "2.5" << QLocale::c() << 2.5;
+        QTest::newRow("three places, point locale") << "2.500" << QLocale::c() << 2.5;
+    }
+    void localeConversion()
+    {
+        QFETCH(QString, text);
+        QFETCH(QLocale, locale);
+        QFETCH(double, number);
+        QVERIFY(QuantityText::passesNumericTest(text));
+        if (qIsNaN(number))
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, QuantityText::toNumber(text, locale));
+        else
+            QCOMPARE(QuantityText::toNumber(text, locale), number);
     }
 
     void addsIncreasesChangesAndDeletesLines()
@@ -95,6 +119,7 @@ private slots:
         QCOMPARE(entry.addProduct(product, "2,5"), BasketLineEntry::Result::NotNumeric);
         QCOMPARE(messages.lastText(), QString("Lütfen Miktar Alanına Sayısal Değer Yazınız"));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, entry.addProduct(product, "2.5"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, entry.addProduct(product, "2.500"));
         QCOMPARE(s.scalar("SELECT MIKTAR FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}}).toDouble(), 5.0);
 
         // Change quantity: a bad answer asks again; a cancelled prompt answers its "1".

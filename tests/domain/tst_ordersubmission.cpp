@@ -206,6 +206,53 @@ private slots:
         QVERIFY(!s.dm().ErpConnection->inTransaction());
     }
 
+    // Another computer of the same customer writes to the basket while this submission runs; on
+    // the stand-in a trigger makes that write at the named moment, as a second session would on
+    // the server. The order is exactly the lines read at its start: the other computer's line is
+    // neither sent, nor counted in the header, nor removed from the basket.
+    void anotherComputersLineWaitsInTheBasket_data()
+    {
+        QTest::addColumn<QString>("otherComputer");
+        QTest::newRow("approved after the lines were read")
+            << "CREATE TRIGGER other_computer AFTER INSERT ON SIP_HAR BEGIN "
+               "UPDATE KRT_BASKET SET ONAY=1 WHERE CARIID=%1 AND STOKID=%2; END";
+        QTest::newRow("added after the totals")
+            << "CREATE TRIGGER other_computer AFTER INSERT ON SIPARIS BEGIN "
+               "UPDATE KRT_BASKET SET ONAY=1 WHERE CARIID=%1 AND STOKID=%2; END";
+        QTest::newRow("new line after the totals")
+            << "CREATE TRIGGER other_computer AFTER INSERT ON SIPARIS BEGIN "
+               "DELETE FROM KRT_BASKET WHERE CARIID=%1 AND STOKID=%2; "
+               "INSERT INTO KRT_BASKET (STOKID, CARIID, MIKTAR, FIYAT, TUTAR, ONAY, BEKLET) "
+               "VALUES (%2, %1, 1, 10, 10, 1, 0); END";
+    }
+    void anotherComputersLineWaitsInTheBasket()
+    {
+        QFETCH(QString, otherComputer);
+        StandInSession s;
+        ScriptedMessageService messages;
+        const Example e = prepareExample(s);
+        const int customer = s.dealer().id;
+        addToBasket(s, messages, e.productId, 118, "2");
+        addToBasket(s, messages, e.plainProductId, 10, "1");
+        setApproval(s, e.plainProductId, 0);
+        s.exec(otherComputer.arg(customer).arg(e.plainProductId));
+
+        OrderSubmission submission(s.dm(), messages);
+        QCOMPARE(submission.submit(e.deliveryTypeId, QString()), OrderSubmission::Outcome::Sent);
+
+        const QVariantMap header{{"ID", submission.headerId()}};
+        QCOMPARE(s.scalar("SELECT group_concat(KARTID) FROM SIP_HAR WHERE FISID=:ID", header).toString(),
+                 QString::number(e.productId));
+        QCOMPARE(s.scalar("SELECT STOKTOPLAM FROM SIPARIS WHERE ID=:ID", header).toDouble(), 200.0);
+        QCOMPARE(s.scalar("SELECT SUM(TUTAR) FROM SIP_HAR WHERE FISID=:ID", header).toDouble(), 200.0);
+        QCOMPARE(s.scalar("SELECT GENELTOPLAM FROM SIPARIS WHERE ID=:ID", header).toDouble(), 207.0);
+        // The sent line left the basket; the other computer's line waits there, approved.
+        QCOMPARE(s.scalar("SELECT group_concat(STOKID || ':' || ONAY) FROM KRT_BASKET WHERE CARIID=:C",
+                          {{"C", customer}})
+                     .toString(),
+                 QString("%1:1").arg(e.plainProductId));
+    }
+
     void orderNumbers_data()
     {
         QTest::addColumn<QString>("last");

@@ -106,6 +106,17 @@ private:
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // Another window comes over the login and goes; the login becomes active again.
+    static void activateLoginAgain()
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.close();
+        LoginForm->activateWindow();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -363,6 +374,61 @@ private slots:
         QCOMPARE(m_fixture->endRequests, 0);
     }
 
+    // The route changes between two activations while the ERP session is open: the session is
+    // closed and opened on the new route, and that activation still sets the titles and checks
+    // the release.
+    void routeChangesWhileTheSessionIsOpen_data()
+    {
+        QTest::addColumn<QString>("firstCatalog");
+        QTest::addColumn<QString>("laterCatalog");
+        QTest::addColumn<double>("laterVersion");
+        QTest::addColumn<QString>("expectedTitle");
+        QTest::addColumn<QStringList>("expectedMessages");
+        QTest::addColumn<int>("expectedEnds");
+        // The directory's ERP answered at the first activation and not at the later one.
+        QTest::newRow("directory to fallback")
+            << "velmora"
+            << "missing" << 2.8 << "Velmora Ruv B2B v2,72"
+            << QStringList{QStringLiteral(
+                   "Güncelleştirme programı mevcut değil. Lütfen Velmora Ruv yetkilisi "
+                   "ile iletişime geçiniz.")}
+            << 1;
+        // The other way round: the directory's ERP is back at the later activation.
+        QTest::newRow("fallback to directory")
+            << "missing"
+            << "velmora" << 2.7 << "Velmora Ruv B2B v2,7" << QStringList() << 0;
+    }
+    void routeChangesWhileTheSessionIsOpen()
+    {
+        QFETCH(QString, firstCatalog);
+        QFETCH(QString, laterCatalog);
+        QFETCH(double, laterVersion);
+        QFETCH(QString, expectedTitle);
+        QFETCH(QStringList, expectedMessages);
+        QFETCH(int, expectedEnds);
+        createDirectoryTable(QStringLiteral("DOUBLE"), 2.72, firstCatalog);
+        m_fixture->startClient();
+        m_fixture->showLogin();
+        QVERIFY(DM->ErpConnection->isOpen());
+        const QString firstRoute = DM->ErpConnection->connectionString();
+        QCOMPARE(firstRoute,
+                 firstCatalog == QLatin1String("velmora") ? directoryErpString() : fallbackErpString());
+        QVERIFY(m_fixture->messages.shown.isEmpty());
+
+        createDirectoryTable(QStringLiteral("DOUBLE"), laterVersion, laterCatalog);
+        activateLoginAgain();
+        QTRY_VERIFY(DM->ErpConnection->connectionString() != firstRoute ||
+                    !m_fixture->messages.shown.isEmpty());
+
+        QCOMPARE(m_fixture->messages.texts(), expectedMessages);
+        QCOMPARE(DM->ErpConnection->connectionString(),
+                 laterCatalog == QLatin1String("velmora") ? directoryErpString() : fallbackErpString());
+        QVERIFY(DM->ErpConnection->isOpen());
+        QCOMPARE(LoginForm->windowTitle(), expectedTitle);
+        QCOMPARE(B2BMain->windowTitle(), expectedTitle);
+        QCOMPARE(m_fixture->endRequests, expectedEnds);
+    }
+
     void repeatedActivationKeepsTheSession()
     {
         m_fixture->startClient();
@@ -372,13 +438,7 @@ private slots:
         const int directorySessions = directory->openCount();
         QCOMPARE(directorySessions, 2); // the directory row, then the release check
 
-        // Another window comes over the login and goes; the login is active again.
-        QWidget other;
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        other.close();
-        LoginForm->activateWindow();
+        activateLoginAgain();
         QVERIFY(QTest::qWaitForWindowActive(LoginForm));
 
         QTRY_COMPARE(directory->openCount(), 2 * directorySessions);

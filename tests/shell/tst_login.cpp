@@ -12,7 +12,9 @@
 #include "toolbarbutton.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -267,6 +269,44 @@ private slots:
             DataProtection().unprotect(Radix64::decodeBytes(stored), "b2bclient:Login.ini/UserInfo/MyPass");
         QVERIFY(plain.has_value());
         QCOMPARE(QString::fromUtf8(*plain), password);
+    }
+
+    // The per-user key cannot be read, so the password cannot be protected: the file keeps no
+    // password at all (not the flag beside an older one), the dealer is told in Turkish, and the
+    // login goes on.
+    void passwordThatCannotBeProtectedIsNotRemembered()
+    {
+        f().stopClient();
+        IniFile ini(f().loginIni());
+        ini.writeString(QStringLiteral("CariKod"), QStringLiteral("Kod"), ShellFixture::dealer().code);
+        ini.writeString(QStringLiteral("UserInfo"), QStringLiteral("RememberPass"), QStringLiteral("1"));
+        ini.writeString(QStringLiteral("UserInfo"), QStringLiteral("MyPass"), Radix64::encode("eskiSifre"));
+        const QString keyFile = DataProtection::defaultKeyFile();
+        QVERIFY(QDir().mkpath(QFileInfo(keyFile).absolutePath()));
+        QFile key(keyFile);
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        key.write("bozuk");
+        key.close();
+        f().startClient();
+        f().showLogin();
+        QCOMPARE(LoginForm->SifreEdit->text(), QStringLiteral("eskiSifre"));
+
+        f().signInAsDealer(true);
+        QVERIFY(LoginForm->signedIn());
+        QCOMPARE(f().messages.texts(),
+                 QStringList{QStringLiteral("Şifreniz bu bilgisayarda güvenli olarak saklanamadığı için "
+                                            "hatırlanmayacaktır. Bir sonraki girişte şifrenizi yeniden "
+                                            "yazınız.")});
+        QCOMPARE(ini.readString(QStringLiteral("UserInfo"), QStringLiteral("RememberPass")),
+                 QStringLiteral("0"));
+        QCOMPARE(ini.readString(QStringLiteral("UserInfo"), QStringLiteral("MyPass")), QString());
+        QCOMPARE(ini.readString(QStringLiteral("CariKod"), QStringLiteral("Kod")),
+                 ShellFixture::dealer().code);
+        QVERIFY(B2BMain->Timer1->isActive()); // the basket count follows as after every login
+
+        restart();
+        QCOMPARE(LoginForm->SifreEdit->text(), QString());
+        QVERIFY(!LoginForm->HatirlaCheck->isChecked());
     }
 
     void rememberClickWritesAtOnce()

@@ -21,6 +21,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPointer>
 #include <QTest>
@@ -212,6 +213,8 @@ private slots:
         for (int step = 0; step < 100; ++step)
             B2BMain->Timer2Timer();
         B2BMain->Timer3Timer();
+        QVERIFY(firstBuild->isHidden());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(firstBuild.isNull());
         QCOMPARE(column()->tiles().size(), 2);
         QCOMPARE(column()->tiles().constLast()->y(), column()->height() + 2 * 270);
@@ -229,6 +232,72 @@ private slots:
         QCOMPARE(f().messages.shown.constFirst().kind, QStringLiteral("error"));
         QVERIFY(B2BMain->Timer3->isActive());
         QCOMPARE(B2BMain->Timer3->interval(), 900000);
+    }
+
+    // A row whose picture is null or empty gets neither a tile nor a cache file, at every build;
+    // the rows after it get theirs, stacked without a gap. An empty file that an earlier release
+    // left in the cache holds no picture and is written anew.
+    void rowWithoutPictureIsLeftOut()
+    {
+        advertise(3);
+        f().erpExec(QStringLiteral("UPDATE KRT_PARAMETRE SET PIC=NULL WHERE STOKID=1"));
+        f().erpExec(QStringLiteral("UPDATE KRT_PARAMETRE SET PIC=X'' WHERE STOKID=2"));
+        QFile stale(cacheFile(3));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+
+        for (int build = 1; build <= 2; ++build) {
+            fire(B2BMain->Timer3);
+            QCOMPARE(column()->tiles().size(), 1);
+            QCOMPARE(column()->tiles().constFirst()->productId(), 3);
+            QCOMPARE(column()->tiles().constFirst()->y(), column()->height() + 270);
+            QVERIFY(!QFile::exists(cacheFile(1)));
+            QVERIFY(!QFile::exists(cacheFile(2)));
+            QVERIFY(QFileInfo(cacheFile(3)).size() > 0);
+        }
+        QVERIFY(f().messages.shown.isEmpty());
+    }
+
+    // The 15-minute build comes due while the inspection dialog opened from a tile is still up:
+    // the tiles are replaced, but the clicked one lives until its click handler has returned.
+    void rebuildWhileTheTilesDialogIsOpen()
+    {
+        advertise(2);
+        f().signInAsDealer();
+        B2BMain->Timer3Timer();
+        const QPointer<AdvertisementTile> clicked = column()->tiles().constFirst();
+        const QPointer<AdvertisementTile> other = column()->tiles().constLast();
+
+        QPointer<QWidget> dialog;
+        bool clickedAliveWhileOpen = false;
+        bool otherGoneWhileOpen = false;
+        QTimer rebuild; // gone with this test when no dialog came up
+        rebuild.setSingleShot(true);
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&rebuild, &QTimer::timeout, [&] {
+            dialog = QApplication::activeModalWidget();
+            fire(B2BMain->Timer3);
+            look.start(0); // after the dialog's own event loop had its turn
+        });
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            clickedAliveWhileOpen = !clicked.isNull();
+            otherGoneWhileOpen = other.isNull();
+            if (dialog)
+                dialog->close();
+        });
+        rebuild.start(0);
+        QTest::mouseClick(clicked->picture(), Qt::LeftButton);
+
+        QCOMPARE(dialog.data(), static_cast<QWidget*>(StokIncele));
+        QVERIFY(clickedAliveWhileOpen);
+        QVERIFY(otherGoneWhileOpen);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(clicked.isNull());
+        QCOMPARE(column()->tiles().size(), 2);
+        // The closed dialog's basket-count refresh comes due a second later, within this test.
+        QTRY_VERIFY(!StokIncele->countTimer()->isActive());
+        QVERIFY(f().messages.shown.isEmpty());
     }
 
     void tileClick_data()

@@ -233,6 +233,38 @@ private slots:
         QCOMPARE(storedPassword(), ShellFixture::dealer().password);
     }
 
+    // The dialog is reused: however it is left, the typed passwords are gone and nothing is
+    // written.
+    void everyWayOutEmptiesTheBoxes_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("window closed") << "close";
+        QTest::newRow("İptal") << "cancel";
+    }
+    void everyWayOutEmptiesTheBoxes()
+    {
+        QFETCH(QString, way);
+        SifreDegistir->show();
+        QVERIFY(QTest::qWaitForWindowActive(SifreDegistir));
+        SifreDegistir->MevcutEdit->setText(ShellFixture::dealer().password);
+        SifreDegistir->YeniEdit->setText(QStringLiteral("yeni1234"));
+        SifreDegistir->TekrarEdit->setText(QStringLiteral("yeni1234"));
+        SifreDegistir->YeniEdit->setFocus();
+        if (way == QLatin1String("escape"))
+            QTest::keyClick(SifreDegistir->YeniEdit, Qt::Key_Escape);
+        else if (way == QLatin1String("close"))
+            SifreDegistir->close();
+        else
+            QTest::mouseClick(SifreDegistir->IptalButton, Qt::LeftButton);
+
+        QVERIFY(!SifreDegistir->isVisible());
+        for (QLineEdit* box : {SifreDegistir->MevcutEdit, SifreDegistir->YeniEdit, SifreDegistir->TekrarEdit})
+            QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
+        QVERIFY(f().messages.shown.isEmpty());
+        QCOMPARE(storedPassword(), ShellFixture::dealer().password);
+    }
+
     void enterMovesThroughTheBoxes()
     {
         SifreDegistir->show();
