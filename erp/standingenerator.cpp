@@ -366,7 +366,7 @@ class Generator
 public:
     Generator(sqlite3* db, const StandInOptions& options)
         : m_db(db), m_options(options), m_random(options.seed ^ 0x5EEDB2B2ULL),
-          m_start(QDate(options.baseDate.year() - 1, 1, 1)),
+          m_demoPurchases(options.seed ^ 0xCA4A16E5ULL), m_start(QDate(options.baseDate.year() - 1, 1, 1)),
           m_carryForward(QDate(options.baseDate.year(), 1, 1))
     {
     }
@@ -527,6 +527,7 @@ private:
             if (m_random.chance(0.03)) {
                 price << id << "K" << m_campaignPrice << money(listPrice * 0.85) << currency;
                 price.exec();
+                m_campaignProducts.push_back(id - 1);
             }
             unit << id << m_units.value(QByteArray(type.unit));
             unit.exec();
@@ -599,6 +600,17 @@ private:
         }
         const double draw = m_random.unit() * m_weights.back();
         return int(std::upper_bound(m_weights.begin(), m_weights.end(), draw) - m_weights.begin());
+    }
+
+    // The demo dealer buys campaign products again and again, so that their history is never
+    // empty in the demo. The choice has its own random sequence: the rest of the data stays
+    // as the seed gives it.
+    int invoicedProduct(int customer)
+    {
+        const int drawn = m_random.below(int(m_products.size()));
+        if (customer != 0 || m_campaignProducts.empty() || !m_demoPurchases.chance(0.3))
+            return drawn;
+        return m_campaignProducts[size_t(m_demoPurchases.below(int(m_campaignProducts.size())))];
     }
 
     const MovementKind& pickKind()
@@ -691,7 +703,7 @@ private:
             double goods = 0, discounts = 0, vat = 0, total = 0;
             const int groupIndex = m_customers[size_t(customer)].group;
             for (int n = 1; n <= lines; ++n) {
-                const int productIndex = m_random.below(int(m_products.size()));
+                const int productIndex = invoicedProduct(customer);
                 const Product& product = m_products[size_t(productIndex)];
                 const auto rates = m_matrix.value({groupIndex, product.discountGroup});
                 const double quantity = m_random.between(1, 10);
@@ -936,6 +948,7 @@ private:
     sqlite3* m_db;
     StandInOptions m_options;
     Random m_random;
+    Random m_demoPurchases;
     QDate m_start;
     QDate m_carryForward;
     DemoDealer m_demo;
@@ -949,6 +962,7 @@ private:
     QHash<QByteArray, int> m_units;
     QHash<QPair<int, int>, QPair<double, double>> m_matrix;
     std::vector<Product> m_products;
+    std::vector<int> m_campaignProducts; // indexes into m_products
     std::vector<Customer> m_customers;
     std::vector<double> m_weights;
     std::vector<InvoiceRef> m_invoices;

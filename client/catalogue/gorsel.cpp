@@ -1,11 +1,113 @@
 #include "gorsel.h"
 
-#include "comingsoon.h"
+#include "messageservice.h"
+#include "picturecontrol.h"
+#include "picturepreview.h"
+#include "productsource.h"
+#include "shellservices.h"
+#include "stokincele.h"
+#include "tdm.h"
+
+#include <QLabel>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
 
 TGorsel* Gorsel = nullptr;
 
 TGorsel::TGorsel(QWidget* parent) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("Gorsel"));
     setWindowTitle(QStringLiteral("Ürüne Ait Görsel"));
-    showComingSoon(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    resize(1008, 702);
+    if (DM)
+        m_pictureData =
+            new Dataset(DM->ErpConnection, QStringLiteral("GorselData"), Dataset::Kind::Command, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_hint = new QLabel(QStringLiteral("Görseli Büyütmek İçin Üzerinde Çift Tıklayınız."), this);
+    m_hint->setObjectName(QStringLiteral("Ipucu"));
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setMargin(6);
+    m_hint->setAutoFillBackground(true);
+    m_hint->setBackgroundRole(QPalette::AlternateBase);
+    QFont bold = m_hint->font();
+    bold.setBold(true);
+    m_hint->setFont(bold);
+    layout->addWidget(m_hint);
+
+    m_picture = new PictureControl(this);
+    m_picture->setObjectName(QStringLiteral("Resim"));
+    m_picture->setReadOnly(true);
+    m_picture->setTransparent(true);
+    m_picture->setZoomBarVisible(true);
+    m_picture->setAlternateFitMode(PictureControl::FitMode::Stretch);
+    layout->addWidget(m_picture, 1);
+
+    m_noPicture = new QLabel(this);
+    m_noPicture->setObjectName(QStringLiteral("ResimYok"));
+    m_noPicture->setAlignment(Qt::AlignCenter);
+    m_noPicture->setFont(bold);
+    m_noPicture->hide();
+    layout->addWidget(m_noPicture, 1);
+}
+
+int TGorsel::exec()
+{
+    if (!ProductSource::forMode(mode).hasProduct())
+        return Rejected;
+    bool filled = false;
+    guarded([&] {
+        FormShow();
+        filled = true;
+    });
+    return filled ? QDialog::exec() : int(Rejected);
+}
+
+void TGorsel::FormShow()
+{
+    const ProductSource source = ProductSource::forMode(mode);
+    Dataset& row = *source.rows();
+    const int customer = DM->Cari->field(QStringLiteral("ID")).asInteger();
+    const int user = ShellServices::current().userNumber();
+    const QString pictureName = row.hasField(QStringLiteral("PROGRAM_ADI"))
+                                    ? row.field(QStringLiteral("PROGRAM_ADI")).asString()
+                                    : QString();
+    if (!PicturePreview::request(*DM, customer, user, source.productId(), pictureName)) {
+        showNoPicture();
+        return;
+    }
+    PicturePreview::openUserRow(*m_pictureData, customer, user);
+    if (m_pictureData->isEmpty() ||
+        !m_picture->setPictureData(m_pictureData->field(QStringLiteral("LASTIMAGE")).value().toByteArray())) {
+        showNoPicture();
+        return;
+    }
+    m_noPicture->hide();
+    m_picture->show();
+}
+
+void TGorsel::showNoPicture()
+{
+    m_picture->clear();
+    m_picture->hide();
+    m_noPicture->setText(TStokIncele::NoPicture);
+    m_noPicture->show();
+}
+
+QString TGorsel::pictureCaption() const
+{
+    return m_noPicture->isVisibleTo(this) ? m_noPicture->text() : QString();
+}
+
+void TGorsel::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !isMaximized() && screen())
+        move(screen()->availableGeometry().center() - rect().center());
 }

@@ -2,16 +2,45 @@
 
 #include <QDialog>
 
-// Modal dialog "Ürüne Ait Görsel". Placeholder until the screen is built: the
-// registry reference, the creation order and the embedding already treat it as the real screen.
+class Dataset;
+class PictureControl;
+class QLabel;
+
+// Modal dialog "Ürüne Ait Görsel": the picture of the product in the opener's current row, large
+// and fitted to the window; a double click on it switches between fitting and stretching, and
+// the choice stays for later openings. Created once at start-up and filled at every opening.
 class TGorsel : public QDialog
 {
     Q_OBJECT
 public:
     explicit TGorsel(QWidget* parent = nullptr);
 
-    // The opener's mode text ("SEARCH", "FIRSAT", "SEPET"): whose current row the dialog shows.
+    // The opener's mode text ("SEARCH", "FIRSAT"): whose current row the dialog shows.
     QString mode;
+
+    // Previews the picture of the mode's current product and shows the dialog modally; a
+    // product without a picture gets the caption in its place. Without a current product, or
+    // when the picture cannot be read (the error is shown), nothing opens.
+    int exec() override;
+
+    PictureControl* picture() const { return m_picture; }
+    // The caption in place of the picture: empty, or the text for a product without picture.
+    QString pictureCaption() const;
+    // The viewer's own dataset: the user's row whose LASTIMAGE the preview filled.
+    Dataset* pictureDataset() const { return m_pictureData; }
+    QLabel* hintStrip() const { return m_hint; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+    void showNoPicture();
+
+    QLabel* m_hint;
+    PictureControl* m_picture;
+    QLabel* m_noPicture;
+    Dataset* m_pictureData = nullptr;
 };
 
 // Registry reference: the newest instance of the screen.

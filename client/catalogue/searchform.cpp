@@ -5,7 +5,6 @@
 #include "catalogueimages.h"
 #include "datagrid.h"
 #include "messageservice.h"
-#include "picturepreview.h"
 #include "searchwords.h"
 #include "shellservices.h"
 #include "stokincele.h"
@@ -508,14 +507,7 @@ void TSearchForm::updateGridMenu()
 
 void TSearchForm::openInspection(const QString& mode)
 {
-    // Every opening gets a fresh dialog; the one before goes once its own work is done.
-    if (StokIncele) {
-        StokIncele->hide();
-        StokIncele->deleteLater();
-    }
-    StokIncele = new TStokIncele(nullptr);
-    StokIncele->mode = mode;
-    StokIncele->exec();
+    TStokIncele::openFresh(mode);
 }
 
 void TSearchForm::showProductDetails()
@@ -538,13 +530,8 @@ void TSearchForm::showBasketPanel()
 
 void TSearchForm::showProductPicture()
 {
-    Dataset* product = selectedProduct();
-    if (!product)
-        return;
-    const bool hasPicture = PicturePreview::request(*DM, customerId(), ShellServices::current().userNumber(),
-                                                    product->field(QStringLiteral("ID")).asInteger(),
-                                                    product->field(QStringLiteral("PROGRAM_ADI")).asString());
-    if (hasPicture)
+    // The viewer previews the selected product's picture itself.
+    if (selectedProduct())
         ShellServices::current().openProductImage(QStringLiteral("SEARCH"));
 }
 

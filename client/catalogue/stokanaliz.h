@@ -2,8 +2,15 @@
 
 #include <QDialog>
 
-// Modal dialog "Ürünle İlgili Geçmiş Hareketlerim". Placeholder until the screen is built: the
-// registry reference, the creation order and the embedding already treat it as the real screen.
+class DataGrid;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// Modal dialog "Ürünle İlgili Geçmiş Hareketlerim": the signed-in dealer's stock movement lines
+// of one product (invoice number and date, quantity, price, discount rates, net amount) from the
+// data module's StokAnaliz. Created once at start-up and filled afresh at every opening for the
+// current row of the screen that the mode names.
 class TStokAnaliz : public QDialog
 {
     Q_OBJECT
@@ -12,6 +19,28 @@ public:
 
     // The opener's mode text ("SEARCH", "FIRSAT", "SEPET"): whose current row the dialog shows.
     QString mode;
+
+    // Fills the list for the mode's current product and shows the dialog modally. Without a
+    // current product, or when the list cannot be read (the error is shown), nothing opens.
+    int exec() override;
+
+    DataGrid* grid() const { return m_grid; }
+    QGroupBox* productBox() const { return m_productBox; }
+    QLabel* noteLabel() const { return m_note; }
+    QPushButton* closeButton() const { return m_closeButton; }
+
+    static const QString Note;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow(int productId);
+
+    DataGrid* m_grid;
+    QGroupBox* m_productBox;
+    QLabel* m_note;
+    QPushButton* m_closeButton;
 };
 
 // Registry reference: the newest instance of the screen.

@@ -5,6 +5,7 @@
 #include "messageservice.h"
 #include "picturecontrol.h"
 #include "picturepreview.h"
+#include "productsource.h"
 #include "searchform.h"
 #include "shellservices.h"
 #include "tdm.h"
@@ -166,15 +167,20 @@ TStokIncele::~TStokIncele()
         StokIncele = nullptr;
 }
 
+void TStokIncele::openFresh(const QString& mode)
+{
+    if (StokIncele) {
+        StokIncele->hide();
+        StokIncele->deleteLater();
+    }
+    StokIncele = new TStokIncele(nullptr);
+    StokIncele->mode = mode;
+    StokIncele->exec();
+}
+
 Dataset* TStokIncele::productRow() const
 {
-    if (!DM)
-        return nullptr;
-    if (mode == QLatin1String("FIRSAT"))
-        return DM->FirsatUrunleri;
-    if (mode == QLatin1String("REKLAM"))
-        return DM->reklamurun;
-    return SearchForm ? SearchForm->activeResultSet() : DM->TESTARA;
+    return ProductSource::forMode(mode).rows();
 }
 
 void TStokIncele::showEvent(QShowEvent* event)

@@ -22,6 +22,10 @@ public:
     explicit TStokIncele(QWidget* parent = nullptr);
     ~TStokIncele() override;
 
+    // Creates a fresh dialog for the mode (the one before goes once its own work is done), makes
+    // it the registry reference and shows it modally.
+    static void openFresh(const QString& mode);
+
     // Which screen's row the dialog shows: "SEARCH", "FIRSAT" or "REKLAM".
     QString mode;
 

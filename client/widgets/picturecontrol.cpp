@@ -106,7 +106,7 @@ void PictureControl::setFitMode(FitMode mode)
 
 void PictureControl::toggleFitMode()
 {
-    setFitMode(m_mode == FitMode::Zoom ? FitMode::Fit : FitMode::Zoom);
+    setFitMode(m_mode == m_alternate ? FitMode::Fit : m_alternate);
 }
 
 void PictureControl::setZoomPercent(int percent)

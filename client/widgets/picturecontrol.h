@@ -10,8 +10,8 @@ class QSlider;
 
 // A picture control: a picture from a blob in any common raster format, fitted to the control
 // (keeping its proportions), stretched over it, or zoomed by the track bar under it; a double
-// click switches between fitting and the zoom of the track bar. The context menu cuts (unless
-// read-only), copies and saves the picture.
+// click switches between fitting and the alternate mode (the zoom of the track bar unless set).
+// The context menu cuts (unless read-only), copies and saves the picture.
 class PictureControl : public QWidget
 {
     Q_OBJECT
@@ -33,6 +33,8 @@ public:
 
     void setFitMode(FitMode mode);
     FitMode fitMode() const { return m_mode; }
+    // The mode a double click switches to from fitting, and back: zoom unless set otherwise.
+    void setAlternateFitMode(FitMode mode) { m_alternate = mode; }
     void toggleFitMode();
     void setZoomPercent(int percent);
     int zoomPercent() const;
@@ -64,6 +66,7 @@ private:
 
     QImage m_picture;
     FitMode m_mode = FitMode::Fit;
+    FitMode m_alternate = FitMode::Zoom;
     bool m_readOnly = true;
     bool m_menuEnabled = true;
     QScrollArea* m_area;

@@ -5,6 +5,7 @@
 #include "basketform.h"
 #include "datagrid.h"
 #include "exampleproduct.h"
+#include "gridcells.h"
 #include "gridview.h"
 #include "searchform.h"
 #include "shellfixture.h"
@@ -44,20 +45,6 @@ void addWhenDialogShows(int quantity, QString* mode = nullptr)
     });
 }
 
-int gridRow(DataGrid* grid, const QString& key, const QString& value)
-{
-    for (int row = 0; row < grid->rowCount(); ++row)
-        if (grid->cellText(row, key) == value)
-            return row;
-    return -1;
-}
-
-QPoint cellCentre(DataGrid* grid, int row, const QString& key)
-{
-    GridView* view = grid->view();
-    return view->visualRect(view->model()->index(row, grid->columnIndex(key))).center();
-}
-
 } // namespace
 
 class TestOrderRoad : public QObject
@@ -95,8 +82,7 @@ private slots:
         // Opened by a double click on the result: 3 pieces.
         QString mode;
         addWhenDialogShows(3, &mode);
-        QTest::mousePress(results->view()->viewport(), Qt::LeftButton, {}, cellCentre(results, row, "ADI"));
-        QTest::mouseDClick(results->view()->viewport(), Qt::LeftButton, {}, cellCentre(results, row, "ADI"));
+        doubleClickCell(results, row, "ADI");
         QCOMPARE(mode, QString("SEARCH"));
         // Again through "Ürün Detayları": 2 more, and Yes to the question.
         addWhenDialogShows(2);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class Dataset;
+
+// The row whose product a shared catalogue dialog shows, named by the mode text its opener sets:
+// "SEARCH" the search screen's active result set, "FIRSAT" the campaign list, "REKLAM" the
+// advertised product, "SEPET" the basket screen's lines. The row is not copied: the dialog reads
+// the dataset's current row when it needs it.
+class ProductSource
+{
+public:
+    static ProductSource forMode(const QString& mode);
+
+    // The dataset of the mode; null without a data module.
+    Dataset* rows() const { return m_rows; }
+    // The dataset is open and has a current row.
+    bool hasProduct() const;
+    // The product id of the current row: ID of a product row, STOKID of a basket line.
+    int productId() const;
+
+private:
+    ProductSource(Dataset* rows, const QString& idField) : m_rows(rows), m_idField(idField) {}
+
+    Dataset* m_rows;
+    QString m_idField;
+};
