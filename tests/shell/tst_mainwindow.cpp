@@ -395,14 +395,18 @@ private slots:
         QCOMPARE(services.userNumber(), LoginForm->userSlot());
         QCOMPARE(services.visibleMainWindow(), static_cast<QWidget*>(B2BMain));
 
+        // The history opens for the current basket line's product, so the basket holds one.
+        f().erpExec(QStringLiteral("INSERT INTO KRT_BASKET (STOKID, CARIID, MIKTAR, FIYAT, TUTAR, ONAY) "
+                                   "VALUES (1, ?, 1, 10, 10, 0)"),
+                    {ShellFixture::dealer().id});
         QPointer<TBasketForm> before = BasketForm;
         services.openScreen(ShellScreen::Basket);
         QVERIFY(BasketForm != before.data());
         QCOMPARE(BasketForm->parentWidget(), B2BMain->screenArea());
         QCOMPARE(modalDuring([&services] { services.openProductHistory(QStringLiteral("SEPET")); }), StokAnaliz);
         QCOMPARE(StokAnaliz->mode, QStringLiteral("SEPET"));
-        QCOMPARE(modalDuring([&services] { services.openProductImage(QStringLiteral("SEARCH")); }), Gorsel);
-        QCOMPARE(Gorsel->mode, QStringLiteral("SEARCH"));
+        QCOMPARE(modalDuring([&services] { services.openProductImage(QStringLiteral("SEPET")); }), Gorsel);
+        QCOMPARE(Gorsel->mode, QStringLiteral("SEPET"));
 
         // Without a main window the screens get the do-nothing default.
         f().stopClient();
