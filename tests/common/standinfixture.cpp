@@ -1,8 +1,8 @@
 #include "standinfixture.h"
 
+#include "sqlhelpers.h"
 #include "standingenerator.h"
 
-#include <QtTest>
 #include <sqlite3.h>
 
 namespace {
@@ -43,40 +43,12 @@ StandInFixture::~StandInFixture()
 
 void StandInFixture::exec(const QString& sql)
 {
-    sqlite3* db = openFile(m_path);
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error);
-        sqlite3_free(error);
-        sqlite3_close(db);
-        QFAIL(qPrintable(message));
-    }
-    sqlite3_close(db);
+    Sql::exec(m_connection->driver(), sql);
 }
 
 QVariant StandInFixture::scalar(const QString& sql)
 {
-    sqlite3* db = openFile(m_path);
-    sqlite3_stmt* statement = nullptr;
-    QVariant result;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-        switch (sqlite3_column_type(statement, 0)) {
-        case SQLITE_INTEGER:
-            result = qint64(sqlite3_column_int64(statement, 0));
-            break;
-        case SQLITE_FLOAT:
-            result = sqlite3_column_double(statement, 0);
-            break;
-        case SQLITE_NULL:
-            break;
-        default:
-            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-        }
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return result;
+    return Sql::scalar(m_connection->driver(), sql);
 }
 
 Dataset* StandInFixture::open(const QString& sql, QObject* owner)

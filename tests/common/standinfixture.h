@@ -14,7 +14,7 @@ public:
     StandInFixture();
     ~StandInFixture();
 
-    // Runs statements straight on the file (arranging rows, reading back what the grid posted).
+    // Runs statements on the fixture's own connection (arranging rows, reading back what the grid posted).
     void exec(const QString& sql);
     QVariant scalar(const QString& sql);
 

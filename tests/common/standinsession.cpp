@@ -1,5 +1,7 @@
 #include "standinsession.h"
 
+#include "sqlhelpers.h"
+
 #include <stdexcept>
 
 namespace {
@@ -47,21 +49,12 @@ QString StandInSession::connectionString() const
 
 QVariant StandInSession::scalar(const QString& sql, const QVariantMap& parameters)
 {
-    Dataset query(m_dm->ErpConnection, QStringLiteral("probe"), Dataset::Kind::Query);
-    query.setSql(sql);
-    for (auto it = parameters.begin(); it != parameters.end(); ++it)
-        query.param(it.key()).setValue(it.value());
-    query.open();
-    return query.isEmpty() ? QVariant() : query.fieldAt(0).value();
+    return Sql::scalar(m_dm->ErpConnection->driver(), sql, parameters);
 }
 
 void StandInSession::exec(const QString& sql, const QVariantMap& parameters)
 {
-    Dataset query(m_dm->ErpConnection, QStringLiteral("probe"), Dataset::Kind::Query);
-    query.setSql(sql);
-    for (auto it = parameters.begin(); it != parameters.end(); ++it)
-        query.param(it.key()).setValue(it.value());
-    query.execSql();
+    Sql::exec(m_dm->ErpConnection->driver(), sql, parameters);
 }
 
 std::unique_ptr<TDM> StandInSession::secondClient() const
