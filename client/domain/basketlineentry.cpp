@@ -13,6 +13,16 @@ namespace {
 
 const QString notNumeric = QStringLiteral("Lütfen Miktar Alanına Sayısal Değer Yazınız");
 
+// An update changes quantity, price, amount and flags only. The procedure keeps the stored value
+// of every parameter given as null; the VAT state, discounts, campaign and discounted price and
+// VAT rate left in the shared parameter set by an earlier call belong to another product.
+void keepStoredLineValues(Dataset& insert)
+{
+    for (const char* name : {"@KDVDURUM", "@ISKONTO1", "@ISKONTO2", "@ISKONTO3", "@ISKONTO4", "@ISKONTO5",
+                             "@KAMPANYAFIYAT", "@ISKONTOLUFIYAT", "@KDVORAN"})
+        insert.param(QLatin1String(name)).setValue(QVariant());
+}
+
 } // namespace
 
 BasketProduct BasketProduct::fromRow(TDM& dm, const QString& mode, Dataset& row)
@@ -88,7 +98,7 @@ BasketLineEntry::Result BasketLineEntry::putProduct(const BasketProduct& product
                                 QStringLiteral("Onay"), MessageService::Icon::None))
             return Result::Declined;
         const double existing = general.field(QStringLiteral("MIKTAR")).asFloat();
-        // Only these are set on an update; the others keep the previous call's values.
+        keepStoredLineValues(insert);
         insert.param(QStringLiteral("@INSUPD")).setValue(0);
         insert.param(QStringLiteral("@tarih")).setValue(QDate::currentDate());
         insert.param(QStringLiteral("@saat")).setValue(QDateTime::currentDateTime());
@@ -123,6 +133,7 @@ BasketLineEntry::Result BasketLineEntry::changeQuantity()
     const double price = basket.field(QStringLiteral("FIYAT")).asFloat();
     Dataset& insert = *m_dm.BasketInsert;
     insert.close();
+    keepStoredLineValues(insert);
     insert.param(QStringLiteral("@INSUPD")).setValue(0);
     insert.param(QStringLiteral("@tarih")).setValue(QDate::currentDate());
     insert.param(QStringLiteral("@saat")).setValue(QDateTime::currentDateTime());

@@ -19,6 +19,7 @@ Reorder::Outcome Reorder::reorder(int orderId, const QString& orderNumber)
 {
     m_newLines = m_increasedLines = 0;
     m_skipped.clear();
+    m_addedNow.clear();
     if (!m_messages.confirm(Question.arg(orderNumber), QStringLiteral("Onay"),
                             MessageService::Icon::Question))
         return Outcome::Declined;
@@ -59,10 +60,9 @@ QList<Reorder::OrderLine> Reorder::readLines(int orderId)
     // The order must be the signed-in customer's own; any other id reads no lines.
     Dataset& general = *m_dm.General;
     general.close();
-    general.setSql(
-        QStringLiteral("SELECT H.KARTID, H.MIKTAR, S.ID AS STOKID, S.KOD, S.ADI, S.AKTIF FROM SIP_HAR H "
-                       "JOIN SIPARIS O ON O.ID=H.FISID LEFT JOIN STOK S ON S.ID=H.KARTID "
-                       "WHERE H.FISID=:FISID AND O.CARIID=:CARIID ORDER BY H.SIRANO, H.ID"));
+    general.setSql(QStringLiteral("SELECT H.KARTID, H.MIKTAR, S.ID AS STOKID, S.KOD, S.ADI FROM SIP_HAR H "
+                                  "JOIN SIPARIS O ON O.ID=H.FISID LEFT JOIN STOK S ON S.ID=H.KARTID "
+                                  "WHERE H.FISID=:FISID AND O.CARIID=:CARIID ORDER BY H.SIRANO, H.ID"));
     general.param(QStringLiteral("FISID")).setValue(orderId);
     general.param(QStringLiteral("CARIID")).setValue(m_dm.Cari->field(QStringLiteral("ID")).asInteger());
     general.open();
@@ -75,8 +75,8 @@ QList<Reorder::OrderLine> Reorder::readLines(int orderId)
         line.product = known ? general.field(QStringLiteral("KOD")).asString() + QStringLiteral(" - ") +
                                    general.field(QStringLiteral("ADI")).asString()
                              : QStringLiteral("Ürün kartı bulunamadı (%1)").arg(line.productId);
-        // A product card switched off is no longer sold, whatever its price list still says.
-        line.sold = known && general.field(QStringLiteral("AKTIF")).asInteger() != 0;
+        // Whether it is still sold shows when today's price is looked up.
+        line.known = known;
         lines << line;
     }
     general.close();
@@ -85,7 +85,7 @@ QList<Reorder::OrderLine> Reorder::readLines(int orderId)
 
 bool Reorder::putLine(const OrderLine& line)
 {
-    if (!line.sold)
+    if (!line.known)
         return false;
     // Today's price for this dealer, as the search screen shows it: the product's search result row.
     Dataset& row = *m_dm.reklamurun;
@@ -98,7 +98,13 @@ bool Reorder::putLine(const OrderLine& line)
     const BasketProduct product = BasketProduct::fromRow(m_dm, QStringLiteral("SEARCH"), row);
     BasketLineEntry entry(m_dm, m_messages);
     const auto result = entry.putProduct(product, line.quantity, BasketLineEntry::ExistingLine::Increase);
-    ++(result == BasketLineEntry::Result::Added ? m_newLines : m_increasedLines);
+    // A product listed twice in the order was not in the basket before: it counts as new once.
+    if (result == BasketLineEntry::Result::Added) {
+        ++m_newLines;
+        m_addedNow.insert(line.productId);
+    } else if (!m_addedNow.contains(line.productId)) {
+        ++m_increasedLines;
+    }
     return true;
 }
 

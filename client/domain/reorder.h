@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -41,8 +42,8 @@ private:
     {
         int productId = 0;
         double quantity = 0;
-        QString product; // code and name as the dealer knows them
-        bool sold = false;
+        QString product;    // code and name as the dealer knows them
+        bool known = false; // the product card still exists
     };
 
     QList<OrderLine> readLines(int orderId);
@@ -55,4 +56,5 @@ private:
     int m_newLines = 0;
     int m_increasedLines = 0;
     QStringList m_skipped;
+    QSet<int> m_addedNow;
 };

@@ -1,5 +1,7 @@
 #include "onerisikayet.h"
 
+#include <utility>
+
 #include "databaseerror.h"
 #include "datagrid.h"
 #include "dealermessages.h"
@@ -174,6 +176,7 @@ void TOneriSikayet::YeniIletiClick()
     SO_Yaz->prepareCompose();
     RefreshTimer->stop();
     composeAndSend();
+    followReplyArrivedMeanwhile();
     RefreshTimer->start();
 }
 
@@ -201,14 +204,23 @@ void TOneriSikayet::CevapGoruntuleClick()
                         List->field(QStringLiteral("CEVAP")).asString());
     RefreshTimer->stop();
     SO_Yaz->exec();
+    followReplyArrivedMeanwhile();
     RefreshTimer->start();
 }
 
 void TOneriSikayet::showArrivedReply()
 {
-    if (SO_Yaz && SO_Yaz->isVisible())
+    if (SO_Yaz && SO_Yaz->isVisible()) {
+        m_replyArrivedMeanwhile = true;
         return;
+    }
     raise();
     activateWindow();
     YenileClick();
+}
+
+void TOneriSikayet::followReplyArrivedMeanwhile()
+{
+    if (std::exchange(m_replyArrivedMeanwhile, false))
+        reloadList();
 }

@@ -46,6 +46,10 @@ private:
     // Shows the compose dialog until the message is written or the dealer gives up; a message
     // that could not be written keeps its text in the dialog for another try.
     void composeAndSend();
+    // A reply that arrived while a dialog was up shows in the list once the dialog is closed.
+    void followReplyArrivedMeanwhile();
+
+    bool m_replyArrivedMeanwhile = false;
 };
 
 // Registry reference: the newest instance of the screen.

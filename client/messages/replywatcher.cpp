@@ -7,6 +7,7 @@
 #include "shellservices.h"
 #include "tdm.h"
 
+#include <QApplication>
 #include <QTimer>
 
 namespace {
@@ -36,6 +37,11 @@ void ReplyWatcher::check(int& highestSeen)
 
 void ReplyWatcher::openMessages()
 {
+    // Another window is waiting for the dealer (a note, a report preview, the settings): the list
+    // is not stacked over it; the reply stays in the list for the toolbar command.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != OneriSikayet)
+        return;
     if (OneriSikayet && OneriSikayet->isVisible())
         OneriSikayet->showArrivedReply();
     else

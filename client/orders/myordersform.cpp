@@ -244,8 +244,8 @@ void TMyOrdersForm::exportPdf()
 void TMyOrdersForm::exportExcel()
 {
     forFocusedOrder([this] {
-        const QString name =
-            Messages().saveFileName(QStringLiteral("Excel Dosyaları|*.xls"), QStringLiteral("xls"));
+        // Written to exactly the chosen name: no extension is added.
+        const QString name = Messages().saveFileName(QStringLiteral("Excel Dosyaları|*.xls"), QString());
         if (name.isEmpty())
             return;
         if (ReportExport::exportReport(orderReport(), ReportFormat::Xls, name, this))

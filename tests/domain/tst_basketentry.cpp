@@ -99,14 +99,16 @@ private slots:
         QCOMPARE(basket.field("FIYAT").asFloat(), 2.125);
         QCOMPARE(basket.field("TUTAR").asFloat(), 6.36);
         QCOMPARE(basket.field("ONAY").asInteger(), 1);
-        QCOMPARE(s.scalar("SELECT ISKONTO1 FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}}).toDouble(), 7.0);
+        QCOMPARE(s.scalar("SELECT ISKONTO1 FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}}).toDouble(),
+                 7.0);
 
         // Again, declined: nothing written, no second line.
         messages.answerConfirm(false);
         QCOMPARE(entry.addProduct(product, "2"), BasketLineEntry::Result::Declined);
         QCOMPARE(messages.shown.last().text, QString("Aynı ürün sepette mevcut. Miktarı arttırılsın mı?"));
         QCOMPARE(messages.shown.last().caption, QString("Onay"));
-        QCOMPARE(s.scalar("SELECT MIKTAR FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}}).toDouble(), 3.0);
+        QCOMPARE(s.scalar("SELECT MIKTAR FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}}).toDouble(),
+                 3.0);
 
         // Again with Yes: 5 in the basket at the rounded price.
         messages.answerConfirm(true);
@@ -120,7 +122,8 @@ private slots:
         QCOMPARE(messages.lastText(), QString("Lütfen Miktar Alanına Sayısal Değer Yazınız"));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, entry.addProduct(product, "2.5"));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, entry.addProduct(product, "2.500"));
-        QCOMPARE(s.scalar("SELECT MIKTAR FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}}).toDouble(), 5.0);
+        QCOMPARE(s.scalar("SELECT MIKTAR FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}}).toDouble(),
+                 5.0);
 
         // Change quantity: a bad answer asks again; a cancelled prompt answers its "1".
         messages.answerInput("iki");
@@ -141,6 +144,34 @@ private slots:
         QCOMPARE(refreshes, 1);
         QCOMPARE(Basket::caption(Basket::lineCount(dm)), QString("Sepetim(0)"));
         QCOMPARE(entry.deleteLine(), BasketLineEntry::Result::NothingToDo);
+    }
+
+    // The parameter set is shared by every call: increasing one product's line after another
+    // product was added must not write the other product's discounts, prices or VAT rate into it.
+    void anIncreaseKeepsTheLinesOwnDiscountsAndVat()
+    {
+        StandInSession s;
+        ScriptedMessageService messages;
+        const int customer = s.dealer().id;
+        s.exec("DELETE FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}});
+        const int first = s.scalar("SELECT MIN(ID) FROM STOK").toInt();
+        const int second = s.scalar("SELECT MIN(ID) FROM STOK WHERE ID>:P", {{"P", first}}).toInt();
+        BasketLineEntry entry(s.dm(), messages);
+
+        BasketProduct kept{first, 50, 18, 10, 5};
+        BasketProduct other{second, 9.99, 8, 1, 2};
+        QCOMPARE(entry.addProduct(kept, "1"), BasketLineEntry::Result::Added);
+        QCOMPARE(entry.addProduct(other, "1"), BasketLineEntry::Result::Added);
+        messages.answerConfirm(true);
+        QCOMPARE(entry.addProduct(kept, "2"), BasketLineEntry::Result::Increased);
+        s.dm().BasketGet->locate("STOKID", first);
+        QCOMPARE(entry.changeQuantity(), BasketLineEntry::Result::QuantityChanged);
+
+        const QString stored =
+            "SELECT MIKTAR || ';' || ISKONTO1 || ';' || ISKONTO2 || ';' || KAMPANYAFIYAT || "
+            "';' || ISKONTOLUFIYAT || ';' || KDVORAN FROM KRT_BASKET WHERE CARIID=:C AND STOKID=:S";
+        QCOMPARE(s.scalar(stored, {{"C", customer}, {"S", first}}).toString(),
+                 QString("1.0;10.0;5.0;50.0;50.0;18.0"));
     }
 };
 

@@ -263,6 +263,10 @@ private slots:
             QVERIFY(dialog->CevapBox->isVisible());
             QVERIFY(!dialog->KonuEdit->isEnabled());
             QVERIFY(dialog->DetayMemo->isReadOnly() && dialog->CevapMemo->isReadOnly());
+            // A reply that the watcher reports meanwhile waits for the dialog to close.
+            s->exec("UPDATE B2B_ONERI_SIKAYET SET CEVAP='Okurken gelen cevap' WHERE CARIID=:C AND BASLIK=:B",
+                    {{"C", dealerId}, {"B", "Teslimat süresi"}});
+            OneriSikayet->showArrivedReply();
             QTest::mouseClick(dialog->OnaylaButton, Qt::LeftButton);
         });
         QTest::mouseClick(OneriSikayet->CevapButton, Qt::LeftButton);
@@ -271,6 +275,8 @@ private slots:
             QStringList({"Teslimat süresi", "Son iki siparişimiz kargoya geç verildi, bilginize sunarız.",
                          "Yoğunluk nedeniyle yaşanan gecikme için özür dileriz; depo vardiyası uzatıldı."}));
         QVERIFY(timerStopped);
+        QCOMPARE(OneriSikayet->Grid->cellText(gridRowOf("Teslimat süresi"), "CEVAP"),
+                 QString("Okurken gelen cevap"));
         QVERIFY(OneriSikayet->RefreshTimer->isActive());
         QVERIFY(messages->shown.isEmpty());
         // Reading leaves the flags as the distributor set them.

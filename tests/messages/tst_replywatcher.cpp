@@ -4,9 +4,11 @@
 #include "desktopalertstack.h"
 #include "modaldialogs.h"
 #include "onerisikayet.h"
+#include "replywatcher.h"
 #include "shellfixture.h"
 #include "toolbarbutton.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -139,6 +141,22 @@ private slots:
         QCOMPARE(opened.data(), OneriSikayet);
         QVERIFY(replies.contains("Adresiniz güncellendi."));
         QVERIFY(f().messages.shown.isEmpty());
+    }
+
+    void aClickWhileAnotherDialogIsUpStacksNoList()
+    {
+        signIn();
+        QDialog note(B2BMain);
+        bool stacked = true;
+        onModal([&](QWidget* modal) {
+            ReplyWatcher::openMessages();
+            QTest::qWait(50);
+            stacked =
+                QApplication::activeModalWidget() != modal || (OneriSikayet && OneriSikayet->isVisible());
+            modal->close();
+        });
+        note.exec();
+        QVERIFY(!stacked);
     }
 
     void anErrorInATickIsShownOnceAndStopsTheWatcher()

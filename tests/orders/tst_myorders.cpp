@@ -121,11 +121,11 @@ private slots:
         auto exec = ExampleProduct::namedExec(*s);
         ExampleProduct::add(exec, group);
         ExampleProduct::add(exec, group, OtherProduct, "TST-200", OtherName);
+        // Product cards without a sales price any more: the catalogue no longer sells them.
         ExampleProduct::add(exec, group, WithdrawnProduct, "TST-300", WithdrawnName);
-        s->exec("UPDATE STOK SET AKTIF=0 WHERE ID=:P", {{"P", WithdrawnProduct}});
-        // A product card without a sales price any more.
         ExampleProduct::add(exec, group, UnpricedProduct, "TST-400", UnpricedName);
-        s->exec("DELETE FROM STK_FIYAT WHERE STOKID=:P", {{"P", UnpricedProduct}});
+        s->exec("DELETE FROM STK_FIYAT WHERE STOKID IN (:P, :Q)",
+                {{"P", WithdrawnProduct}, {"Q", UnpricedProduct}});
 
         // Only the fixture's orders for the dealer; another customer's open order beside them.
         s->exec("DELETE FROM SIP_HAR WHERE FISID IN (SELECT ID FROM SIPARIS WHERE CARIID=:C)",
@@ -472,10 +472,11 @@ private slots:
     void reorderOfOnlyWithdrawnProductsAddsNothing()
     {
         s->exec("DELETE FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}});
-        s->exec("UPDATE STOK SET AKTIF=0 WHERE ID=:P", {{"P", ExampleProduct::Id}});
+        // The example product's price list moved away for the while.
+        s->exec("UPDATE STK_FIYAT SET STOKID=-STOKID WHERE STOKID=:P", {{"P", ExampleProduct::Id}});
         focusOrder(ThirdNumber);
         form->reorder();
-        s->exec("UPDATE STOK SET AKTIF=1 WHERE ID=:P", {{"P", ExampleProduct::Id}});
+        s->exec("UPDATE STK_FIYAT SET STOKID=-STOKID WHERE STOKID=:P", {{"P", -ExampleProduct::Id}});
         QCOMPARE(stored("SELECT COUNT(*) FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}}).toInt(), 0);
         QCOMPARE(messages->shown.last().icon, MessageService::Icon::Warning);
         QVERIFY(
