@@ -665,11 +665,16 @@ private:
         int serial = 0;
         auto book = [&](int customer, const MovementKind& kind, int owner, const QByteArray& number,
                         const QDate& date, double amount, const QByteArray& text) {
+            balance[size_t(customer)] += kind.debit ? amount : -amount;
+            // The year before the carry-forward date is closed: its movements live on only in the
+            // "Cari Devir" row, as in the company's database after the year-end transfer. Keeping
+            // them beside it would count the old year twice in every carry-forward sum.
+            if (date < m_carryForward)
+                return;
             movement << m_customers[size_t(customer)].id << kind.section << owner << kind.type << kind.name
                      << number << dateText(date) << dateText(date.addDays(kind.section == 12700 ? 60 : 0))
                      << (kind.debit ? 0 : 1) << amount << text << 1;
             movement.exec();
-            balance[size_t(customer)] += kind.debit ? amount : -amount;
         };
 
         for (const Planned& planned : plan) {

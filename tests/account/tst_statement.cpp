@@ -222,6 +222,28 @@ private slots:
         QCOMPARE(form->grid()->rowCount(), expected.size());
     }
 
+    // The generated demo account is a closed year carried into this one: nothing of the old year
+    // stands beside its "Cari Devir" row, so the whole account adds up to the balance record
+    // (which sums from the carry-forward date) and a carry-forward row never counts a year twice.
+    void theDemoAccountStartsAtItsCarryForward()
+    {
+        const QVariantMap dealer{{"C", s->dealer().id}};
+        QCOMPARE(s->scalar("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARIID=:C AND TARIH < "
+                           "(SELECT DEVIRTARIHI FROM FIRMA)",
+                           dealer)
+                     .toInt(),
+                 0);
+        QVERIFY(s->scalar("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARIID=:C", dealer).toInt() > 0);
+        const double movements =
+            s->scalar("SELECT SUM(CASE WHEN ISLEMTIPINDEX=0 THEN TUTAR ELSE -TUTAR END) FROM CARI_HAREKET "
+                      "WHERE CARIID=:C",
+                      dealer)
+                .toDouble();
+        const double balance =
+            s->scalar("SELECT BORC_TUTAR - ALACAK_TUTAR FROM CARI_AYLIK WHERE KARTID=:C", dealer).toDouble();
+        QVERIFY2(qAbs(movements - balance) < 0.005, qPrintable(QString("%1 / %2").arg(movements).arg(balance)));
+    }
+
     void statusBarShowsTheInvoiceTotal()
     {
         list(QDate(2026, 1, 1), QDate(2026, 3, 15));
