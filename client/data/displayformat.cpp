@@ -1,5 +1,7 @@
 #include "displayformat.h"
 
+#include "numericvalue.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -165,7 +167,8 @@ QString formatPrintf(const QString& format, double value, const QLocale& locale)
         body = QString::number(qRound64(value));
     } else {
         const QString hashes = precision > 0 ? QStringLiteral(".") + QString(precision, u'0') : QString();
-        body = formatFloat((kind == u'f' ? QStringLiteral("0") : QStringLiteral("#,##0")) + hashes, value, locale);
+        body = formatFloat((kind == u'f' ? QStringLiteral("0") : QStringLiteral("#,##0")) + hashes, value,
+                           locale);
         if (kind == u'm')
             body += QStringLiteral(" TL");
     }
@@ -240,8 +243,7 @@ QString formatValue(const QString& format, const QVariant& value, const QLocale&
     if (value.isNull() || !value.isValid())
         return QString();
     const int type = value.typeId();
-    const bool numeric = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
-                         type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
+    const bool numeric = isNumericValue(value);
     if (format.startsWith(u'%'))
         return formatPrintf(format, value.toDouble(), locale);
     if (!format.isEmpty() && numeric)

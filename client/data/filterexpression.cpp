@@ -1,13 +1,20 @@
 #include "filterexpression.h"
 
 #include "databaseerror.h"
+#include "numericvalue.h"
 
 #include <QRegularExpression>
 #include <QVector>
 
 struct FilterExpression::Node
 {
-    enum Kind { And, Or, Not, Compare } kind = Compare;
+    enum Kind
+    {
+        And,
+        Or,
+        Not,
+        Compare
+    } kind = Compare;
     std::unique_ptr<Node> left, right;
     QString field, op;
     QVariant literal; // null = NULL
@@ -157,8 +164,8 @@ private:
         if (keyword("NULL"))
             return QVariant();
         const int start = m_pos;
-        while (m_pos < m_text.size() && (m_text[m_pos].isDigit() || m_text[m_pos] == u'.' || m_text[m_pos] == u'-' ||
-                                         m_text[m_pos] == u'+'))
+        while (m_pos < m_text.size() && (m_text[m_pos].isDigit() || m_text[m_pos] == u'.' ||
+                                         m_text[m_pos] == u'-' || m_text[m_pos] == u'+'))
             ++m_pos;
         bool ok = false;
         const double number = m_text.mid(start, m_pos - start).toDouble(&ok);
@@ -171,12 +178,6 @@ private:
     int m_pos = 0;
 };
 
-bool isNumber(const QVariant& v)
-{
-    const int t = v.typeId();
-    return t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Float;
-}
-
 bool compare(const Node& node, const QVariant& value)
 {
     const bool valueNull = value.isNull() || !value.isValid();
@@ -187,7 +188,7 @@ bool compare(const Node& node, const QVariant& value)
     if (valueNull)
         return node.op == QLatin1String("<>");
     int order;
-    if (isNumber(node.literal)) {
+    if (isNumericValue(node.literal)) {
         bool ok = false;
         const double v = value.toDouble(&ok);
         if (!ok)
@@ -199,10 +200,12 @@ bool compare(const Node& node, const QVariant& value)
         const QString v = value.toString();
         if (node.op == QLatin1String("LIKE") || (l.endsWith(u'*') && node.op == QLatin1String("="))) {
             QString pattern = QRegularExpression::escape(l);
-            pattern.replace(QStringLiteral("%"), QStringLiteral(".*")).replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+            pattern.replace(QStringLiteral("%"), QStringLiteral(".*"))
+                .replace(QStringLiteral("\\*"), QStringLiteral(".*"));
             pattern.replace(QStringLiteral("_"), QStringLiteral("."));
             return QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"),
-                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption)
+                                      QRegularExpression::CaseInsensitiveOption |
+                                          QRegularExpression::DotMatchesEverythingOption)
                 .match(v)
                 .hasMatch();
         }

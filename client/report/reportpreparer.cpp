@@ -2,27 +2,13 @@
 
 #include "dataset.h"
 #include "displayformat.h"
+#include "numericvalue.h"
 #include "reportcancelled.h"
 
 namespace {
 
 constexpr double Tolerance = 1e-6;
 const QString TotalPagesMacro = QStringLiteral("[TotalPages#]");
-
-bool isNumeric(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -307,7 +293,7 @@ void ReportPreparer::place(const Printing& printing)
                             : QVariant();
             else
                 value = expandMacros(item.staticText());
-            if (isNumeric(value)) {
+            if (isNumericValue(value)) {
                 out.isNumber = true;
                 out.isInteger = value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float;
                 out.number = value.toDouble();

@@ -4,27 +4,9 @@
 #include "dataset.h"
 #include "displayformat.h"
 #include "messageservice.h"
+#include "numericvalue.h"
 
 #include <QLocale>
-
-namespace {
-
-bool isNumericType(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -212,7 +194,7 @@ ValueKind DatasetModel::valueKindOfField(const QString& field) const
         const QVariant v = m_dataset->valueAt(row, index);
         if (v.isNull())
             continue;
-        if (isNumericType(v))
+        if (isNumericValue(v))
             return ValueKind::Number;
         if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
             return ValueKind::Date;
