@@ -72,8 +72,6 @@ TMyOrdersForm::TMyOrdersForm(QWidget* parent) : QWidget(parent)
                                   [this] { printReport(); });
     m_reorderButton = commandButton(QStringLiteral("Sepete Tekrar Ekle"), QStyle::SP_BrowserReload,
                                     "SepeteTekrarEkleButton", [this] { reorder(); });
-    // The wider caption of the reorder command.
-    m_reorderButton->setFixedWidth(150);
     for (QToolButton* button : {m_previewButton, m_pdfButton, m_excelButton, m_printButton, m_reorderButton})
         row->addWidget(button);
     row->addStretch(1);
@@ -154,10 +152,14 @@ QToolButton* TMyOrdersForm::commandButton(const QString& caption, QStyle::Standa
     button->setIconSize(QSize(24, 24));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
-    button->setFixedSize(113, 39);
     QFont bold = button->font();
     bold.setBold(true);
     button->setFont(bold);
+    // 113 wide by design; a longer caption or a wider system font widens the button rather than
+    // cutting its caption.
+    button->setFixedHeight(39);
+    button->setMinimumWidth(113);
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     connect(button, &QToolButton::clicked, this, [command] { guarded(command); });
     return button;
 }

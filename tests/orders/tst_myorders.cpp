@@ -197,6 +197,13 @@ private slots:
         // The lines follow the focused order.
         focusOrder(ThirdNumber);
         QCOMPARE(lines->rowCount(), 4);
+
+        // Every command shows its whole caption, at least as wide as designed.
+        for (QToolButton* command :
+             {form->reorderButton(), form->findChild<QToolButton*>("RaporGoruntuleButton")}) {
+            QVERIFY(command->width() >= qMax(113, command->sizeHint().width()));
+            QCOMPARE(command->height(), 39);
+        }
     }
 
     void customerWithoutOpenOrdersSeesAnEmptyGrid()
