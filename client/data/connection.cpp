@@ -2,7 +2,10 @@
 
 #include "databaseerror.h"
 #include "driverregistry.h"
-#include "qtsqldriver.h"
+#include "mysqldriver.h"
+#include "odbcdriver.h"
+
+#include <QScopeGuard>
 
 Connection::Connection(const QString& name, QObject* parent) : QObject(parent)
 {
@@ -35,10 +38,16 @@ void Connection::open()
     if (m_connectionString.isEmpty())
         throw DatabaseError(QStringLiteral("Connection string is empty."));
     if (!m_driver) {
-        if (m_route.engine == DatabaseEngine::StandIn)
+        switch (m_route.engine) {
+        case DatabaseEngine::SqlServer:
+            m_driver = std::make_unique<OdbcDriver>();
+            break;
+        case DatabaseEngine::MySql:
+            m_driver = std::make_unique<MySqlDriver>();
+            break;
+        default:
             m_driver = DriverRegistry::create(m_route.engine);
-        else
-            m_driver = std::make_unique<QtSqlDriver>(m_route.engine);
+        }
     }
     m_driver->open(ConnectionString(m_connectionString), m_route);
     ++m_openCount;
@@ -73,14 +82,16 @@ void Connection::beginTransaction()
     m_inTransaction = true;
 }
 
+// The driver ends a transaction in auto-commit also when the commit or the rollback fails (a
+// failed commit is rolled back), so the mark is cleared however the call ends.
 void Connection::commitTransaction()
 {
-    m_inTransaction = false;
+    const auto clear = qScopeGuard([this] { m_inTransaction = false; });
     driver().commitTransaction();
 }
 
 void Connection::rollbackTransaction()
 {
-    m_inTransaction = false;
+    const auto clear = qScopeGuard([this] { m_inTransaction = false; });
     driver().rollbackTransaction();
 }

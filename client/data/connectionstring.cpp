@@ -74,6 +74,8 @@ QString ConnectionString::toOdbc(const EngineRoute& route) const
         parts << QStringLiteral("WSID=") + odbcValue(workstation());
     parts << QStringLiteral("APP=B2BClient") << QStringLiteral("TDS_Version=7.4")
           << QStringLiteral("ClientCharset=UTF-8");
+    if (!route.odbcAttributes.trimmed().isEmpty())
+        parts << route.odbcAttributes.trimmed();
     return parts.join(QLatin1Char(';'));
 }
 

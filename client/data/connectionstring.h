@@ -6,7 +6,12 @@
 // The engine that stands behind the ERP provider of a connection string. The production ERP is
 // SQL Server reached through ODBC; the demo and the tests use the embedded SQLite stand-in; the
 // directory database is MySQL. Which one a provider means is a setting of the installation.
-enum class DatabaseEngine { SqlServer, StandIn, MySql };
+enum class DatabaseEngine
+{
+    SqlServer,
+    StandIn,
+    MySql
+};
 
 // Where an engine is found: the ODBC driver for SQL Server, the folder of stand-in files.
 struct EngineRoute
@@ -15,6 +20,9 @@ struct EngineRoute
     QString odbcDriver = QStringLiteral("FreeTDS");
     QString standInFolder;
     int loginTimeoutSeconds = 15;
+    // More attributes of the installation for the ODBC connection string ("Encrypt=require"),
+    // added after the ones the connection string gives.
+    QString odbcAttributes;
 };
 
 // An OLE DB style connection string ("Provider=SQLOLEDB.1;Password=...;User ID=...;Initial

@@ -197,7 +197,8 @@ void Dataset::takeMasterParameters()
     for (int i = 0; i < m_masterFields.size(); ++i) {
         const QString target = bareName(i < m_masterParams.size() ? m_masterParams[i] : m_masterFields[i]);
         // A statement replaced by a screen may not use the link's parameter; it then sets its own.
-        auto p = std::find_if(m_params.begin(), m_params.end(), [&](const Parameter& x) { return bareName(x.name) == target; });
+        auto p = std::find_if(m_params.begin(), m_params.end(),
+                              [&](const Parameter& x) { return bareName(x.name) == target; });
         if (p == m_params.end())
             continue;
         QVariant value;
@@ -213,16 +214,11 @@ void Dataset::fetch()
     takeMasterParameters();
     ResultTable table;
     if (m_kind == Kind::Procedure) {
-        QVector<ProcedureParameter> call;
-        for (int i = 1; i < m_params.size(); ++i)
-            call.append({m_params[i].name, m_params[i].value, m_params[i].isOutput});
-        table = m_connection->driver().callProcedure(m_procedureName, call, m_commandTimeout);
-        for (int i = 1; i < m_params.size(); ++i)
-            if (m_params[i].isOutput)
-                m_params[i].value = call[i - 1].value;
+        table = callProcedure();
     } else {
         if (m_sql.trimmed().isEmpty())
-            throw DatabaseError(QStringLiteral("%1: Command text was not set for the command object.").arg(objectName()));
+            throw DatabaseError(
+                QStringLiteral("%1: Command text was not set for the command object.").arg(objectName()));
         QVector<NamedValue> values;
         values.reserve(m_params.size());
         for (const Parameter& p : std::as_const(m_params))
@@ -302,13 +298,22 @@ void Dataset::execProc()
         return;
     }
     loadProcedureParameters();
+    callProcedure();
+}
+
+ResultTable Dataset::callProcedure()
+{
+    // The return value travels with the others, so that it is read back like them once every
+    // result of the call has been read.
     QVector<ProcedureParameter> call;
-    for (int i = 1; i < m_params.size(); ++i)
-        call.append({m_params[i].name, m_params[i].value, m_params[i].isOutput});
-    m_connection->driver().callProcedure(m_procedureName, call, m_commandTimeout);
-    for (int i = 1; i < m_params.size(); ++i)
+    call.reserve(m_params.size());
+    for (const Parameter& p : std::as_const(m_params))
+        call.append({p.name, p.value, p.isOutput});
+    ResultTable table = m_connection->driver().callProcedure(m_procedureName, call, m_commandTimeout);
+    for (int i = 0; i < m_params.size(); ++i)
         if (m_params[i].isOutput)
-            m_params[i].value = call[i - 1].value;
+            m_params[i].value = call[i].value;
+    return table;
 }
 
 int Dataset::recordCount() const
@@ -321,7 +326,8 @@ int Dataset::recordCount() const
 void Dataset::requireOpen() const
 {
     if (!isOpen())
-        throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
+        throw DatabaseError(
+            QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
 }
 
 void Dataset::moveTo(int row)
@@ -420,7 +426,8 @@ Field Dataset::fieldAt(int column)
 {
     requireOpen();
     if (column < 0 || column >= m_columns.size())
-        throw DatabaseError(QStringLiteral("%1: List index out of bounds (%2)").arg(objectName()).arg(column));
+        throw DatabaseError(
+            QStringLiteral("%1: List index out of bounds (%2)").arg(objectName()).arg(column));
     return Field(this, column);
 }
 
@@ -459,7 +466,8 @@ QVariant Dataset::valueAt(int row, const QString& fieldName) const
 
 QString Dataset::displayTextAt(int row, int column) const
 {
-    return DisplayFormat::formatValue(m_displayFormats.value(m_columns.value(column).toUpper()), valueAt(row, column));
+    return DisplayFormat::formatValue(m_displayFormats.value(m_columns.value(column).toUpper()),
+                                      valueAt(row, column));
 }
 
 void Dataset::setDisplayFormat(const QString& fieldName, const QString& format)
@@ -482,7 +490,8 @@ void Dataset::requireCurrentRow() const
 {
     requireOpen();
     if (recordCount() == 0)
-        throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
+        throw DatabaseError(
+            QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
 }
 
 void Dataset::edit()
@@ -522,8 +531,9 @@ void Dataset::post()
     }
     if (!assignments.isEmpty()) {
         if (m_updateTable.isEmpty())
-            throw DatabaseError(QStringLiteral("%1: Insufficient key column information for updating or refreshing.")
-                                    .arg(objectName()));
+            throw DatabaseError(
+                QStringLiteral("%1: Insufficient key column information for updating or refreshing.")
+                    .arg(objectName()));
         const int key = fieldIndex(m_keyField);
         values.append({QStringLiteral("KEYVALUE"), m_cells[rowIndex(m_cursor) * m_columns.size() + key]});
         // Column names come from the result set of our own statement, never from the user.
@@ -531,7 +541,8 @@ void Dataset::post()
                                       .arg(m_updateTable, assignments.join(QLatin1Char(',')), m_keyField);
         const ResultTable result = m_connection->driver().execute(statement, values, m_commandTimeout);
         if (result.rowsAffected == 0)
-            throw DatabaseError(QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+            throw DatabaseError(QStringLiteral("Row cannot be located for updating. Some values may have "
+                                               "been changed since it was last read."));
     }
     const int row = rowIndex(m_cursor);
     const int stride = m_columns.size();

@@ -65,8 +65,19 @@ class Dataset : public QObject
 {
     Q_OBJECT
 public:
-    enum class Kind { Query, Command, Procedure };
-    enum class State { Inactive, Browse, Edit, CalcFields };
+    enum class Kind
+    {
+        Query,
+        Command,
+        Procedure
+    };
+    enum class State
+    {
+        Inactive,
+        Browse,
+        Edit,
+        CalcFields
+    };
 
     Dataset(Connection* connection, const QString& name, Kind kind, QObject* parent = nullptr);
     ~Dataset() override;
@@ -173,7 +184,7 @@ signals:
 private:
     friend class Field;
     void fetch();
-    void prepareParameters();
+    ResultTable callProcedure();
     void loadProcedureParameters();
     int rowIndex(int visibleRow) const { return m_visible ? (*m_visible)[visibleRow] : visibleRow; }
     int currentRowIndex() const;

@@ -227,10 +227,20 @@ void SqliteDriver::beginTransaction()
 
 void SqliteDriver::commitTransaction()
 {
-    exec("COMMIT");
+    try {
+        exec("COMMIT");
+    } catch (const DatabaseError&) {
+        // A commit that fails (a deferred constraint, a lock) leaves the transaction open; what
+        // failed to commit is undone, so the session is back in auto-commit either way.
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void SqliteDriver::rollbackTransaction()
 {
-    exec("ROLLBACK");
+    // An error such as a full disk may already have rolled the transaction back.
+    if (!sqlite3_get_autocommit(m_db))
+        exec("ROLLBACK");
 }

@@ -1,6 +1,8 @@
 #include "sqliteprocedurerunner.h"
 
 #include "databaseerror.h"
+#include "parametervalue.h"
+#include "procedurearguments.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -33,12 +35,6 @@ void execute(sqlite3* db, const char* sql)
     }
 }
 
-QString normalizedName(const QString& name)
-{
-    const QString trimmed = name.trimmed();
-    return trimmed.startsWith(QLatin1Char('@')) ? trimmed : QLatin1Char('@') + trimmed;
-}
-
 struct Procedure
 {
     QVector<ProcedureDeclaration> parameters;
@@ -62,7 +58,7 @@ QVector<ProcedureDeclaration> parseParameters(const QString& text)
         if (words.isEmpty())
             continue;
         ProcedureDeclaration declaration;
-        declaration.name = normalizedName(words.takeFirst());
+        declaration.name = ProcedureArguments::withAt(words.takeFirst());
         declaration.isOutput =
             !words.isEmpty() && (words.last().compare(QLatin1String("OUTPUT"), Qt::CaseInsensitive) == 0 ||
                                  words.last().compare(QLatin1String("OUT"), Qt::CaseInsensitive) == 0);
@@ -125,7 +121,7 @@ void runBody(sqlite3* db, const Procedure& procedure, QVector<QVariant>& values,
         for (int i = 1, count = sqlite3_bind_parameter_count(raw); i <= count; ++i) {
             const char* parameterName = sqlite3_bind_parameter_name(raw, i);
             const QString name = QString::fromUtf8(parameterName ? parameterName : "?");
-            const int index = procedure.indexOf(normalizedName(
+            const int index = procedure.indexOf(ProcedureArguments::withAt(
                 name.mid(name.startsWith(QLatin1Char('@')) || name.startsWith(QLatin1Char(':')) ||
                                  name.startsWith(QLatin1Char('$'))
                              ? 1
@@ -194,55 +190,24 @@ QVariant sqliteColumnValue(sqlite3_stmt* statement, int column)
 
 int bindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& value)
 {
-    if (value.isNull() || !value.isValid())
+    // Text is never NULL; any other value without content is.
+    if (value.typeId() != QMetaType::QString && (value.isNull() || !value.isValid()))
         return sqlite3_bind_null(statement, index);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return sqlite3_bind_int(statement, index, value.toBool() ? 1 : 0);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
+    if (ParameterValue::isWholeNumber(value))
         return sqlite3_bind_int64(statement, index, value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (ParameterValue::isFloatingPoint(value))
         return sqlite3_bind_double(statement, index, value.toDouble());
-    case QMetaType::QByteArray: {
+    if (value.typeId() == QMetaType::QByteArray) {
         const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob(statement, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+        return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
     }
-    case QMetaType::QDate: {
-        const QByteArray text = value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
-        return sqlite3_bind_text(statement, index, text.constData(), text.size(), SQLITE_TRANSIENT);
-    }
-    case QMetaType::QDateTime: {
-        const QByteArray text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-        return sqlite3_bind_text(statement, index, text.constData(), text.size(), SQLITE_TRANSIENT);
-    }
-    case QMetaType::QString: {
-        // Empty text is stored as '' also when the QString is null: the ERP never gets NULL
-        // for a text the client sends.
-        const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(statement, index, text.isNull() ? "" : text.constData(), int(text.size()),
-                                 SQLITE_TRANSIENT);
-    }
-    case QMetaType::QTime: {
-        const QByteArray text =
-            (QStringLiteral("1899-12-30 ") + value.toTime().toString(QStringLiteral("HH:mm:ss"))).toUtf8();
-        return sqlite3_bind_text(statement, index, text.constData(), text.size(), SQLITE_TRANSIENT);
-    }
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(statement, index, text.constData(), text.size(), SQLITE_TRANSIENT);
-    }
-    }
+    const QByteArray text =
+        ParameterValue::isMoment(value)
+            ? ParameterValue::moment(value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
+            : value.toString().toUtf8();
+    // A null QString gives a null byte array: still '' for SQLite, not NULL.
+    return sqlite3_bind_text(statement, index, text.isNull() ? "" : text.constData(), int(text.size()),
+                             SQLITE_TRANSIENT);
 }
 
 SqliteProcedureRunner::SqliteProcedureRunner(sqlite3* db) : m_db(db) {}
@@ -256,23 +221,11 @@ ResultTable SqliteProcedureRunner::run(const QString& procedureName, QVector<Pro
 {
     const Procedure procedure = loadProcedure(m_db, procedureName);
 
-    // Map the caller's parameters onto the declared ones. @RETURN_VALUE is the status every
-    // procedure returns (0 on success); callers may list it without the procedure declaring it.
-    static const QString returnValue = QStringLiteral("@RETURN_VALUE");
-    QVector<QVariant> values(procedure.parameters.size());
-    QVector<int> declaredIndex(parameters.size(), -1);
-    for (int i = 0; i < parameters.size(); ++i) {
-        const QString name = normalizedName(parameters[i].name);
-        const int index = procedure.indexOf(name);
-        if (index < 0) {
-            if (name.compare(returnValue, Qt::CaseInsensitive) == 0)
-                continue;
-            throw DatabaseError(QStringLiteral("Procedure or function %1 has too many arguments specified.")
-                                    .arg(procedureName));
-        }
-        declaredIndex[i] = index;
-        values[index] = parameters[i].value;
-    }
+    QStringList declaredNames;
+    for (const ProcedureDeclaration& declared : std::as_const(procedure.parameters))
+        declaredNames << declared.name;
+    const ProcedureArguments arguments(procedureName, declaredNames, parameters);
+    QVector<QVariant> values = arguments.values();
 
     ResultTable result;
     execute(m_db, "SAVEPOINT STANDIN_PROCEDURE");
@@ -285,11 +238,9 @@ ResultTable SqliteProcedureRunner::run(const QString& procedureName, QVector<Pro
     }
     execute(m_db, "RELEASE STANDIN_PROCEDURE");
 
-    for (int i = 0; i < parameters.size(); ++i) {
-        if (declaredIndex[i] < 0)
-            parameters[i].value = QVariant(qlonglong(0)); // @RETURN_VALUE
-        else if (procedure.parameters[declaredIndex[i]].isOutput)
-            parameters[i].value = values[declaredIndex[i]];
-    }
+    // A call that gets here succeeded: its status is 0.
+    arguments.writeBack(
+        parameters, [&](int declared) { return procedure.parameters[declared].isOutput; },
+        [&](int declared) { return values[declared]; }, QVariant(qlonglong(0)));
     return result;
 }

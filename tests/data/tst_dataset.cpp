@@ -2,6 +2,7 @@
 #include "databaseerror.h"
 #include "dataset.h"
 #include "fixturedatabase.h"
+#include "sqlhelpers.h"
 #include "tdm.h"
 
 #include <QSignalSpy>
@@ -207,6 +208,7 @@ private slots:
         insert.execProc();
         const int first = insert.param("@RETURNID").asInteger();
         QVERIFY(first > 3);
+        QCOMPARE(insert.paramAt(0).value, QVariant(qlonglong(0))); // the status of a call that succeeded
 
         // Second call sets only the code: quantity and price are those of the previous call.
         insert.param("@KOD").setValue("N-2");
@@ -221,6 +223,64 @@ private slots:
         list.paramAt(1).setValue(2);
         list.open();
         QCOMPARE(list.recordCount(), 4); // A-1, C'3, N-1, N-2
+    }
+
+    void nullTextIsStoredAsEmptyText()
+    {
+        auto note = query("UPDATE ITEMS SET NOTE=:NOTE WHERE ID=1");
+        note->param("NOTE").setValue(QString());
+        QCOMPARE(note->execSql(), 1);
+        Dataset insert(m_connection.get(), "BasketInsert", Dataset::Kind::Procedure);
+        insert.setProcedureName("ADD_ITEM");
+        insert.param("@KOD").setValue(QString());
+        insert.param("@MIKTAR").setValue(1);
+        insert.param("@FIYAT").setValue(2.5);
+        insert.execProc();
+
+        auto check = query("SELECT NOTE IS NULL, NOTE = '' FROM ITEMS WHERE ID=1 UNION ALL "
+                           "SELECT KOD IS NULL, KOD = '' FROM ITEMS WHERE ID=:ID");
+        check->param("ID").setValue(insert.param("@RETURNID").value);
+        check->open();
+        QCOMPARE(check->recordCount(), 2);
+        for (; !check->eof(); check->next())
+            QCOMPARE(check->fieldAt(0).asInteger() * 10 + check->fieldAt(1).asInteger(), 1);
+    }
+
+    void batchRunsWholeAndItsRowsAreTheResult()
+    {
+        auto batch = query(
+            "UPDATE ITEMS SET ONAY=1 WHERE ID=:ID; SELECT ID, ONAY FROM ITEMS WHERE ONAY=1 ORDER BY ID");
+        batch->param("ID").setValue(3);
+        batch->open();
+        QCOMPARE(batch->recordCount(), 2);
+        batch->last();
+        QCOMPARE(batch->field("ID").asInteger(), 3);
+    }
+
+    void failedCommitLeavesTheConnectionInAutoCommit()
+    {
+        query("CREATE TABLE PARENT (ID INTEGER PRIMARY KEY); "
+              "CREATE TABLE CHILD (PARENTID INTEGER REFERENCES PARENT(ID) DEFERRABLE INITIALLY DEFERRED)")
+            ->execSql();
+        m_connection->beginTransaction();
+        query("INSERT INTO CHILD VALUES (5)")->execSql();
+        try {
+            m_connection->commitTransaction();
+            QFAIL("a commit against a deferred constraint succeeded");
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.message().contains("FOREIGN KEY constraint failed"), qPrintable(error.message()));
+        }
+        QVERIFY(!m_connection->inTransaction());
+
+        // What failed is undone; the next statement commits by itself, so another session sees it.
+        query("INSERT INTO PARENT VALUES (1)")->execSql();
+        Connection other("Other");
+        other.setEngineRoute(m_connection->engineRoute());
+        other.setConnectionString(standInConnectionString(m_path));
+        QCOMPARE(Sql::scalar(other.driver(),
+                             "SELECT (SELECT COUNT(*) FROM PARENT) * 10 + (SELECT COUNT(*) FROM CHILD)")
+                     .toInt(),
+                 10);
     }
 
     void sharedObjectShowsTheLastResult()
@@ -248,7 +308,8 @@ private slots:
         // The same string on an open connection changes nothing; another one is refused.
         m_connection->setConnectionString(standInConnectionString(m_path));
         QCOMPARE(m_connection->openCount(), before + 1);
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, m_connection->setConnectionString("Provider=SQLOLEDB.1;Initial Catalog=x"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 m_connection->setConnectionString("Provider=SQLOLEDB.1;Initial Catalog=x"));
 
         m_connection->setReopenAfterDisconnect(false);
         m_connection->close();

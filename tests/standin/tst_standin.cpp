@@ -249,8 +249,7 @@ private slots:
 
         // A product outside the matrix keeps its list price; a group id works where a customer id is
         // expected.
-        const ResultTable plain =
-            m_db->call("reklamsearch", QVariantMap{{"carigrupid", 1}, {"SFIELD", 2}});
+        const ResultTable plain = m_db->call("reklamsearch", QVariantMap{{"carigrupid", 1}, {"SFIELD", 2}});
         QCOMPARE(cell(plain, 0, "ISKONTOLUSU").toDouble(), 60.0);
         QCOMPARE(cell(plain, 0, "ISKONTO").toDouble(), 0.0);
         QCOMPARE(cell(plain, 0, "RESIMDURUM"), QVariant("RESİM YOK"));
@@ -538,15 +537,15 @@ private slots:
               (30, 202, 12700, 9, 20, 'Yurt İçi Satış Faturası', 'SF3', '2017-02-08 00:00:00', 0, 'TL', 1, 999, 1);
         )"));
         const ResultTable result = m_db->call("ZEP_EKSTRE", QVariantMap{{"T1", start},
-                                                                            {"T2", end},
-                                                                            {"CK1", "B001"},
-                                                                            {"CA1", "TEST OTO"},
-                                                                            {"CK2", "B001"},
-                                                                            {"CA2", "TEST OTO"},
-                                                                            {"DK1", currency},
-                                                                            {"TT1", start},
-                                                                            {"TT2", end},
-                                                                            {"DK2", currency}});
+                                                                        {"T2", end},
+                                                                        {"CK1", "B001"},
+                                                                        {"CA1", "TEST OTO"},
+                                                                        {"CK2", "B001"},
+                                                                        {"CA2", "TEST OTO"},
+                                                                        {"DK1", currency},
+                                                                        {"TT1", start},
+                                                                        {"TT2", end},
+                                                                        {"DK2", currency}});
         QCOMPARE(result.columns.size(), 166);
         QCOMPARE(result.columns.first(), QStringLiteral("KUMULATIF"));
         QCOMPARE(result.columns.mid(1, 3), QStringList({"HAR_ID", "HAR_OWN_BOLUM_ID", "HAR_OWNER_ID"}));
@@ -605,6 +604,44 @@ private slots:
         QCOMPARE(lines[0][columns.indexOf("URUNKOD")], QVariant("ARD-100001"));
         QCOMPARE(lines[0][columns.indexOf("HAR_MIKTAR_1")].toDouble(), 10.0);
         QCOMPARE(lines[0][columns.indexOf("HAR_TUTAR")].toDouble(), 1000.0);
+    }
+
+    void demoProductsHaveTheSameDiscountsInSearchAndBasket()
+    {
+        QTemporaryDir dir;
+        StandInOptions options;
+        options.products = 60;
+        options.customers = 3;
+        options.movements = 20;
+        const DemoDealer dealer = createStandIn(dir.filePath("demo.db"), options);
+        TestDatabase db(dir.filePath("demo.db"));
+        const QVariant group = db.value("SELECT OZELGRUP1 FROM CARI WHERE ID=:ID", {{"ID", dealer.id}});
+
+        QStringList search, basket;
+        for (int product = 1; product <= options.products; ++product) {
+            const ResultTable row =
+                db.call("reklamsearch", QVariantMap{{"carigrupid", dealer.id}, {"SFIELD", product}});
+            search << QStringLiteral("%1:%2+%3")
+                          .arg(product)
+                          .arg(cell(row, 0, "ISKONTO").toDouble())
+                          .arg(cell(row, 0, "ISKONTO2").toDouble());
+            db.call("KRT_BASKET_INSERT", QVariantMap{{"INSUPD", 1},
+                                                     {"cariid", dealer.id},
+                                                     {"stokid", product},
+                                                     {"miktar", 1},
+                                                     {"fiyat", 100},
+                                                     {"tutar", 100}});
+        }
+        QStringList columns;
+        const auto lines = db.rows(QString(basketQuery) + "\r\nORDER BY KRT_BASKET.STOKID",
+                                   {{"CID", dealer.id}, {"CGI", group}}, &columns);
+        for (const auto& line : lines)
+            basket << QStringLiteral("%1:%2+%3")
+                          .arg(line[columns.indexOf("STOKID")].toInt())
+                          .arg(line[columns.indexOf("ISKONTO1")].toDouble())
+                          .arg(line[columns.indexOf("ISKONTO2")].toDouble());
+        QCOMPARE(basket, search);
+        QVERIFY(!search.filter(QRegularExpression(":[1-9]")).isEmpty()); // the dealer does get discounts
     }
 
     void generatorIsDeterministicAndComplete()

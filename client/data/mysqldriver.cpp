@@ -1,6 +1,7 @@
-#include "qtsqldriver.h"
+#include "mysqldriver.h"
 
 #include "databaseerror.h"
+#include "positionalstatement.h"
 #include "sqldialect.h"
 
 #include <QAtomicInt>
@@ -36,38 +37,30 @@ ResultTable fetchAll(QSqlQuery& query)
 
 } // namespace
 
-QtSqlDriver::QtSqlDriver(DatabaseEngine engine) : m_engine(engine)
+MySqlDriver::MySqlDriver()
 {
     static QAtomicInt counter;
     m_connectionName = QStringLiteral("b2b-connection-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-QtSqlDriver::~QtSqlDriver()
+MySqlDriver::~MySqlDriver()
 {
     close();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-void QtSqlDriver::open(const ConnectionString& connection, const EngineRoute& route)
+void MySqlDriver::open(const ConnectionString& connection, const EngineRoute& route)
 {
     close();
-    QSqlDatabase db;
-    if (m_engine == DatabaseEngine::MySql) {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
-        db.setHostName(connection.server());
-        if (connection.port() > 0)
-            db.setPort(connection.port());
-        db.setDatabaseName(connection.catalog());
-        db.setUserName(connection.user());
-        db.setPassword(connection.password());
-        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1")
-                                 .arg(route.loginTimeoutSeconds));
-    } else {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
-        db.setDatabaseName(connection.toOdbc(route));
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
-                                 .arg(route.loginTimeoutSeconds));
-    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
+    db.setHostName(connection.server());
+    if (connection.port() > 0)
+        db.setPort(connection.port());
+    db.setDatabaseName(connection.catalog());
+    db.setUserName(connection.user());
+    db.setPassword(connection.password());
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1")
+                             .arg(route.loginTimeoutSeconds));
     if (!db.isValid())
         throw DatabaseError(QStringLiteral("The database driver for this connection is not installed."));
     if (!db.open()) {
@@ -78,7 +71,7 @@ void QtSqlDriver::open(const ConnectionString& connection, const EngineRoute& ro
     }
 }
 
-void QtSqlDriver::close()
+void MySqlDriver::close()
 {
     if (QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -86,34 +79,27 @@ void QtSqlDriver::close()
     }
 }
 
-bool QtSqlDriver::isOpen() const
+bool MySqlDriver::isOpen() const
 {
-    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+    return QSqlDatabase::contains(m_connectionName) &&
+           QSqlDatabase::database(m_connectionName, false).isOpen();
 }
 
-ResultTable QtSqlDriver::execute(const QString& statement, const QVector<NamedValue>& parameters, int)
+ResultTable MySqlDriver::execute(const QString& statement, const QVector<NamedValue>& parameters, int)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
-    QStringList order;
-    const QString positional = SqlDialect::toPositional(statement, &order);
-    if (!query.prepare(positional))
+    const PositionalStatement positional = PositionalStatement::from(statement, parameters);
+    if (!query.prepare(positional.text))
         throw DatabaseError(errorText(query.lastError()));
-    for (int i = 0; i < order.size(); ++i) {
-        const NamedValue* match = nullptr;
-        for (const NamedValue& parameter : parameters)
-            if (parameter.name.compare(order[i], Qt::CaseInsensitive) == 0)
-                match = &parameter;
-        if (!match)
-            throw DatabaseError(QStringLiteral("Parameter '%1' has no value.").arg(order[i]));
-        query.bindValue(i, match->value);
-    }
+    for (int i = 0; i < positional.values.size(); ++i)
+        query.bindValue(i, positional.values[i]);
     if (!query.exec())
         throw DatabaseError(errorText(query.lastError()));
     return fetchAll(query);
 }
 
-QVector<ProcedureDeclaration> QtSqlDriver::procedureDeclaration(const QString& procedure)
+QVector<ProcedureDeclaration> MySqlDriver::procedureDeclaration(const QString& procedure)
 {
     // The server's catalogue gives the declared order and direction of the parameters.
     QVector<NamedValue> name{{QStringLiteral("NAME"), SqlDialect::procedureName(procedure)}};
@@ -130,16 +116,16 @@ QVector<ProcedureDeclaration> QtSqlDriver::procedureDeclaration(const QString& p
     return declaration;
 }
 
-ResultTable QtSqlDriver::callProcedure(const QString& procedure, QVector<ProcedureParameter>& parameters, int)
+ResultTable MySqlDriver::callProcedure(const QString& procedure, QVector<ProcedureParameter>& parameters, int)
 {
-    // {call name(@a=?, ...)} would need named-argument support in the driver; the ODBC call
-    // syntax with every declared parameter in declared order is what every driver speaks.
+    // Every declared parameter in declared order, in the call syntax the driver understands.
     QStringList marks;
     for (int i = 0; i < parameters.size(); ++i)
         marks << QStringLiteral("?");
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
-    const QString call = QStringLiteral("{call %1(%2)}").arg(SqlDialect::procedureName(procedure), marks.join(QLatin1Char(',')));
+    const QString call = QStringLiteral("{call %1(%2)}")
+                             .arg(SqlDialect::procedureName(procedure), marks.join(QLatin1Char(',')));
     if (!query.prepare(call))
         throw DatabaseError(errorText(query.lastError()));
     for (int i = 0; i < parameters.size(); ++i)
@@ -155,21 +141,21 @@ ResultTable QtSqlDriver::callProcedure(const QString& procedure, QVector<Procedu
     return table;
 }
 
-void QtSqlDriver::beginTransaction()
+void MySqlDriver::beginTransaction()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.transaction())
         throw DatabaseError(errorText(db.lastError()));
 }
 
-void QtSqlDriver::commitTransaction()
+void MySqlDriver::commitTransaction()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.commit())
         throw DatabaseError(errorText(db.lastError()));
 }
 
-void QtSqlDriver::rollbackTransaction()
+void MySqlDriver::rollbackTransaction()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.rollback())

@@ -2,14 +2,13 @@
 
 #include "driver.h"
 
-// A server engine reached through a Qt SQL driver: SQL Server over ODBC (FreeTDS) or MySQL.
-// Statements go to the server as they are (T-SQL for SQL Server), with `:NAME` parameters bound
-// by position; procedures are called with the ODBC call syntax.
-class QtSqlDriver : public Driver
+// The directory database on MySQL (or MariaDB), reached through Qt's MySQL driver. Statements go
+// to the server as they are, with `:NAME` parameters bound by position.
+class MySqlDriver : public Driver
 {
 public:
-    explicit QtSqlDriver(DatabaseEngine engine);
-    ~QtSqlDriver() override;
+    MySqlDriver();
+    ~MySqlDriver() override;
 
     void open(const ConnectionString& connection, const EngineRoute& route) override;
     void close() override;
@@ -26,6 +25,5 @@ public:
     void rollbackTransaction() override;
 
 private:
-    DatabaseEngine m_engine;
     QString m_connectionName;
 };

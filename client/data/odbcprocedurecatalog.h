@@ -1,0 +1,21 @@
+#pragma once
+
+#include "odbcprocedure.h"
+
+#include <QHash>
+
+// The procedures of one ODBC session, looked up in the server's catalogue once each: the
+// parameters in declared order with their SQL types and directions. A name may carry its schema
+// ("dbo.NAME") and the client's ";1" version suffix; without a schema, a server that has schemas
+// is asked for the procedure in "dbo", the schema of the ERP's procedures, and a server without
+// them for the procedure in the session's database.
+class OdbcProcedureCatalog
+{
+public:
+    // Throws DatabaseError ("Could not find stored procedure 'NAME'.") when there is none.
+    const OdbcProcedure& procedure(void* connection, const QString& name);
+    void clear() { m_procedures.clear(); }
+
+private:
+    QHash<QString, OdbcProcedure> m_procedures; // upper-cased name as the client spells it
+};

@@ -1,0 +1,16 @@
+-- An amount after five percent discounts applied one after the other; a rate left NULL counts
+-- as 0, an amount left NULL gives NULL.
+CREATE OR ALTER FUNCTION dbo.GET_ISKONTOLU_FIYAT (
+    @TUTAR FLOAT,
+    @ISKONTO1 FLOAT,
+    @ISKONTO2 FLOAT,
+    @ISKONTO3 FLOAT,
+    @ISKONTO4 FLOAT,
+    @ISKONTO5 FLOAT)
+RETURNS FLOAT
+AS
+BEGIN
+    RETURN @TUTAR * (1 - ISNULL(@ISKONTO1, 0) / 100) * (1 - ISNULL(@ISKONTO2, 0) / 100)
+        * (1 - ISNULL(@ISKONTO3, 0) / 100) * (1 - ISNULL(@ISKONTO4, 0) / 100) * (1 - ISNULL(@ISKONTO5, 0) / 100);
+END;
+GO

@@ -1,0 +1,42 @@
+-- Several words: a product is found when every non-empty word matches it the way stoksearch
+-- matches its one text (start of code, OEM numbers or manufacturer's code, or inside the name).
+-- All words empty finds nothing. At most 1000 products.
+CREATE OR ALTER PROCEDURE dbo.stoksearchALL
+    @carigrupid INT,
+    @SFIELD1 NVARCHAR(200),
+    @SFIELD2 NVARCHAR(200),
+    @SFIELD3 NVARCHAR(200),
+    @SFIELD4 NVARCHAR(200),
+    @SFIELD5 NVARCHAR(200),
+    @SFIELD6 NVARCHAR(200),
+    @SFIELD7 NVARCHAR(200),
+    @SFIELD8 NVARCHAR(200),
+    @SFIELD9 NVARCHAR(200),
+    @SFIELD10 NVARCHAR(200),
+    @CARIGRUP INT = NULL
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET @CARIGRUP = ISNULL((SELECT OZELGRUP1 FROM dbo.CARI WHERE ID = @carigrupid), @carigrupid);
+    DECLARE @KELIME TABLE (W NVARCHAR(200) COLLATE Turkish_CI_AS PRIMARY KEY);
+    INSERT INTO @KELIME (W)
+    SELECT DISTINCT UPPER(LTRIM(RTRIM(V)) COLLATE Turkish_CI_AS)
+    FROM (VALUES (@SFIELD1), (@SFIELD2), (@SFIELD3), (@SFIELD4), (@SFIELD5),
+                 (@SFIELD6), (@SFIELD7), (@SFIELD8), (@SFIELD9), (@SFIELD10)) AS GIRILEN (V)
+    WHERE LTRIM(RTRIM(V)) <> N'';
+    WITH ARAMA (ID) AS (
+        SELECT TOP (1000) S.ID FROM dbo.STOK S
+        WHERE EXISTS (SELECT 1 FROM @KELIME)
+          AND NOT EXISTS (
+              SELECT 1 FROM @KELIME K
+              WHERE CASE WHEN CHARINDEX(K.W, ISNULL(S.ADI, N'')) > 0
+                           OR LEFT(ISNULL(S.KOD, N''), LEN(K.W)) = K.W
+                           OR LEFT(ISNULL(S.OZELALAN1, N''), LEN(K.W)) = K.W
+                           OR LEFT(ISNULL(S.OZELALAN6, N''), LEN(K.W)) = K.W
+                           OR LEFT(ISNULL(S.OZELALAN2, N''), LEN(K.W)) = K.W
+                         THEN 1 ELSE 0 END = 0))
+    SELECT R.* FROM dbo.B2B_ARAMA_SONUCU(@CARIGRUP) R
+    WHERE R.ID IN (SELECT ID FROM ARAMA)
+    ORDER BY R.KOD, R.ID;
+END;
+GO

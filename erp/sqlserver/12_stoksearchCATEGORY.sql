@@ -1,0 +1,62 @@
+-- Criteria search. Each parameter may carry one prefixed criterion, in any position:
+-- "Marka:" brand name, "Grup:" vehicle model, "Oem1:" first OEM number, "Oem2:" second OEM
+-- number, "Oem3:" manufacturer's code, "Kod:" product code, "Ad:" part of the name. Values are
+-- trimmed and upper-cased; codes match from their start, the name anywhere, brand and model
+-- exactly. A product must meet every criterion given; no criterion finds nothing. At most 1000.
+CREATE OR ALTER PROCEDURE dbo.stoksearchCATEGORY
+    @carigrupid INT,
+    @SFIELD1 NVARCHAR(200),
+    @SFIELD2 NVARCHAR(200),
+    @SFIELD3 NVARCHAR(200),
+    @SFIELD4 NVARCHAR(200),
+    @SFIELD5 NVARCHAR(200),
+    @SFIELD6 NVARCHAR(200),
+    @SFIELD7 NVARCHAR(200),
+    @SFIELD8 NVARCHAR(200),
+    @SFIELD9 NVARCHAR(200),
+    @CARIGRUP INT = NULL,
+    @MARKA NVARCHAR(200) = NULL,
+    @MODEL NVARCHAR(200) = NULL,
+    @OEM1 NVARCHAR(200) = NULL,
+    @OEM2 NVARCHAR(200) = NULL,
+    @OEM3 NVARCHAR(200) = NULL,
+    @KOD NVARCHAR(200) = NULL,
+    @AD NVARCHAR(200) = NULL
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET @CARIGRUP = ISNULL((SELECT OZELGRUP1 FROM dbo.CARI WHERE ID = @carigrupid), @carigrupid);
+    DECLARE @KRITER TABLE (V NVARCHAR(200));
+    INSERT INTO @KRITER (V)
+    VALUES (@SFIELD1), (@SFIELD2), (@SFIELD3), (@SFIELD4), (@SFIELD5), (@SFIELD6), (@SFIELD7), (@SFIELD8),
+           (@SFIELD9);
+    -- The prefixes are compared as written, case and all.
+    SELECT @MARKA = (SELECT TOP (1) NULLIF(UPPER(LTRIM(RTRIM(SUBSTRING(V, 7, 200))) COLLATE Turkish_CI_AS), N'')
+                     FROM @KRITER WHERE LEFT(V, 6) COLLATE Latin1_General_BIN = N'Marka:'),
+           @MODEL = (SELECT TOP (1) NULLIF(UPPER(LTRIM(RTRIM(SUBSTRING(V, 6, 200))) COLLATE Turkish_CI_AS), N'')
+                     FROM @KRITER WHERE LEFT(V, 5) COLLATE Latin1_General_BIN = N'Grup:'),
+           @OEM1 = (SELECT TOP (1) NULLIF(UPPER(LTRIM(RTRIM(SUBSTRING(V, 6, 200))) COLLATE Turkish_CI_AS), N'')
+                    FROM @KRITER WHERE LEFT(V, 5) COLLATE Latin1_General_BIN = N'Oem1:'),
+           @OEM2 = (SELECT TOP (1) NULLIF(UPPER(LTRIM(RTRIM(SUBSTRING(V, 6, 200))) COLLATE Turkish_CI_AS), N'')
+                    FROM @KRITER WHERE LEFT(V, 5) COLLATE Latin1_General_BIN = N'Oem2:'),
+           @OEM3 = (SELECT TOP (1) NULLIF(UPPER(LTRIM(RTRIM(SUBSTRING(V, 6, 200))) COLLATE Turkish_CI_AS), N'')
+                    FROM @KRITER WHERE LEFT(V, 5) COLLATE Latin1_General_BIN = N'Oem3:'),
+           @KOD = (SELECT TOP (1) NULLIF(UPPER(LTRIM(RTRIM(SUBSTRING(V, 5, 200))) COLLATE Turkish_CI_AS), N'')
+                   FROM @KRITER WHERE LEFT(V, 4) COLLATE Latin1_General_BIN = N'Kod:'),
+           @AD = (SELECT TOP (1) NULLIF(UPPER(LTRIM(RTRIM(SUBSTRING(V, 4, 200))) COLLATE Turkish_CI_AS), N'')
+                  FROM @KRITER WHERE LEFT(V, 3) COLLATE Latin1_General_BIN = N'Ad:');
+    WITH ARAMA (ID) AS (
+        SELECT TOP (1000) S.ID FROM dbo.STOK S
+        WHERE COALESCE(@MARKA, @MODEL, @OEM1, @OEM2, @OEM3, @KOD, @AD) IS NOT NULL
+          AND (@MARKA IS NULL OR S.OZELGRUP4 IN (SELECT ID FROM dbo.GRUP WHERE TIP = 102 AND IZAH = @MARKA))
+          AND (@MODEL IS NULL OR S.OZELGRUP2 IN (SELECT ID FROM dbo.GRUP WHERE TIP = 100 AND IZAH = @MODEL))
+          AND (@OEM1 IS NULL OR LEFT(S.OZELALAN1, LEN(@OEM1)) = @OEM1)
+          AND (@OEM2 IS NULL OR LEFT(S.OZELALAN6, LEN(@OEM2)) = @OEM2)
+          AND (@OEM3 IS NULL OR LEFT(S.OZELALAN2, LEN(@OEM3)) = @OEM3)
+          AND (@KOD IS NULL OR LEFT(S.KOD, LEN(@KOD)) = @KOD)
+          AND (@AD IS NULL OR CHARINDEX(@AD, S.ADI) > 0))
+    SELECT R.* FROM dbo.B2B_ARAMA_SONUCU(@CARIGRUP) R
+    WHERE R.ID IN (SELECT ID FROM ARAMA)
+    ORDER BY R.KOD, R.ID;
+END;
+GO
