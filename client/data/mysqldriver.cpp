@@ -2,6 +2,7 @@
 
 #include "databaseerror.h"
 #include "positionalstatement.h"
+#include "procedurearguments.h"
 #include "sqldialect.h"
 
 #include <QAtomicInt>
@@ -101,43 +102,64 @@ ResultTable MySqlDriver::execute(const QString& statement, const QVector<NamedVa
 
 QVector<ProcedureDeclaration> MySqlDriver::procedureDeclaration(const QString& procedure)
 {
-    // The server's catalogue gives the declared order and direction of the parameters.
+    // The catalogue of the connection's own database gives the declared order and direction of
+    // the parameters; a procedure without any still has its routine row.
     QVector<NamedValue> name{{QStringLiteral("NAME"), SqlDialect::procedureName(procedure)}};
     const ResultTable rows = execute(
-        QStringLiteral("SELECT PARAMETER_NAME, PARAMETER_MODE, DATA_TYPE FROM INFORMATION_SCHEMA.PARAMETERS "
-                       "WHERE SPECIFIC_NAME=:NAME ORDER BY ORDINAL_POSITION"),
+        QStringLiteral(
+            "SELECT P.PARAMETER_NAME, P.PARAMETER_MODE, P.DATA_TYPE FROM INFORMATION_SCHEMA.ROUTINES R "
+            "LEFT JOIN INFORMATION_SCHEMA.PARAMETERS P ON P.SPECIFIC_SCHEMA = R.ROUTINE_SCHEMA "
+            "AND P.SPECIFIC_NAME = R.SPECIFIC_NAME AND P.ORDINAL_POSITION > 0 "
+            "WHERE R.ROUTINE_SCHEMA = DATABASE() AND R.ROUTINE_TYPE = 'PROCEDURE' "
+            "AND R.ROUTINE_NAME = :NAME ORDER BY P.ORDINAL_POSITION"),
         name, 30);
     if (rows.rowCount == 0)
         throw DatabaseError(QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
     QVector<ProcedureDeclaration> declaration;
     for (int row = 0; row < rows.rowCount; ++row)
-        declaration.append({rows.at(row, 0).toString(), rows.at(row, 1).toString() != QLatin1String("IN"),
-                            rows.at(row, 2).toString()});
+        if (!rows.at(row, 0).isNull())
+            declaration.append({rows.at(row, 0).toString(), rows.at(row, 1).toString() != QLatin1String("IN"),
+                                rows.at(row, 2).toString()});
     return declaration;
 }
 
-ResultTable MySqlDriver::callProcedure(const QString& procedure, QVector<ProcedureParameter>& parameters, int)
+ResultTable MySqlDriver::callProcedure(const QString& procedure, QVector<ProcedureParameter>& parameters,
+                                       int timeoutSeconds)
 {
-    // Every declared parameter in declared order, in the call syntax the driver understands.
-    QStringList marks;
-    for (int i = 0; i < parameters.size(); ++i)
-        marks << QStringLiteral("?");
+    // Every declared parameter in declared order; the return value a caller lists is no
+    // parameter of the call (MySQL procedures return none). A prepared CALL gives neither the
+    // procedure's rows nor its outputs, so every value travels in a session variable of its own,
+    // set by a prepared statement, and the call names only those variables.
+    const QVector<ProcedureDeclaration> declared = procedureDeclaration(procedure);
+    QStringList declaredNames, variables, outputs;
+    for (int i = 0; i < declared.size(); ++i) {
+        declaredNames << ProcedureArguments::withAt(declared[i].name);
+        variables << QStringLiteral("@b2b_parameter%1").arg(i);
+        if (declared[i].isOutput)
+            outputs << variables.last();
+    }
+    const ProcedureArguments arguments(procedure, declaredNames, parameters);
+    for (int i = 0; i < declared.size(); ++i)
+        execute(QStringLiteral("SET %1 = :VALUE").arg(variables[i]),
+                {{QStringLiteral("VALUE"), arguments.values()[i]}}, timeoutSeconds);
+
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
-    const QString call = QStringLiteral("{call %1(%2)}")
-                             .arg(SqlDialect::procedureName(procedure), marks.join(QLatin1Char(',')));
-    if (!query.prepare(call))
-        throw DatabaseError(errorText(query.lastError()));
-    for (int i = 0; i < parameters.size(); ++i)
-        query.bindValue(i, parameters[i].value, parameters[i].isOutput ? QSql::InOut : QSql::In);
-    if (!query.exec())
+    if (!query.exec(QStringLiteral("CALL %1(%2)")
+                        .arg(SqlDialect::procedureName(procedure), variables.join(QLatin1Char(',')))))
         throw DatabaseError(errorText(query.lastError()));
     ResultTable table = fetchAll(query);
     while (query.nextResult()) {
     }
-    for (int i = 0; i < parameters.size(); ++i)
-        if (parameters[i].isOutput)
-            parameters[i].value = query.boundValue(i);
+    query.finish();
+
+    const ResultTable values =
+        outputs.isEmpty()
+            ? ResultTable()
+            : execute(QStringLiteral("SELECT ") + outputs.join(QLatin1Char(',')), {}, timeoutSeconds);
+    arguments.writeBack(
+        parameters, [&](int i) { return declared[i].isOutput; },
+        [&](int i) { return values.at(0, int(outputs.indexOf(variables[i]))); }, QVariant(qlonglong(0)));
     return table;
 }
 

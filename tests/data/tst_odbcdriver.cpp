@@ -148,6 +148,32 @@ private slots:
         }
     }
 
+    void directoryDriverTakesTheSameProcedureCall()
+    {
+        // The dataset hands every driver the return value first; the directory's MySQL driver
+        // binds only what the procedure declares and reads its output after the rows.
+        Sql::exec(driver(), "DROP PROCEDURE IF EXISTS DOUBLED");
+        Sql::exec(driver(), "CREATE PROCEDURE DOUBLED(IN pN INT, OUT pRESULT INT) "
+                            "BEGIN SET pRESULT = pN * 2; SELECT pN AS GIVEN; END");
+        Connection directory(QStringLiteral("Directory"));
+        EngineRoute route;
+        route.engine = DatabaseEngine::MySql;
+        directory.setEngineRoute(route);
+        directory.setConnectionString(m_server.connectionString());
+        Dataset call(&directory, QStringLiteral("Doubled"), Dataset::Kind::Procedure);
+        call.setProcedureName(QStringLiteral("DOUBLED"));
+        call.setParam(QStringLiteral("@pN"), 21);
+        call.open();
+        QCOMPARE(call.field("GIVEN").asInteger(), 21);
+        QCOMPARE(call.param(QStringLiteral("@pRESULT")).asInteger(), 42);
+        QCOMPARE(call.paramAt(0).value, QVariant(qlonglong(0)));
+
+        Dataset none(&directory, QStringLiteral("None"), Dataset::Kind::Procedure);
+        none.setProcedureName(QStringLiteral("NO_PARAMETERS"));
+        none.open();
+        QCOMPARE(none.field("ANSWER").asInteger(), 42);
+    }
+
     void rowCountBeforeTheRowsIsNotTheResult()
     {
         // MariaDB sends no row counts from inside a procedure; a batch gives the same sequence of

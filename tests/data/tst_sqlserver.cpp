@@ -2,7 +2,7 @@
 // SQL Server kit installed. Runs only when B2B_TEST_SQLSERVER holds the ODBC connection string
 // of a scratch database, for example
 //
-//   B2B_TEST_SQLSERVER='DRIVER=FreeTDS;SERVER=10.0.0.5;PORT=1433;DATABASE=B2BTEST;UID=b2b;PWD=...'
+//   B2B_TEST_SQLSERVER='DRIVER=FreeTDS;SERVER=erp-test.local;PORT=1433;DATABASE=B2BTEST;UID=b2b;PWD=...'
 //
 // The suite creates the ERP's tables it reads when the database lacks them, installs the kit
 // (erp/sqlserver), writes its own rows (ids from 990001) and removes them again.
