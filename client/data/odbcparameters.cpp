@@ -53,6 +53,7 @@ OdbcType::Kind OdbcType::kindOf(short sqlType)
     case SQL_LONGVARBINARY:
         return Kind::Binary;
     case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP: // a catalogue that answers in ODBC 2 types
     case SQL_DATETIME:
         return Kind::Timestamp;
     case SQL_TYPE_DATE:
