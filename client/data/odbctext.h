@@ -31,11 +31,11 @@ inline QString from(const SQLWCHAR* buffer, int reportedLength, int capacity)
 inline QString moment(int year, int month, int day, int hour, int minute, int second, int millisecond)
 {
     char text[32];
-    const int length =
-        millisecond > 0
-            ? std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", year, month, day, hour, minute,
-                            second, millisecond)
-            : std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    const int length = millisecond > 0
+                           ? std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", year,
+                                           month, day, hour, minute, second, millisecond)
+                           : std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month,
+                                           day, hour, minute, second);
     return QString::fromLatin1(text, length);
 }
 
