@@ -1,0 +1,25 @@
+# Sourced by the set-up scripts: the Debian 12 packages the build and the tests need, and the
+# installer that adds only the missing ones (safe to run again).
+
+b2b_packages=(
+  cmake g++ make pkg-config git
+  qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
+  unixodbc-dev tdsodbc odbc-mariadb ccache libgsf-1-dev qt6-translations-l10n python3-sqlglot
+  libsqlite3-dev sqlite3 libsodium-dev
+  mariadb-server mariadb-client
+  poppler-utils python3 python3-xlrd
+  xvfb xauth x11-xserver-utils xdotool fonts-liberation2 fonts-dejavu-core
+)
+
+# b2b_install_packages <package...>: apt-get installs those not installed yet.
+b2b_install_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
