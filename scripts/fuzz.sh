@@ -26,6 +26,8 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+# The INI target writes its file on every run: keep it in memory where the machine allows.
+[ -d /dev/shm ] && export TMPDIR=/dev/shm
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 failed=()
 printf '%-24s %12s %8s  %s\n' target executions corpus result

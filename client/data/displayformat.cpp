@@ -160,11 +160,17 @@ QString formatPrintf(const QString& format, double value, const QLocale& locale)
     const QRegularExpressionMatch match = pattern.match(format);
     if (!match.hasMatch())
         return format;
-    const int precision = match.captured(2).isEmpty() ? 2 : match.captured(2).toInt();
+    // A double has no more than 15 decimals to show, and no field is wider than a line; larger
+    // numbers in a picture would only ask for gigabytes of padding.
+    constexpr int maximumPrecision = 15;
+    constexpr int maximumWidth = 255;
+    const int precision = match.captured(2).isEmpty() ? 2 : qMin(match.captured(2).toInt(), maximumPrecision);
     const QChar kind = match.captured(3).at(0).toLower();
     QString body;
     if (kind == u'd') {
-        body = QString::number(qRound64(value));
+        // Rounded on the decimal text like every other picture: a whole-number conversion has no
+        // answer for amounts beyond its range.
+        body = formatFloat(QStringLiteral("0"), value, locale);
     } else {
         const QString hashes = precision > 0 ? QStringLiteral(".") + QString(precision, u'0') : QString();
         body = formatFloat((kind == u'f' ? QStringLiteral("0") : QStringLiteral("#,##0")) + hashes, value,
@@ -172,7 +178,7 @@ QString formatPrintf(const QString& format, double value, const QLocale& locale)
         if (kind == u'm')
             body += QStringLiteral(" TL");
     }
-    const int width = match.captured(1).toInt();
+    const int width = qBound(-maximumWidth, match.captured(1).toInt(), maximumWidth);
     if (width > 0)
         body = body.rightJustified(width, u' ');
     else if (width < 0)

@@ -39,9 +39,18 @@ public:
     }
 
 private:
+    // The tree is built, evaluated and freed recursively, so its depth has to stay far below
+    // what the stack holds: no real filter comes near these bounds.
+    static constexpr int maximumNesting = 64;
+    static constexpr int maximumComparisons = 1024;
+
     [[noreturn]] void fail() const
     {
         throw DatabaseError(QStringLiteral("Filter expression incorrectly terminated: %1").arg(m_text));
+    }
+    [[noreturn]] void failTooComplex() const
+    {
+        throw DatabaseError(QStringLiteral("Filter expression too complex: %1").arg(m_text.left(80)));
     }
     void skipSpace()
     {
@@ -84,12 +93,20 @@ private:
     }
     std::unique_ptr<Node> parseUnary()
     {
-        if (keyword("NOT"))
-            return binary(Node::Not, parseUnary(), nullptr);
+        if (m_nesting >= maximumNesting)
+            failTooComplex();
+        if (keyword("NOT")) {
+            ++m_nesting;
+            auto node = binary(Node::Not, parseUnary(), nullptr);
+            --m_nesting;
+            return node;
+        }
         skipSpace();
         if (m_pos < m_text.size() && m_text[m_pos] == u'(') {
             ++m_pos;
+            ++m_nesting;
             auto node = parseOr();
+            --m_nesting;
             skipSpace();
             if (m_pos >= m_text.size() || m_text[m_pos] != u')')
                 fail();
@@ -100,6 +117,8 @@ private:
     }
     std::unique_ptr<Node> parseComparison()
     {
+        if (++m_comparisons > maximumComparisons)
+            failTooComplex();
         auto node = std::make_unique<Node>();
         skipSpace();
         if (m_pos < m_text.size() && m_text[m_pos] == u'[') {
@@ -176,6 +195,8 @@ private:
 
     QString m_text;
     int m_pos = 0;
+    int m_nesting = 0;
+    int m_comparisons = 0;
 };
 
 bool compare(const Node& node, const QVariant& value)

@@ -194,6 +194,23 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, items->setFilter("KOD='open"));
     }
 
+    // Found by fuzzing: brackets, NOTs or a chain of ORs beyond any real filter overflowed the
+    // stack while the filter was parsed, walked or freed; they are refused as too complex.
+    void localFilterRefusesRunawayNesting()
+    {
+        auto items = query("SELECT * FROM ITEMS ORDER BY ID");
+        items->open();
+        const QString brackets = QString(50000, u'(') + "KOD='A'" + QString(50000, u')');
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, items->setFilter(brackets));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 items->setFilter(QString("NOT ").repeated(50000) + "KOD='A'"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, items->setFilter(QStringList(300000, "ID=1").join(" OR ")));
+
+        items->setFilter(QString(60, u'(') + QStringList(1000, "ID=3").join(" OR ") + QString(60, u')'));
+        items->setFiltered(true);
+        QCOMPARE(items->recordCount(), 1);
+    }
+
     void proceduresKeepUnsetParametersAndReturnOutputs()
     {
         Dataset insert(m_connection.get(), "BasketInsert", Dataset::Kind::Procedure);

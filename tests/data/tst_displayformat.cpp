@@ -34,10 +34,24 @@ private slots:
         QCOMPARE(DisplayFormat::formatFloat(format, value, QLocale()), expected);
     }
 
+    void formatsPrintfStyle_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("n") << "%2.2n" << 1234.5 << "1.234,50";
+        QTest::newRow("m") << "%2.2m" << 1234.5 << "1.234,50 TL";
+        QTest::newRow("d half away from zero") << "Toplam %-6d|" << -2.5 << "Toplam -3    |";
+        QTest::newRow("d beyond whole numbers") << "%d" << 1e20 << "100000000000000000000";
+        QTest::newRow("precision beyond a double") << "%.999999999f" << 0.5 << "0,500000000000000";
+        QTest::newRow("width beyond a line") << "%1999999999d" << 7.0 << QString(254, u' ') + "7";
+    }
     void formatsPrintfStyle()
     {
-        QCOMPARE(DisplayFormat::formatPrintf("%2.2n", 1234.5), QString("1.234,50"));
-        QCOMPARE(DisplayFormat::formatPrintf("%2.2m", 1234.5), QString("1.234,50 TL"));
+        QFETCH(QString, format);
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(DisplayFormat::formatPrintf(format, value), expected);
     }
 
     void formatsDates()
