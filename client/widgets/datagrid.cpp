@@ -46,9 +46,12 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     m_horizontalBar = new QScrollBar(Qt::Horizontal, this);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QScrollBar* inner = m_view->horizontalScrollBar();
-    connect(inner, &QScrollBar::rangeChanged, this, [this](int min, int max) {
-        m_horizontalBar->setRange(min, max);
-        m_horizontalBar->setVisible(max > min);
+    // The view still lays out its bars while the grid is being destroyed, so the mirror names
+    // only the outer bar, never the grid.
+    QScrollBar* outer = m_horizontalBar;
+    connect(inner, &QScrollBar::rangeChanged, outer, [outer](int min, int max) {
+        outer->setRange(min, max);
+        outer->setVisible(max > min);
     });
     connect(inner, &QScrollBar::valueChanged, m_horizontalBar, &QScrollBar::setValue);
     connect(m_horizontalBar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QToolTip>
 #include <QtTest>
 
@@ -67,6 +68,7 @@ private slots:
     void dataSourceSwitchIsFollowed();
     void columnChooserOffersOnlyOfferedColumns();
     void headerClickSorts();
+    void closingAScrolledGridTouchesNoDestroyedGrid();
 
 private:
     std::unique_ptr<StandInFixture> m_db;
@@ -603,6 +605,22 @@ void DataGridTest::headerClickSorts()
     QCOMPARE(order, QStringList({"ABK-900", "ABS-220", "FRN-100", "İTR-001"}));
     // Sorting changes the grid, not the dataset's order.
     QCOMPARE(basket->valueAt(0, "KODU").toString(), QStringLiteral("FRN-100"));
+}
+
+// Found by the sanitizer build: closing a grid whose columns overflow it made the view lay out
+// its scroll bar once more from the grid's destructor, and the mirrored bar was reached through
+// the grid already destroyed (UndefinedBehaviorSanitizer stops this test there).
+void DataGridTest::closingAScrolledGridTouchesNoDestroyedGrid()
+{
+    auto grid = std::make_unique<DataGrid>();
+    grid->setColumns(
+        {GridColumn::text("KOD", "Ürün Kodu").width(400), GridColumn::text("ADI", "Ürün Adı").width(400)});
+    grid->setDataset(m_db->open(QStringLiteral("SELECT KOD, ADI FROM STOK ORDER BY ID"), grid.get()));
+    grid->resize(300, 200);
+    grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    QTRY_VERIFY(grid->view()->horizontalScrollBar()->maximum() > 0);
+    grid.reset();
 }
 
 QTEST_MAIN(DataGridTest)
