@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer (leak checking on) and UndefinedBehaviorSanitizer into
 # build-asan/ and runs the whole test suite there; any finding fails the run. Arguments go to
-# ctest (for example `-L data`). On two cores the build takes most of an hour the first time;
+# ctest (for example `-L data`). On two cores the first build takes well over an hour;
 # ccache keeps later builds short.
 set -euo pipefail
 cd "$(dirname "$0")/.."
