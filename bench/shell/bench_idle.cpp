@@ -2,14 +2,18 @@
 // of 1366 × 768, signed in as the demo dealer and left alone (advertisement column scrolling,
 // announcement strip moving, nothing else happening). Prints the client process's CPU time over
 // a fixed interval of wall time as a ratio of one core, with the window shown, covered by
-// another window and minimised; the goal shown is at most 0.02. Also checks from the screen
-// that the strip and the column do move while shown, before and after the minimised spell.
+// another window and minimised; the goal shown is at most 0.02. As the raw baseline, a bare Qt
+// window on the same screen moves a strip and a column the same way (one pixel every 20 ms, in
+// one frame, by shifting drawn pixels): its share is what the motion costs on this machine at
+// the least, and the client's share shown is also printed as a ratio to it. Also checks from the
+// screen that the strip and the column do move while shown, before and after the minimised spell.
 //
 //   bench_idle [--seconds N] [--client PROGRAM] [--shots FOLDER]
 //
 // --client measures another build of B2BClient on the same demo (for a figure before a change);
 // --shots writes the screen after sign-in as idle-shown.png for looking at.
 #include "clientwindows.h"
+#include "rawmotion.h"
 #include "virtualdisplay.h"
 
 #include <QApplication>
@@ -147,6 +151,13 @@ QString motion(const QRect& mainWindow)
 
 int main(int argc, char* argv[])
 {
+    if (argc == 2 && QByteArray(argv[1]) == "--raw") {
+        QApplication application(argc, argv);
+        RawMotion motion(QGuiApplication::primaryScreen()->size());
+        motion.show();
+        return application.exec();
+    }
+
     int seconds = 20;
     QString client;
     QString shots;
@@ -225,11 +236,24 @@ int main(int argc, char* argv[])
     process.kill();
     process.waitForFinished();
 
+    QProcess raw;
+    raw.setProcessChannelMode(QProcess::ForwardedChannels);
+    raw.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--raw")});
+    if (!raw.waitForStarted())
+        fail(QStringLiteral("the raw baseline did not start"));
+    pause(2000);
+    const double baseline = cpuShare(raw.processId(), seconds);
+    raw.kill();
+    raw.waitForFinished();
+
     out() << "Idle CPU share of the signed-in client: process CPU time over " << seconds
           << " s of wall time, as a ratio of one core\n";
     out() << QStringLiteral("  shown at rest   %1   (goal: at most 0.02)\n").arg(shown, 0, 'f', 4);
     out() << QStringLiteral("  covered         %1\n").arg(covered, 0, 'f', 4);
     out() << QStringLiteral("  minimised       %1\n").arg(minimised, 0, 'f', 4);
+    out()
+        << QStringLiteral("  raw baseline    %1   (bare Qt window, same motion)\n").arg(baseline, 0, 'f', 4);
+    out() << QStringLiteral("Shown at rest / raw baseline: %1\n").arg(shown / baseline, 0, 'f', 2);
     out() << "Motion when shown: " << shownMotion << "; after restoring: " << restoredMotion << "\n";
     return 0;
 }
