@@ -1,6 +1,8 @@
 #include "advertisementcolumn.h"
 
+#include "cachedlabel.h"
 #include "dataset.h"
+#include "onscreenwatch.h"
 
 #include <QDir>
 #include <QEvent>
@@ -10,6 +12,7 @@
 #include <QPixmap>
 #include <QSaveFile>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 AdvertisementTile::AdvertisementTile(int productId, const QPixmap& picture, const QString& detail,
@@ -25,7 +28,8 @@ AdvertisementTile::AdvertisementTile(int productId, const QPixmap& picture, cons
     m_picture->setAttribute(Qt::WA_TranslucentBackground);
     m_picture->installEventFilter(this);
 
-    m_caption = new QLabel(detail, this);
+    // Laid out once: the caption is drawn again at every step of the column.
+    m_caption = new CachedLabel(detail, this);
     m_caption->setGeometry(0, PictureHeight, TileWidth, TileHeight - PictureHeight);
     m_caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_caption->setWordWrap(true);
@@ -60,9 +64,16 @@ void AdvertisementTile::release()
         deleteLater();
 }
 
-AdvertisementColumn::AdvertisementColumn(QWidget* parent) : QWidget(parent)
+AdvertisementColumn::AdvertisementColumn(QWidget* parent) : QWidget(parent), m_watch(new OnScreenWatch(this))
 {
     setFixedWidth(ColumnWidth);
+    // A panel in its own colour; being opaque lets a step scroll the pixels already drawn.
+    setAutoFillBackground(true);
+}
+
+bool AdvertisementColumn::isPaused() const
+{
+    return isVisible() && !m_watch->isOnScreen();
 }
 
 QString AdvertisementColumn::cacheFile(const QString& cacheFolder, int productId)
@@ -108,16 +119,37 @@ void AdvertisementColumn::build(Dataset& rows, const QString& cacheFolder)
     }
 }
 
-void AdvertisementColumn::scrollStep()
+// The tops after one step, tile by tile in creation order: a tile that reaches the wrapping line
+// goes below the tile before it, whether that one has moved in this step yet or not.
+QList<int> AdvertisementColumn::nextTops() const
 {
     // The tile wraps when its top reaches the column's top offset in the client panel less 150.
     const int wrapAt = y() - 150;
-    for (int index = 0; index < m_tiles.size(); ++index) {
-        AdvertisementTile* tile = m_tiles[index];
-        tile->move(tile->x(), tile->y() - 1);
-        if (tile->y() == wrapAt) {
-            const AdvertisementTile* before = m_tiles[index == 0 ? m_tiles.size() - 1 : index - 1];
-            tile->move(tile->x(), before->y() + tile->height());
-        }
+    QList<int> tops;
+    for (const AdvertisementTile* tile : m_tiles)
+        tops.append(tile->y());
+    for (int index = 0; index < tops.size(); ++index) {
+        --tops[index];
+        if (tops[index] == wrapAt)
+            tops[index] = tops[index == 0 ? tops.size() - 1 : index - 1] + m_tiles[index]->height();
     }
+    return tops;
+}
+
+void AdvertisementColumn::scrollStep()
+{
+    if (isPaused())
+        return;
+    const QList<int> tops = nextTops();
+    // With a tile in view, every tile moves up together with the pixels already drawn (nothing
+    // while hidden) and only the row coming in at the bottom is drawn; tiles out of view, and
+    // wrapped ones, are placed one by one, which draws nothing that can be seen.
+    const bool inView = std::any_of(m_tiles.cbegin(), m_tiles.cend(), [this](const AdvertisementTile* tile) {
+        return tile->geometry().intersects(rect());
+    });
+    if (inView)
+        scroll(0, -1);
+    for (int index = 0; index < m_tiles.size(); ++index)
+        if (m_tiles[index]->y() != tops[index])
+            m_tiles[index]->move(m_tiles[index]->x(), tops[index]);
 }

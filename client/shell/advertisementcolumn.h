@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class Dataset;
+class OnScreenWatch;
 
 // One advertised product: its picture (carrying the product id) above its caption.
 class AdvertisementTile : public QWidget
@@ -44,7 +45,9 @@ private:
 // build walks the advertisement rows, keeps each picture once in the cache folder, and stacks
 // the tiles below the column's lower edge; each scroll step moves every tile up by one pixel
 // and puts a tile that has left the top below the one before it, so the tiles run as an endless
-// loop.
+// loop. The column is opaque, so that a step shifts the pixels already on the screen and draws
+// only the row that comes in at the bottom; while the window is shown but cannot be seen
+// (minimised or covered) the loop stands still.
 class AdvertisementColumn : public QWidget
 {
     Q_OBJECT
@@ -61,6 +64,8 @@ public:
     void scrollStep();
 
     const QList<AdvertisementTile*>& tiles() const { return m_tiles; }
+    // Whether scroll steps are waiting for the column to be seen again.
+    bool isPaused() const;
     // The picture cache file of a product: "<folder>/<id>.jpg".
     static QString cacheFile(const QString& cacheFolder, int productId);
 
@@ -68,5 +73,8 @@ signals:
     void tileClicked(int productId);
 
 private:
+    QList<int> nextTops() const;
+
     QList<AdvertisementTile*> m_tiles;
+    OnScreenWatch* m_watch;
 };

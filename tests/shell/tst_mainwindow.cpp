@@ -17,12 +17,14 @@
 #include "tdm.h"
 #include "themeform.h"
 #include "toolbarbutton.h"
+#include "windowcoverage.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -63,9 +65,41 @@ private:
     }
 
     AdvertisementColumn* column() const { return B2BMain->advertisementColumn(); }
+
+    // Collects the area of every paint event of a widget while it lives.
+    class PaintRecorder : public QObject
+    {
+    public:
+        PaintRecorder(QWidget* widget, QList<QRect>& areas) : m_areas(areas)
+        {
+            widget->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                m_areas.append(static_cast<QPaintEvent*>(event)->rect());
+            return false;
+        }
+
+    private:
+        QList<QRect>& m_areas;
+    };
     QString cacheFile(int productId) const
     {
         return AdvertisementColumn::cacheFile(B2BMain->pictureCacheFolder(), productId);
+    }
+
+    // The signed-in main window on the screen with its column built from that many rows.
+    bool showColumnOf(int rows)
+    {
+        advertise(rows);
+        f().signInAsDealer();
+        if (!QTest::qWaitForWindowExposed(B2BMain))
+            return false;
+        B2BMain->Timer3Timer();
+        return column()->tiles().size() == rows;
     }
 
     // A tick of the timer, as its event would deliver it.
@@ -218,6 +252,77 @@ private slots:
         QVERIFY(firstBuild.isNull());
         QCOMPARE(column()->tiles().size(), 2);
         QCOMPARE(column()->tiles().constLast()->y(), column()->height() + 2 * 270);
+    }
+
+    void columnStepsShiftTheDrawnPixels()
+    {
+        QVERIFY(showColumnOf(3));
+        B2BMain->Timer2->stop(); // stepped by hand below
+        QCoreApplication::processEvents();
+
+        // Records the area each paint of the column had to draw.
+        QList<QRect> painted;
+        PaintRecorder recorder(column(), painted);
+        AdvertisementTile* first = column()->tiles().constFirst();
+        const int steps = first->y() - (column()->y() - 150) + 100; // the first tile wraps once
+        int wraps = 0;
+        for (int step = 0; step < steps; ++step) {
+            const int top = first->y();
+            B2BMain->Timer2Timer();
+            QCoreApplication::processEvents();
+            wraps += first->y() > top ? 1 : 0;
+        }
+        QVERIFY(wraps >= 1);
+
+        // A step draws the row that comes in at the bottom; only the area a wrapping tile leaves
+        // is drawn again.
+        const QList<QRect> rows = painted;
+        QVERIFY(rows.size() >= steps / 2);
+        const qsizetype larger =
+            std::count_if(rows.begin(), rows.end(), [](const QRect& area) { return area.height() > 2; });
+        QVERIFY2(larger <= wraps * 3 + 1,
+                 qPrintable(QStringLiteral("%1 of %2 paints").arg(larger).arg(rows.size())));
+        // The pixels shifted step by step are what drawing the column anew gives.
+        const QRect area(column()->mapTo(B2BMain, QPoint(0, 0)), column()->size());
+        const QImage shown =
+            B2BMain->screen()
+                ->grabWindow(B2BMain->winId(), area.x(), area.y(), area.width(), area.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, column()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
+    void columnStandsStillOutOfSight_data()
+    {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("window minimised") << true;
+        QTest::newRow("window covered") << false;
+    }
+    void columnStandsStillOutOfSight()
+    {
+        QFETCH(bool, minimised);
+        QVERIFY(showColumnOf(2));
+        AdvertisementTile* tile = column()->tiles().constFirst();
+        const int start = tile->y();
+        QTRY_VERIFY(tile->y() < start);
+
+        if (minimised)
+            B2BMain->showMinimized();
+        else
+            Platform::WindowCoverage::instance().setCovered(B2BMain->windowHandle(), true);
+        QVERIFY(column()->isPaused());
+        const int still = tile->y();
+        QTest::qWait(300);
+        QCOMPARE(tile->y(), still);
+        // The scroll timer keeps its schedule; its steps wait.
+        QVERIFY(B2BMain->Timer2->isActive());
+
+        if (minimised)
+            B2BMain->showMaximized();
+        else
+            Platform::WindowCoverage::instance().setCovered(B2BMain->windowHandle(), false);
+        QTRY_VERIFY(!column()->isPaused());
+        QTRY_VERIFY(tile->y() < still);
     }
 
     void unreadablePictureIsAnErrorOfThatBuild()
@@ -453,7 +558,8 @@ private slots:
         QCOMPARE(B2BMain->Marquee->text(), QStringLiteral("<b>Birinci</b> duyuru"));
         QCOMPARE(B2BMain->Timer5->interval(), 180000);
 
-        f().erpExec("UPDATE REKLAM SET REKLAMTEXT=? WHERE REKLAMTEXT LIKE '%Birinci%'", {QStringLiteral("Yeni yıl")});
+        f().erpExec("UPDATE REKLAM SET REKLAMTEXT=? WHERE REKLAMTEXT LIKE '%Birinci%'",
+                    {QStringLiteral("Yeni yıl")});
         B2BMain->Timer5Timer();
         QCOMPARE(B2BMain->Marquee->text(), QStringLiteral("Yeni yıl"));
 

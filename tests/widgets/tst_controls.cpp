@@ -1,4 +1,5 @@
 #include "announcementstrip.h"
+#include "cachedlabel.h"
 #include "desktopalertstack.h"
 #include "picturecontrol.h"
 #include "picturedata.h"
@@ -6,10 +7,13 @@
 #include "pictureshow.h"
 #include "scriptedmessageservice.h"
 #include "standinfixture.h"
+#include "windowcoverage.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
@@ -33,6 +37,35 @@ QImage sample(const QColor& colour, QSize size = QSize(200, 100))
     return image;
 }
 
+// A strip that records the area each of its paints had to draw.
+class RecordingStrip : public AnnouncementStrip
+{
+public:
+    QList<QRect> painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        painted.append(event->rect());
+        AnnouncementStrip::paintEvent(event);
+    }
+};
+
+// The window as the screen shows it: what its steps have left in the window's pixels.
+QImage onScreen(QWidget* window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Where a widget's picture has ink: the text's layout, whatever the blending of glyph edges, which a
+// picture drawn first on transparency and then on the background rounds differently.
+QImage ink(const QPixmap& picture)
+{
+    return picture.toImage()
+        .convertToFormat(QImage::Format_Grayscale8)
+        .convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+}
+
 } // namespace
 
 class ControlsTest : public QObject
@@ -42,6 +75,10 @@ class ControlsTest : public QObject
 private slots:
     void stripScrollsItsItemSmoothly();
     void stripTextChangesOnlyWhenDifferent();
+    void stripStepsShiftTheDrawnPixels();
+    void stripStandsStillOutOfSight_data();
+    void stripStandsStillOutOfSight();
+    void cachedLabelLooksLikeALabel();
     void alertsStackAndGo();
     void alertClickRunsItsAction();
     void picturesFromBlobs_data();
@@ -96,6 +133,132 @@ void ControlsTest::stripTextChangesOnlyWhenDifferent()
     QTest::qWait(800);
     QVERIFY(strip.offset() <= 0);
     QVERIFY(strip.offset() > -(strip.itemSize().width() + strip.spacing()));
+}
+
+void ControlsTest::stripStepsShiftTheDrawnPixels()
+{
+    RecordingStrip strip;
+    strip.resize(400, 52);
+    strip.setText(QStringLiteral("<b>Yeni</b> kampanya: <font color='red'>tüm balatalarda %10</font>"));
+    strip.setSpeed(200);
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    QTRY_VERIFY(!strip.painted.isEmpty());
+    strip.painted.clear();
+
+    // Run until the first copy has gone by and the copies have come round once.
+    bool cameRound = false;
+    qreal last = strip.offset();
+    QElapsedTimer clock;
+    clock.start();
+    while (!cameRound && clock.elapsed() < 10000) {
+        QTest::qWait(10);
+        cameRound = last <= 0 && strip.offset() > last;
+        last = strip.offset();
+    }
+    QVERIFY(cameRound);
+    QTest::qWait(100);
+    strip.setActive(false);
+    QTest::qWait(50);
+
+    // Every step drew only the sliver coming in at the right edge (a pixel or two; more only after
+    // the machine stalled)...
+    QVERIFY(!strip.painted.isEmpty());
+    qsizetype slivers = 0;
+    for (const QRect& area : std::as_const(strip.painted)) {
+        QCOMPARE(area.right(), strip.width() - 1);
+        slivers += area.width() <= 3 ? 1 : 0;
+    }
+    QVERIFY2(
+        slivers * 5 >= strip.painted.size() * 4,
+        qPrintable(QStringLiteral("%1 of %2 paints were slivers").arg(slivers).arg(strip.painted.size())));
+    // ...and the shifted pixels are what drawing the whole strip anew gives.
+    QCOMPARE(onScreen(&strip), strip.grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+void ControlsTest::stripStandsStillOutOfSight_data()
+{
+    QTest::addColumn<QString>("sight");
+    QTest::newRow("window minimised") << QStringLiteral("minimised");
+    QTest::newRow("window covered") << QStringLiteral("covered");
+    QTest::newRow("window hidden") << QStringLiteral("hidden");
+}
+
+void ControlsTest::stripStandsStillOutOfSight()
+{
+    QFETCH(QString, sight);
+    QWidget window;
+    auto* strip = new AnnouncementStrip(&window);
+    strip->setGeometry(0, 0, 400, 52);
+    strip->setText(QStringLiteral("Duyuru"));
+    strip->setSpeed(100);
+    window.resize(400, 120);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(strip->isMoving());
+    QTest::qWait(100);
+
+    Platform::WindowCoverage& coverage = Platform::WindowCoverage::instance();
+    if (sight == QLatin1String("minimised"))
+        window.showMinimized();
+    else if (sight == QLatin1String("covered"))
+        coverage.setCovered(window.windowHandle(), true);
+    else
+        window.hide();
+    QVERIFY(!strip->isMoving());
+    const qreal still = strip->offset();
+    QTest::qWait(500);
+    QCOMPARE(strip->offset(), still);
+
+    if (sight == QLatin1String("minimised"))
+        window.showNormal();
+    else if (sight == QLatin1String("covered"))
+        coverage.setCovered(window.windowHandle(), false);
+    else
+        window.show();
+    QElapsedTimer back;
+    back.start();
+    QTRY_VERIFY(strip->isMoving());
+    QTRY_VERIFY(strip->offset() < still);
+    // It goes on from where it stood, not from where the time out of sight would have taken it.
+    QVERIFY2(
+        still - strip->offset() <= back.elapsed() * strip->speed() / 1000.0 + 2,
+        qPrintable(QStringLiteral("%1 -> %2 in %3 ms").arg(still).arg(strip->offset()).arg(back.elapsed())));
+}
+
+void ControlsTest::cachedLabelLooksLikeALabel()
+{
+    // Side by side in one window, as the tile captions stand: same font, wrapping and colours.
+    QWidget window;
+    window.resize(320, 160);
+    QLabel plain(&window);
+    CachedLabel cached(&window);
+    for (QLabel* label : {&plain, static_cast<QLabel*>(&cached)}) {
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setWordWrap(true);
+        QFont font = label->font();
+        font.setPointSize(7);
+        label->setFont(font);
+    }
+    plain.setGeometry(0, 0, 150, 145);
+    cached.setGeometry(160, 0, 150, 145);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // A new text, and a new font, draw the picture anew.
+    const QStringList texts = {
+        QStringLiteral("HAVA FİLTRESİ ürünlerinde bu aya özel fiyatlar"),
+        QStringLiteral("EGZOZ SUSTURUCU ürünlerinde bu aya özel fiyatlar, stoklarla sınırlı")};
+    for (const QString& text : texts) {
+        plain.setText(text);
+        cached.setText(text);
+        QCOMPARE(ink(cached.grab()), ink(plain.grab()));
+    }
+    QFont bold = plain.font();
+    bold.setBold(true);
+    plain.setFont(bold);
+    cached.setFont(bold);
+    QCOMPARE(ink(cached.grab()), ink(plain.grab()));
 }
 
 void ControlsTest::alertsStackAndGo()
