@@ -1,12 +1,14 @@
 #include "pictureshow.h"
 
+#include "onscreenwatch.h"
 #include "picturedata.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
-PictureShow::PictureShow(QWidget* parent) : QWidget(parent), m_background(palette().color(QPalette::Window))
+PictureShow::PictureShow(QWidget* parent)
+    : QWidget(parent), m_background(palette().color(QPalette::Window)), m_watch(new OnScreenWatch(this))
 {
     setCursor(Qt::PointingHandCursor);
     m_fade = new QVariantAnimation(this);
@@ -29,7 +31,10 @@ void PictureShow::setPicture(const QImage& picture)
     m_previous = m_current;
     m_current = picture;
     m_fade->stop();
-    if (m_previous.isNull() && m_current.isNull()) {
+    // Nobody sees a fade while the window is minimised or covered: the picture changes at once
+    // instead of repainting for the length of a fade every rotation all day.
+    if ((m_previous.isNull() && m_current.isNull()) || !m_watch->isOnScreen()) {
+        m_previous = QImage();
         m_progress = 1.0;
     } else {
         m_progress = 0.0;

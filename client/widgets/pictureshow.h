@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
+class OnScreenWatch;
 class QVariantAnimation;
 
 // The advertisement picture of the search screen: a picture centred and scaled to fit (keeping
@@ -35,5 +36,6 @@ private:
     QImage m_current;
     QColor m_background;
     qreal m_progress = 1.0;
+    OnScreenWatch* m_watch;
     QVariantAnimation* m_fade;
 };

@@ -415,6 +415,12 @@ void ControlsTest::pictureShowFadesAndFollowsTheDataset()
     QSignalSpy clicks(&show, &PictureShow::clicked);
     QTest::mouseClick(&show, Qt::LeftButton);
     QCOMPARE(clicks.count(), 1);
+
+    // Out of sight the picture changes without a fade.
+    show.hide();
+    media->first();
+    QCOMPARE(show.transitionProgress(), 1.0);
+    QVERIFY(qAbs(show.picture().pixelColor(10, 10).red() - 255) < 8);
 }
 
 QTEST_MAIN(ControlsTest)
