@@ -15,21 +15,44 @@ if(B2B_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   message(STATUS "Compiler cache: ${B2B_CCACHE}")
 endif()
 
-# Precompiled headers: the Qt headers that nearly every file of a library includes, named one by
-# one. The module umbrella headers would make each precompiled header ten times larger and slower
-# to build than the files it saves. A library gets its own header (compile definitions differ);
-# the tests of one folder share one (cmake/B2BTest.cmake).
+# Linking: lld links a test program in a quarter of the time GNU ld takes; used when installed.
+find_program(B2B_LLD ld.lld)
+if(B2B_LLD)
+  add_link_options(-fuse-ld=lld)
+  message(STATUS "Linker: ${B2B_LLD}")
+endif()
+
+# Precompiled headers: the Qt headers that nearly every file includes, named one by one. The
+# module umbrella headers would make each precompiled header ten times larger and slower to build
+# than the files it saves. GCC's precompiled headers are large (around 200 MB at the widgets
+# level), so each costs as much to build as a dozen files save, and loading one is a second or
+# more: there is one header per level, built once and reused by every library, program and test
+# of that level. A header is only taken where every macro it reads is defined alike.
 set(B2B_PCH_CORE <QObject> <QString> <QStringList> <QVariant> <QList> <QHash> <QMap> <QDateTime>
     <QLocale> <QTimer> <QFile> <QDir> <QRegularExpression> <functional> <memory> <stdexcept>)
 set(B2B_PCH_GUI ${B2B_PCH_CORE} <QColor> <QFont> <QImage> <QPainter> <QPixmap>)
 set(B2B_PCH_WIDGETS ${B2B_PCH_GUI} <QApplication> <QBoxLayout> <QDialog> <QLabel> <QLineEdit>
     <QMenu> <QPushButton> <QWidget>)
+set(B2B_PCH_QT_CORE Qt6::Core)
+set(B2B_PCH_QT_GUI Qt6::Gui)
+set(B2B_PCH_QT_WIDGETS Qt6::Widgets)
+set(B2B_PCH_SOURCE ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 
-# b2b_precompile(<target> CORE|GUI|WIDGETS): the headers of that level (WIDGETS when not given).
+# b2b_precompile(<target> CORE|GUI|WIDGETS|TEST): the shared header of that level (WIDGETS when
+# not given), made by its first user. TEST (cmake/B2BTest.cmake) adds Qt Test.
 function(b2b_precompile target)
   set(level WIDGETS)
   if(ARGN)
     set(level ${ARGN})
   endif()
-  target_precompile_headers(${target} PRIVATE ${B2B_PCH_${level}})
+  set(pch b2b_pch_${level})
+  if(NOT TARGET ${pch})
+    add_library(${pch} STATIC ${B2B_PCH_SOURCE})
+    target_link_libraries(${pch} PRIVATE ${B2B_PCH_QT_${level}})
+    target_precompile_headers(${pch} PRIVATE ${B2B_PCH_${level}})
+    if(COMMAND b2b_pch_${level}_setup)
+      cmake_language(CALL b2b_pch_${level}_setup ${pch})
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()

@@ -1,29 +1,35 @@
 # b2b_add_test(NAME <name> LABEL <subsystem> SOURCES <files...> LIBRARIES <targets...>)
 # Registers a Qt Test program with CTest under the subsystem label, on the offscreen platform.
 
-# Every test links the same Qt modules so that the tests of one folder can reuse one precompiled
-# header (Qt Test defines the folder's build path, so the header cannot span folders).
+# Every test links the same Qt modules (Qt Test's headers read which are linked), so that all
+# tests share one precompiled header with Qt Test in it; parsing Qt Test alone takes a test
+# source as long as compiling the rest of it.
 set(B2B_TEST_QT Qt6::Test Qt6::Widgets Qt6::Sql Qt6::Network Qt6::PrintSupport)
-set(B2B_TEST_PCH_SOURCE ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+set(B2B_PCH_TEST ${B2B_PCH_WIDGETS} <QTest> <QSignalSpy>)
+set(B2B_PCH_QT_TEST ${B2B_TEST_QT})
 
-# The precompiled header of the test folder being configured, made on its first test.
-function(b2b_test_pch out)
-  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  string(MAKE_C_IDENTIFIER "b2b_pch_${folder}" pch)
-  if(NOT TARGET ${pch})
-    add_library(${pch} STATIC ${B2B_TEST_PCH_SOURCE})
-    target_link_libraries(${pch} PRIVATE ${B2B_TEST_QT})
-    target_precompile_headers(${pch} PRIVATE ${B2B_PCH_WIDGETS} <QTest> <QSignalSpy>)
-  endif()
-  set(${out} ${pch} PARENT_SCOPE)
+# Qt Test defines the test's build and source folders for every test, and a precompiled header
+# with Qt Test in it is valid only where they are the same. No test looks up files through them
+# (tests find their data through B2B_SOURCE_DIR), so every test and the header get the roots.
+function(b2b_pch_TEST_setup target)
+  b2b_test_folders(${target})
+endfunction()
+function(b2b_test_folders target)
+  set_target_properties(${target} PROPERTIES QT_TESTCASE_BUILDDIR ${CMAKE_BINARY_DIR}/tests)
+  target_compile_options(${target} PRIVATE -UQT_TESTCASE_SOURCEDIR
+                         "-DQT_TESTCASE_SOURCEDIR=\"${CMAKE_SOURCE_DIR}/tests\"")
 endfunction()
 
 function(b2b_add_test)
   cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${B2B_TEST_QT} ${T_LIBRARIES})
-  b2b_test_pch(pch)
-  target_precompile_headers(${T_NAME} REUSE_FROM ${pch})
+  b2b_test_folders(${T_NAME})
+  b2b_precompile(${T_NAME} TEST)
+  # A test's moc output is included by its own source, so the generated collection of mocs is
+  # empty: compiling it with the precompiled header would only load that header for nothing.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)

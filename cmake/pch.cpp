@@ -1,1 +1,2 @@
-// The translation unit that builds the precompiled header shared by the test programs.
+// The translation unit that builds a precompiled header shared by the libraries, programs and
+// tests of one level (cmake/B2BBuildSpeed.cmake).

@@ -14,7 +14,7 @@ b2b_install_packages "${b2b_packages[@]}" clang libclang-rt-14-dev
 
 seconds=${1:-60}
 shift || true
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DB2B_FUZZ=ON \
+b2b_configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DB2B_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzzers
 

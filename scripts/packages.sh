@@ -1,8 +1,8 @@
-# Sourced by the set-up scripts: the Debian 12 packages the build and the tests need, and the
-# installer that adds only the missing ones (safe to run again).
+# Sourced by the set-up scripts: the Debian 12 packages the build and the tests need, the
+# installer that adds only the missing ones (safe to run again), and the build folders' set-up.
 
 b2b_packages=(
-  cmake g++ make pkg-config git
+  cmake g++ ninja-build lld pkg-config git
   qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
   unixodbc-dev tdsodbc odbc-mariadb ccache libgsf-1-dev qt6-translations-l10n python3-sqlglot
   libsqlite3-dev sqlite3 libsodium-dev
@@ -22,4 +22,17 @@ b2b_install_packages() {
     apt-get update
     apt-get install -y --no-install-recommends "${missing[@]}"
   fi
+}
+
+# b2b_configure <folder> <cmake option...>: sets up a build folder with Ninja, which schedules
+# the whole build as one graph. A folder set up earlier with another generator is made anew,
+# since CMake cannot switch the generator of a folder.
+b2b_configure() {
+  local folder=$1
+  shift
+  if [ -f "$folder/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$folder/CMakeCache.txt"; then
+    echo "$folder was set up with another generator; making it anew with Ninja."
+    rm -rf "$folder"
+  fi
+  cmake -S . -B "$folder" -G Ninja "$@"
 }

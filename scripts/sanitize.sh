@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer (leak checking on) and UndefinedBehaviorSanitizer into
 # build-asan/ and runs the whole test suite there; any finding fails the run. Arguments go to
-# ctest (for example `-L data`). On two cores the first build takes well over an hour;
+# ctest (for example `-L data`). On two cores the first build takes about an hour;
 # ccache keeps later builds short.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 b2b_install_packages "${b2b_packages[@]}"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DB2B_SANITIZE=ON
+# -O1 with line tables only, as the sanitizers' guides advise: readable stacks, and a build far
+# quicker than an optimised one.
+b2b_configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DB2B_SANITIZE=ON \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
 cmake --build build-asan -j"$(nproc)"
 
 # Stop at the first finding with the stack that led to it; a test program ending that way fails.

@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 b2b_install_packages "${b2b_packages[@]}"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+b2b_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)" ${1:+--target "$@"}

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QString Amount = QStringLiteral("%2.2n");
+const QString AmountPicture = QStringLiteral("%2.2n");
 const QString MasterBand = QStringLiteral("MasterData1");
 const QString LineHeaderBand = QStringLiteral("Child1");
 const QString Frame = QStringLiteral("Shape1");
@@ -17,7 +17,7 @@ ReportItem caption(double x, double width, const QString& text, Qt::Alignment al
 
 ReportItem amountField(double x, double width, const QString& field)
 {
-    return ReportItem::field({x, 0.5, width, 5}, field).format(Amount).align(Qt::AlignRight);
+    return ReportItem::field({x, 0.5, width, 5}, field).format(AmountPicture).align(Qt::AlignRight);
 }
 
 Report statementReport(Dataset* statement, bool detailed)
@@ -96,11 +96,11 @@ Report statementReport(Dataset* statement, bool detailed)
             .align(Qt::AlignHCenter),
         ReportItem::sum({191, 10, 23, 5}, MasterBand, QStringLiteral("HAR_TUTAR_BORC_YEREL"))
             .bold()
-            .format(Amount)
+            .format(AmountPicture)
             .align(Qt::AlignHCenter),
         ReportItem::sum({216, 10, 24, 5}, MasterBand, QStringLiteral("HAR_TUTAR_ALACAK_YEREL"))
             .bold()
-            .format(Amount)
+            .format(AmountPicture)
             .align(Qt::AlignHCenter),
         ReportItem::computed({252, 10, 25, 5},
                              [](const ReportContext& context) {
@@ -108,7 +108,7 @@ Report statementReport(Dataset* statement, bool detailed)
                                         context.sum(MasterBand, QStringLiteral("HAR_TUTAR_ALACAK_YEREL"));
                              })
             .bold()
-            .format(Amount)
+            .format(AmountPicture)
             .align(Qt::AlignHCenter),
     }));
     return report;
@@ -158,7 +158,7 @@ Report detailed(Dataset* statement, Dataset* invoiceLines)
                 lineField(1, 40, QStringLiteral("URUNKOD"), Qt::AlignHCenter),
                 lineField(43, 87, QStringLiteral("URUNADI"), Qt::AlignHCenter),
                 lineField(130, 29, QStringLiteral("HAR_MIKTAR"), Qt::AlignHCenter),
-                lineField(162, 32, QStringLiteral("HAR_FIYAT"), Qt::AlignRight).format(Amount),
+                lineField(162, 32, QStringLiteral("HAR_FIYAT"), Qt::AlignRight).format(AmountPicture),
                 ReportItem::computed({194, 0.5, 25, 5},
                                      [](const ReportContext& context) {
                                          return context.value(QStringLiteral("HAR_TUTAR")).toDouble() +
@@ -166,10 +166,10 @@ Report detailed(Dataset* statement, Dataset* invoiceLines)
                                      })
                     .bold()
                     .pixels(13)
-                    .format(Amount)
+                    .format(AmountPicture)
                     .align(Qt::AlignRight),
-                lineField(223, 24, QStringLiteral("HAR_ISKONTOLAR_TOPLAMI"), Qt::AlignRight).format(Amount),
-                lineField(250, 24, QStringLiteral("SATIR_GENEL_TOPLAM"), Qt::AlignRight).format(Amount),
+                lineField(223, 24, QStringLiteral("HAR_ISKONTOLAR_TOPLAMI"), Qt::AlignRight).format(AmountPicture),
+                lineField(250, 24, QStringLiteral("SATIR_GENEL_TOPLAM"), Qt::AlignRight).format(AmountPicture),
             }));
     return report;
 }

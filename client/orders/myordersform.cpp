@@ -25,7 +25,7 @@ TMyOrdersForm* MyOrdersForm = nullptr;
 
 namespace {
 
-const QString MoneyFormat = QStringLiteral("#,##0.00 TL");
+const QString LiraFormat = QStringLiteral("#,##0.00 TL");
 const QString NoteCaption = QStringLiteral("Notlar (Ekleyebilirsiniz) :");
 
 QIcon standardIcon(QStyle::StandardPixmap picture)
@@ -90,13 +90,13 @@ TMyOrdersForm::TMyOrdersForm(QWidget* parent) : QWidget(parent)
         GridColumn::date(QStringLiteral("FISSAAT"), QStringLiteral("Fiş Saati :"))
             .format(QStringLiteral("hh:nn")),
         GridColumn::number(QStringLiteral("KALEMISKTOPLAM"), QStringLiteral("İskonto Toplamı :"))
-            .format(MoneyFormat),
-        GridColumn::number(QStringLiteral("ARATOPLAM"), QStringLiteral("Ara Toplam :")).format(MoneyFormat),
+            .format(LiraFormat),
+        GridColumn::number(QStringLiteral("ARATOPLAM"), QStringLiteral("Ara Toplam :")).format(LiraFormat),
         GridColumn::number(QStringLiteral("FISKDVTUTARI"), QStringLiteral("Kdv Tutarı :"))
-            .format(MoneyFormat),
+            .format(LiraFormat),
         GridColumn::number(QStringLiteral("GENELTOPLAM"), QStringLiteral("Genel Toplam :"))
-            .format(MoneyFormat)
-            .summary(SummaryKind::Sum, MoneyFormat),
+            .format(LiraFormat)
+            .summary(SummaryKind::Sum, LiraFormat),
         GridColumn::memoEditor(QStringLiteral("NOTLAR"), NoteCaption),
     });
     setUpGrid(m_orders);
@@ -106,11 +106,11 @@ TMyOrdersForm::TMyOrdersForm(QWidget* parent) : QWidget(parent)
     m_lines->setColumns({
         GridColumn::text(QStringLiteral("STOKADI"), QStringLiteral("Ürün Adı :")),
         GridColumn::number(QStringLiteral("MIKTAR"), QStringLiteral("Miktar :")),
-        GridColumn::number(QStringLiteral("FIYAT"), QStringLiteral("Fiyat :")).format(MoneyFormat),
+        GridColumn::number(QStringLiteral("FIYAT"), QStringLiteral("Fiyat :")).format(LiraFormat),
         GridColumn::number(QStringLiteral("KDVORANI"), QStringLiteral("Kdv Oranı :")),
         GridColumn::number(QStringLiteral("TUTAR"), QStringLiteral("Tutar :"))
-            .format(MoneyFormat)
-            .summary(SummaryKind::Sum, MoneyFormat),
+            .format(LiraFormat)
+            .summary(SummaryKind::Sum, LiraFormat),
         GridColumn::textEditor(QStringLiteral("ACIKLAMA"), NoteCaption),
     });
     setUpGrid(m_lines);

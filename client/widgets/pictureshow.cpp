@@ -21,20 +21,21 @@ PictureShow::PictureShow(QWidget* parent)
     });
     connect(m_fade, &QVariantAnimation::finished, this, [this] {
         m_progress = 1.0;
-        m_previous = QImage();
+        m_previousFitted = QPixmap();
         update();
     });
 }
 
 void PictureShow::setPicture(const QImage& picture)
 {
-    m_previous = m_current;
+    m_previousFitted = m_currentFitted;
     m_current = picture;
+    m_currentFitted = fitted(picture);
     m_fade->stop();
     // Nobody sees a fade while the window is minimised or covered: the picture changes at once
     // instead of repainting for the length of a fade every rotation all day.
-    if ((m_previous.isNull() && m_current.isNull()) || !m_watch->isOnScreen()) {
-        m_previous = QImage();
+    if ((m_previousFitted.isNull() && m_currentFitted.isNull()) || !m_watch->isOnScreen()) {
+        m_previousFitted = QPixmap();
         m_progress = 1.0;
     } else {
         m_progress = 0.0;
@@ -59,21 +60,36 @@ void PictureShow::setFadeDuration(int milliseconds)
     m_fade->setDuration(qMax(1, milliseconds));
 }
 
+QPixmap PictureShow::fitted(const QImage& picture) const
+{
+    if (picture.isNull() || width() <= 0 || height() <= 0)
+        return QPixmap();
+    return QPixmap::fromImage(picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
 void PictureShow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_background);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const auto draw = [&](const QImage& image, qreal opacity) {
-        if (image.isNull() || opacity <= 0)
+    const auto draw = [&](const QPixmap& pixmap, qreal opacity) {
+        if (pixmap.isNull() || opacity <= 0)
             return;
-        const QSize size = image.size().scaled(this->size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
         painter.setOpacity(opacity);
-        painter.drawImage(target, image);
+        painter.drawPixmap((width() - pixmap.width()) / 2, (height() - pixmap.height()) / 2, pixmap);
     };
-    draw(m_previous, 1.0 - m_progress);
-    draw(m_current, m_progress);
+    draw(m_previousFitted, 1.0 - m_progress);
+    draw(m_currentFitted, m_progress);
+}
+
+void PictureShow::resizeEvent(QResizeEvent*)
+{
+    // The picture fading out is not kept at full size; it leaves at once on a resize.
+    m_currentFitted = fitted(m_current);
+    if (m_previousFitted.isNull())
+        return;
+    m_fade->stop();
+    m_previousFitted = QPixmap();
+    m_progress = 1.0;
 }
 
 void PictureShow::mouseReleaseEvent(QMouseEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 class OnScreenWatch;
@@ -29,11 +30,17 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QImage m_previous;
+    // A picture scaled once to fit the control: a fade repaints some forty times, and scaling
+    // the full picture smoothly in every frame would cost far more than the blend itself.
+    QPixmap fitted(const QImage& picture) const;
+
     QImage m_current;
+    QPixmap m_previousFitted;
+    QPixmap m_currentFitted;
     QColor m_background;
     qreal m_progress = 1.0;
     OnScreenWatch* m_watch;

@@ -17,7 +17,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -409,6 +410,11 @@ void ControlsTest::pictureShowFadesAndFollowsTheDataset()
     const QImage frame = show.grab().toImage();
     QCOMPARE(frame.pixelColor(150, 108), QColor(Qt::blue));
     QVERIFY(frame.pixelColor(150, 2) != QColor(Qt::blue));
+    // A resize fits the picture to the new size.
+    show.resize(100, 217);
+    const QImage narrow = show.grab().toImage();
+    QCOMPARE(narrow.pixelColor(50, 108), QColor(Qt::blue));
+    QVERIFY(narrow.pixelColor(50, 60) != QColor(Qt::blue));
 
     media->next();
     QTRY_VERIFY(show.picture().isNull());

@@ -15,7 +15,8 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QToolTip>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

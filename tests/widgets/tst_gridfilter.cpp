@@ -22,7 +22,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 class GridFilterTest : public QObject
 {

@@ -4,7 +4,8 @@
 
 #include <QCollator>
 #include <QPushButton>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class SkinsTest : public QObject
 {
