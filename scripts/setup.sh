@@ -8,4 +8,4 @@ source scripts/packages.sh
 b2b_install_packages "${b2b_packages[@]}"
 
 b2b_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)" ${1:+--target "$@"}
+cmake --build build ${1:+--target "$@"}
