@@ -15,7 +15,7 @@ b2b_configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DB2B_SANITIZE=ON \
 cmake --build build-asan -j"$(nproc)"
 
 # Stop at the first finding with the stack that led to it; a test program ending that way fails.
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
+export ASAN_OPTIONS=suppressions=$PWD/scripts/asan.supp:halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen

@@ -82,8 +82,20 @@ void destroyScreens()
 {
     if (DM)
         DM->prepareForShutdown();
-    // Screens first, the data module and the main window (with the embedded screens) last.
     QList<Created>& list = created();
+    // A screen made after start-up in place of a start-up one and left without an owner (the
+    // inspection dialog opened from an advertisement) goes first; embedded ones go with the main
+    // window.
+    const std::initializer_list<QWidget*> references = {SearchForm, BasketForm, ExtreForm, StokIncele,
+        FirsatForm, LoginForm, ThemeForm, MyOrdersForm, OrderDetailForm, StokAnaliz, SifreDegistir, Gorsel,
+        BankaHesap, OneriSikayet, SO_Yaz, FBanner};
+    for (QWidget* screen : references) {
+        const bool madeAtStartUp =
+            std::any_of(list.cbegin(), list.cend(), [screen](const Created& c) { return c.object == screen; });
+        if (screen && !screen->parent() && !madeAtStartUp)
+            delete screen;
+    }
+    // Screens first, the data module and the main window (with the embedded screens) last.
     for (int i = int(list.size()) - 1; i >= 0; --i)
         delete list[i].object.data();
     list.clear();

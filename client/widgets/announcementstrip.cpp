@@ -22,6 +22,13 @@ AnnouncementStrip::AnnouncementStrip(QWidget* parent) : QWidget(parent), m_watch
     connect(m_watch, &OnScreenWatch::onScreenChanged, this, &AnnouncementStrip::updateTimer);
 }
 
+AnnouncementStrip::~AnnouncementStrip()
+{
+    // The base class hides the widget while it is destroyed, and the watch would report that to
+    // a strip that no longer exists.
+    disconnect(m_watch, nullptr, this, nullptr);
+}
+
 void AnnouncementStrip::setText(const QString& html)
 {
     if (html == m_text)

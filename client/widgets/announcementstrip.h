@@ -21,6 +21,7 @@ class AnnouncementStrip : public QWidget
     Q_OBJECT
 public:
     explicit AnnouncementStrip(QWidget* parent = nullptr);
+    ~AnnouncementStrip() override;
 
     void setText(const QString& html);
     QString text() const { return m_text; }

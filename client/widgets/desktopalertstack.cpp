@@ -25,11 +25,11 @@ DesktopAlert* DesktopAlertStack::showAlert(const QString& header, const QString&
         m_alerts.removeAll(gone);
         arrange();
     });
-    connect(alert, &QObject::destroyed, this, [this] {
-        m_alerts.removeAll(nullptr);
+    // By address: while it is destroyed the alert is no longer a DesktopAlert to be looked at.
+    connect(alert, &QObject::destroyed, this, [this, alert] {
+        m_alerts.removeAll(alert);
         arrange();
     });
-    m_alerts.removeAll(nullptr);
     m_alerts.append(alert);
     alert->popup(slot(int(m_alerts.size()) - 1));
     return alert;
@@ -37,17 +37,12 @@ DesktopAlert* DesktopAlertStack::showAlert(const QString& header, const QString&
 
 QList<DesktopAlert*> DesktopAlertStack::alerts() const
 {
-    QList<DesktopAlert*> list;
-    for (const QPointer<DesktopAlert>& alert : m_alerts)
-        if (alert)
-            list << alert;
-    return list;
+    return m_alerts;
 }
 
 void DesktopAlertStack::arrange()
 {
     int index = 0;
-    for (const QPointer<DesktopAlert>& alert : std::as_const(m_alerts))
-        if (alert)
-            alert->moveTo(slot(index++));
+    for (DesktopAlert* alert : std::as_const(m_alerts))
+        alert->moveTo(slot(index++));
 }

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 
 // The desktop alerts of the program: each new alert appears at the bottom right of the screen's
 // work area, above the alerts still showing; when one goes, those above it move down.
@@ -30,5 +29,5 @@ private:
     QPoint slot(int index) const;
 
     DesktopAlertStyle m_style;
-    QList<QPointer<DesktopAlert>> m_alerts;
+    QList<DesktopAlert*> m_alerts; // each leaves when it finishes or is destroyed
 };

@@ -435,6 +435,11 @@ private slots:
         QCOMPARE(StokIncele->mode, QStringLiteral("REKLAM"));
         QCOMPARE(StokIncele->windowTitle(), QStringLiteral("Ürün İncele"));
         QCOMPARE(DM->reklamurun->recordCount(), 1);
+
+        // The dialog has no owner; the end of the program destroys it with the other screens.
+        const QPointer<TStokIncele> opened = StokIncele;
+        m_fixture.reset();
+        QVERIFY(opened.isNull());
     }
 
     void embeddingPattern()
