@@ -36,16 +36,14 @@ endif()
 # of that level. A header is only taken where every macro it reads is defined alike.
 set(B2B_PCH_CORE <QObject> <QString> <QStringList> <QVariant> <QList> <QHash> <QMap> <QDateTime>
     <QLocale> <QTimer> <QFile> <QDir> <QRegularExpression> <functional> <memory> <stdexcept>)
-set(B2B_PCH_GUI ${B2B_PCH_CORE} <QColor> <QFont> <QImage> <QPainter> <QPixmap>)
-set(B2B_PCH_WIDGETS ${B2B_PCH_GUI} <QApplication> <QBoxLayout> <QDialog> <QLabel> <QLineEdit>
-    <QMenu> <QPushButton> <QWidget>)
+set(B2B_PCH_WIDGETS ${B2B_PCH_CORE} <QColor> <QFont> <QImage> <QPainter> <QPixmap> <QApplication>
+    <QBoxLayout> <QDialog> <QLabel> <QLineEdit> <QMenu> <QPushButton> <QWidget>)
 set(B2B_PCH_QT_CORE Qt6::Core)
-set(B2B_PCH_QT_GUI Qt6::Gui)
 set(B2B_PCH_QT_WIDGETS Qt6::Widgets)
 set(B2B_PCH_SOURCE ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 set(B2B_PCH_SUM_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/pchsum.cmake)
 
-# b2b_precompile(<target> CORE|GUI|WIDGETS|TEST): the shared header of that level (WIDGETS when
+# b2b_precompile(<target> CORE|WIDGETS|TEST): the shared header of that level (WIDGETS when
 # not given), made by its first user. TEST (cmake/B2BTest.cmake) adds Qt Test.
 function(b2b_precompile target)
   set(level WIDGETS)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer (leak checking on) and UndefinedBehaviorSanitizer into
 # build-asan/ and runs the whole test suite there; any finding fails the run. Arguments go to
-# ctest (for example `-L data`). On two cores the first build takes about an hour;
+# ctest (for example `-L data`). On two free cores the first build takes about ten minutes;
 # ccache keeps later builds short.
 set -euo pipefail
 cd "$(dirname "$0")/.."
