@@ -27,10 +27,8 @@
 #include <QBuffer>
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <sqlite3.h>
@@ -262,24 +260,13 @@ int main(int argc, char** argv)
         QGuiApplication generator(argc, argv);
         return generate(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[2]).toInt());
     }
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    BenchSupport::preferOffscreenPlatform();
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    BenchSupport::useTurkishLocale();
     QTextStream out(stdout);
     const int movements = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     QTemporaryDir dir;
-    const QString path =
-        argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("bench.db"));
-    if (!QFileInfo::exists(path)) {
-        QElapsedTimer build;
-        build.start();
-        // A child process, so that the generator's memory does not count.
-        if (QProcess::execute(QCoreApplication::applicationFilePath(),
-                              {QStringLiteral("--generate"), QString::number(movements), path}) != 0)
-            qFatal("the stand-in could not be generated");
-        out << "stand-in generated in " << build.elapsed() / 1000 << " s\n";
-    }
+    const QString path = BenchSupport::standInFile(argc, argv, movements, dir.path());
 
     TDM dm;
     EngineRoute route;

@@ -19,9 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QHash>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <sqlite3.h>
@@ -57,23 +55,13 @@ int main(int argc, char** argv)
         createStandIn(QString::fromLocal8Bit(argv[3]), options);
         return 0;
     }
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    BenchSupport::preferOffscreenPlatform();
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    BenchSupport::useTurkishLocale();
     QTextStream out(stdout);
     const int products = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
     QTemporaryDir dir;
-    const QString path =
-        argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath(QStringLiteral("bench.db"));
-    if (!QFileInfo::exists(path)) {
-        QElapsedTimer build;
-        build.start();
-        if (QProcess::execute(QCoreApplication::applicationFilePath(),
-                              {QStringLiteral("--generate"), QString::number(products), path}) != 0)
-            qFatal("the stand-in could not be generated");
-        out << "stand-in with " << products << " products generated in " << build.elapsed() / 1000 << " s\n";
-    }
+    const QString path = BenchSupport::standInFile(argc, argv, products, dir.path());
     out << "peak memory before the search screen: " << BenchSupport::peakKilobytes() / 1024 << " MB\n";
 
     TDM dm;

@@ -2,9 +2,14 @@
 
 #include "standingenerator.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QLocale>
+#include <QProcess>
 #include <QTextStream>
 #include <QVariant>
 #include <sqlite3.h>
@@ -145,6 +150,32 @@ long peakKilobytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+void preferOffscreenPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void useTurkishLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+}
+
+QString standInFile(int argc, char** argv, int size, const QString& scratch)
+{
+    const QString path =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir(scratch).filePath(QStringLiteral("bench.db"));
+    if (QFileInfo::exists(path))
+        return path;
+    QElapsedTimer build;
+    build.start();
+    if (QProcess::execute(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--generate"), QString::number(size), path}) != 0)
+        qFatal("the stand-in could not be generated");
+    QTextStream(stdout) << "stand-in of size " << size << " generated in " << build.elapsed() / 1000 << " s\n";
+    return path;
 }
 
 } // namespace BenchSupport

@@ -39,4 +39,14 @@ qint64 runProcedureRaw(sqlite3* db, const QByteArray& body, QHash<QByteArray, QV
 // The process's peak resident memory so far.
 long peakKilobytes();
 
+// Before the application object: the offscreen platform unless another one is set.
+void preferOffscreenPlatform();
+// The dealers' locale, which the screens' number and date texts follow.
+void useTurkishLocale();
+
+// The stand-in a benchmark works on: the file named by its second argument, or one in `scratch`.
+// A missing file is made by this program run again as `<program> --generate <size> <path>`, a
+// child process so that the generator's memory does not count; prints how long that took.
+QString standInFile(int argc, char** argv, int size, const QString& scratch);
+
 } // namespace BenchSupport
