@@ -14,6 +14,10 @@ struct NamedValue
     QVariant value;
 };
 
+// The value of the parameter `name` (matched case-insensitively, as the provider does; the last
+// of equal names wins); throws "Parameter '<name>' has no value." when none is given.
+const QVariant& namedValue(const QVector<NamedValue>& parameters, const QString& name);
+
 // A value for a parameter of a stored procedure. Null text is sent as empty text, never as NULL;
 // a QVariant without a value is NULL of the parameter's declared type.
 struct ProcedureParameter

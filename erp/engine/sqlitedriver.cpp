@@ -125,13 +125,7 @@ void SqliteDriver::bindNamed(sqlite3_stmt* statement, const QVector<NamedValue>&
     const int count = sqlite3_bind_parameter_count(statement);
     for (int index = 1; index <= count; ++index) {
         const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(statement, index)).mid(1);
-        const NamedValue* match = nullptr;
-        for (const NamedValue& parameter : parameters)
-            if (parameter.name.compare(name, Qt::CaseInsensitive) == 0)
-                match = &parameter;
-        if (!match)
-            throw DatabaseError(QStringLiteral("Parameter '%1' has no value.").arg(name));
-        if (bindSqliteValue(statement, index, match->value) != SQLITE_OK)
+        if (bindSqliteValue(statement, index, namedValue(parameters, name)) != SQLITE_OK)
             throw DatabaseError(sqliteError(m_db));
     }
 }
