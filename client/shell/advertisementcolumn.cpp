@@ -1,6 +1,5 @@
 #include "advertisementcolumn.h"
 
-#include "cachedlabel.h"
 #include "dataset.h"
 #include "onscreenwatch.h"
 
@@ -8,67 +7,24 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QSaveFile>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>
-
-AdvertisementTile::AdvertisementTile(int productId, const QPixmap& picture, const QString& detail,
-                                     QWidget* parent)
-    : QWidget(parent), m_productId(productId)
-{
-    setFixedSize(TileWidth, TileHeight);
-    m_picture = new QLabel(this);
-    m_picture->setGeometry(0, 0, TileWidth, PictureHeight);
-    m_picture->setPixmap(picture);
-    m_picture->setScaledContents(true);
-    m_picture->setCursor(Qt::PointingHandCursor);
-    m_picture->setAttribute(Qt::WA_TranslucentBackground);
-    m_picture->installEventFilter(this);
-
-    // Laid out once: the caption is drawn again at every step of the column.
-    m_caption = new CachedLabel(detail, this);
-    m_caption->setGeometry(0, PictureHeight, TileWidth, TileHeight - PictureHeight);
-    m_caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_caption->setWordWrap(true);
-    m_caption->setAttribute(Qt::WA_TranslucentBackground);
-    QFont font = m_caption->font();
-    font.setPointSize(7);
-    m_caption->setFont(font);
-}
-
-bool AdvertisementTile::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_picture && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-        m_picture->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-        m_clickRunning = true;
-        emit pictureClicked(m_productId);
-        m_clickRunning = false;
-        if (m_released)
-            deleteLater();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void AdvertisementTile::release()
-{
-    hide();
-    m_released = true;
-    // A deferred deletion alone is not enough: the modal dialog's own event loop would carry it
-    // out while this tile's click handler is still waiting for the dialog to close.
-    if (!m_clickRunning)
-        deleteLater();
-}
+#include <utility>
 
 AdvertisementColumn::AdvertisementColumn(QWidget* parent) : QWidget(parent), m_watch(new OnScreenWatch(this))
 {
     setFixedWidth(ColumnWidth);
-    // A panel in its own colour; being opaque lets a step scroll the pixels already drawn.
-    setAutoFillBackground(true);
+    // A panel in its own colour, painted whole by the column: being opaque lets a step scroll the
+    // pixels already drawn.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The pointing hand over the pictures follows the pointer.
+    setMouseTracking(true);
 }
 
 bool AdvertisementColumn::isPaused() const
@@ -83,9 +39,11 @@ QString AdvertisementColumn::cacheFile(const QString& cacheFolder, int productId
 
 void AdvertisementColumn::removeTiles()
 {
-    for (AdvertisementTile* tile : std::as_const(m_tiles))
-        tile->release();
     m_tiles.clear();
+    m_faces.clear();
+    m_pressedTile = -1;
+    followPointer();
+    update();
 }
 
 void AdvertisementColumn::build(Dataset& rows, const QString& cacheFolder)
@@ -106,16 +64,15 @@ void AdvertisementColumn::build(Dataset& rows, const QString& cacheFolder)
             if (!out.open(QIODevice::WriteOnly) || out.write(picture) != picture.size() || !out.commit())
                 throw std::runtime_error(QStringLiteral("%1 yazılamadı.").arg(file).toStdString());
         }
-        QPixmap picture;
-        if (!picture.load(file))
+        AdvertisementTile tile;
+        if (!tile.picture.load(file))
             throw std::runtime_error(QStringLiteral("%1 resmi yüklenemedi.").arg(file).toStdString());
-        auto* tile =
-            new AdvertisementTile(productId, picture, rows.field(QStringLiteral("DETAIL")).asString(), this);
+        tile.productId = productId;
+        tile.detail = rows.field(QStringLiteral("DETAIL")).asString();
         // Stacked below the column's lower edge, one tile height apart.
-        tile->move(TileLeft, height() + (m_tiles.size() + 1) * AdvertisementTile::TileHeight);
-        tile->show();
-        connect(tile, &AdvertisementTile::pictureClicked, this, &AdvertisementColumn::tileClicked);
+        tile.top = height() + (m_tiles.size() + 1) * AdvertisementTile::Height;
         m_tiles.append(tile);
+        m_faces.append(QPixmap());
     }
 }
 
@@ -126,12 +83,12 @@ QList<int> AdvertisementColumn::nextTops() const
     // The tile wraps when its top reaches the column's top offset in the client panel less 150.
     const int wrapAt = y() - 150;
     QList<int> tops;
-    for (const AdvertisementTile* tile : m_tiles)
-        tops.append(tile->y());
+    for (const AdvertisementTile& tile : m_tiles)
+        tops.append(tile.top);
     for (int index = 0; index < tops.size(); ++index) {
         --tops[index];
         if (tops[index] == wrapAt)
-            tops[index] = tops[index == 0 ? tops.size() - 1 : index - 1] + m_tiles[index]->height();
+            tops[index] = tops[index == 0 ? tops.size() - 1 : index - 1] + AdvertisementTile::Height;
     }
     return tops;
 }
@@ -141,15 +98,131 @@ void AdvertisementColumn::scrollStep()
     if (isPaused())
         return;
     const QList<int> tops = nextTops();
-    // With a tile in view, every tile moves up together with the pixels already drawn (nothing
-    // while hidden) and only the row coming in at the bottom is drawn; tiles out of view, and
-    // wrapped ones, are placed one by one, which draws nothing that can be seen.
-    const bool inView = std::any_of(m_tiles.cbegin(), m_tiles.cend(), [this](const AdvertisementTile* tile) {
-        return tile->geometry().intersects(rect());
+    // With a tile in view, the pixels already drawn move up with the tiles and only the row
+    // coming in at the bottom is drawn; a wrapping tile is drawn again where it was and where it
+    // goes. With none in view, only what a step brings into view is drawn.
+    const bool inView = std::any_of(m_tiles.cbegin(), m_tiles.cend(), [this](const AdvertisementTile& tile) {
+        return tile.geometry().intersects(rect());
     });
     if (inView)
         scroll(0, -1);
-    for (int index = 0; index < m_tiles.size(); ++index)
-        if (m_tiles[index]->y() != tops[index])
-            m_tiles[index]->move(m_tiles[index]->x(), tops[index]);
+    for (qsizetype index = 0; index < m_tiles.size(); ++index) {
+        AdvertisementTile& tile = m_tiles[index];
+        const bool wraps = tops[index] != tile.top - 1;
+        if (inView && wraps)
+            update(tile.geometry().translated(0, -1) & rect());
+        tile.top = tops[index];
+        if (!inView || wraps)
+            update(tile.geometry() & rect());
+    }
+    followPointer();
+}
+
+// Drawn by a plain label for the caption, so that the text is laid out and wraps exactly as a
+// label of 7 points would draw it, and the picture stretched smoothly over its area, as a label
+// with scaled contents shows it.
+QPixmap AdvertisementColumn::face(const AdvertisementTile& tile) const
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap face(QSize(AdvertisementTile::Width, AdvertisementTile::Height) * ratio);
+    face.setDevicePixelRatio(ratio);
+    face.fill(palette().color(backgroundRole()));
+    QPainter painter(&face);
+    const QSize pictureSize(AdvertisementTile::Width, AdvertisementTile::PictureHeight);
+    QPixmap picture = tile.picture.scaled(pictureSize * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(ratio);
+    painter.drawPixmap(0, 0, picture);
+
+    QLabel caption(tile.detail);
+    caption.setPalette(palette());
+    QFont font = this->font();
+    font.setPointSize(7);
+    caption.setFont(font);
+    caption.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    caption.setWordWrap(true);
+    caption.setAttribute(Qt::WA_TranslucentBackground);
+    caption.resize(AdvertisementTile::Width, AdvertisementTile::Height - AdvertisementTile::PictureHeight);
+    painter.end();
+    caption.render(&face, QPoint(0, AdvertisementTile::PictureHeight), QRegion(), QWidget::RenderFlags());
+    return face;
+}
+
+void AdvertisementColumn::paintEvent(QPaintEvent* event)
+{
+    const QRect area = event->rect();
+    QPainter painter(this);
+    painter.fillRect(area, palette().brush(backgroundRole()));
+    const qreal ratio = devicePixelRatioF();
+    for (qsizetype index = 0; index < m_tiles.size(); ++index) {
+        const QRect tileArea = m_tiles[index].geometry();
+        if (!tileArea.intersects(area))
+            continue;
+        QPixmap& face = m_faces[index];
+        if (face.isNull() || face.devicePixelRatio() != ratio)
+            face = this->face(m_tiles[index]);
+        painter.drawPixmap(tileArea.topLeft(), face);
+    }
+}
+
+void AdvertisementColumn::changeEvent(QEvent* event)
+{
+    // A new skin or font draws the faces again.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange ||
+        event->type() == QEvent::StyleChange) {
+        for (QPixmap& face : m_faces)
+            face = QPixmap();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+int AdvertisementColumn::tileAt(const QPoint& point) const
+{
+    for (qsizetype index = 0; index < m_tiles.size(); ++index)
+        if (m_tiles[index].pictureGeometry().contains(point))
+            return int(index);
+    return -1;
+}
+
+void AdvertisementColumn::followPointer()
+{
+    if (m_pointer.x() < 0)
+        return;
+    const Qt::CursorShape shape = tileAt(m_pointer) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    // Setting a cursor speaks to the window system even when it is the same one.
+    if (cursor().shape() != shape)
+        setCursor(shape);
+}
+
+void AdvertisementColumn::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressedTile = tileAt(event->position().toPoint());
+    QWidget::mousePressEvent(event);
+}
+
+// A click is a press and a release on the same tile's picture, which moves on meanwhile.
+void AdvertisementColumn::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int pressed = std::exchange(m_pressedTile, -1);
+    if (event->button() != Qt::LeftButton || pressed < 0 || tileAt(event->position().toPoint()) != pressed) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    // Last: the handler may run a modal dialog, and a build that comes due meanwhile replaces
+    // the tiles.
+    emit tileClicked(m_tiles[pressed].productId);
+}
+
+void AdvertisementColumn::mouseMoveEvent(QMouseEvent* event)
+{
+    m_pointer = event->position().toPoint();
+    followPointer();
+    QWidget::mouseMoveEvent(event);
+}
+
+void AdvertisementColumn::leaveEvent(QEvent* event)
+{
+    m_pointer = QPoint(-1, -1);
+    QWidget::leaveEvent(event);
 }

@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QTest>
@@ -105,6 +107,22 @@ private:
     // A tick of the timer, as its event would deliver it.
     static void fire(QTimer* timer) { QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection); }
 
+    // Steps the column until the tile's picture is in view, and clicks it there.
+    void clickPicture(int index)
+    {
+        for (int step = 0; step < 2000 && !column()->rect().contains(pictureOf(index)); ++step)
+            B2BMain->Timer2Timer();
+        QVERIFY(column()->rect().contains(pictureOf(index)));
+        QTest::mouseClick(column(), Qt::LeftButton, {}, pictureOf(index).center());
+    }
+    void pointTo(const QPoint& point)
+    {
+        QMouseEvent move(QEvent::MouseMove, point, column()->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(column(), &move);
+    }
+    QRect pictureOf(int index) const { return column()->tiles().at(index).pictureGeometry(); }
+
     // Runs the action while the modal dialog it opens is up, and returns that dialog.
     static QWidget* modalDuring(const std::function<void()>& action)
     {
@@ -170,12 +188,12 @@ private slots:
         QCOMPARE(B2BMain->Timer3->interval(), 900000);
         QVERIFY(B2BMain->Timer3->isActive());
         QVERIFY(B2BMain->Timer2->isActive());
-        const QList<AdvertisementTile*>& tiles = column()->tiles();
+        const QList<AdvertisementTile>& tiles = column()->tiles();
         QCOMPARE(tiles.size(), rows);
         for (int i = 0; i < rows; ++i) {
-            QCOMPARE(tiles[i]->productId(), i + 1);
-            QCOMPARE(tiles[i]->geometry(), QRect(24, column()->height() + (i + 1) * 270, 150, 270));
-            QCOMPARE(tiles[i]->caption()->text(), QStringLiteral("Ürün %1 bu aya özel").arg(i + 1));
+            QCOMPARE(tiles[i].productId, i + 1);
+            QCOMPARE(tiles[i].geometry(), QRect(24, column()->height() + (i + 1) * 270, 150, 270));
+            QCOMPARE(tiles[i].detail, QStringLiteral("Ürün %1 bu aya özel").arg(i + 1));
             QVERIFY(QFile::exists(cacheFile(i + 1)));
         }
         QVERIFY(!QFile::exists(cacheFile(99)));
@@ -189,34 +207,34 @@ private slots:
     {
         advertise(1);
         B2BMain->Timer3Timer();
-        AdvertisementTile* tile = column()->tiles().constFirst();
+        const auto top = [this] { return column()->tiles().constFirst().top; };
         const int wrapAt = column()->y() - 150;
-        const int steps = tile->y() - wrapAt;
+        const int steps = top() - wrapAt;
         for (int step = 0; step < steps; ++step)
             B2BMain->Timer2Timer();
-        QCOMPARE(tile->y(), wrapAt + 270);
+        QCOMPARE(top(), wrapAt + 270);
         B2BMain->Timer2Timer();
-        QCOMPARE(tile->y(), wrapAt + 269);
+        QCOMPARE(top(), wrapAt + 269);
     }
 
     void severalTilesRunAsALoop()
     {
         advertise(3);
         B2BMain->Timer3Timer();
-        const QList<AdvertisementTile*> tiles = column()->tiles();
+        const QList<AdvertisementTile>& tiles = column()->tiles();
         const int wrapAt = column()->y() - 150;
         QList<int> wraps(3, 0);
         for (int step = 0; step < 4000; ++step) {
             QList<int> before;
-            for (AdvertisementTile* tile : tiles)
-                before << tile->y();
+            for (const AdvertisementTile& tile : tiles)
+                before << tile.top;
             B2BMain->Timer2Timer();
             for (int i = 0; i < 3; ++i) {
-                if (tiles[i]->y() > before[i])
+                if (tiles[i].top > before[i])
                     ++wraps[i];
-                QVERIFY(tiles[i]->y() > wrapAt);
+                QVERIFY(tiles[i].top > wrapAt);
                 for (int j = i + 1; j < 3; ++j)
-                    QVERIFY2(qAbs(tiles[i]->y() - tiles[j]->y()) >= 270, "tiles overlap");
+                    QVERIFY2(qAbs(tiles[i].top - tiles[j].top) >= 270, "tiles overlap");
             }
         }
         // Every tile went round more than once.
@@ -236,22 +254,19 @@ private slots:
         cached.close();
 
         B2BMain->Timer3Timer();
-        const QPointer<AdvertisementTile> firstBuild = column()->tiles().constFirst();
         QVERIFY(cached.open(QIODevice::ReadOnly));
         QCOMPARE(cached.readAll(), before);
         cached.close();
-        const QImage shown = column()->tiles().constFirst()->picture()->pixmap().toImage();
+        const QImage shown = column()->tiles().constFirst().picture.toImage();
         QCOMPARE(QColor(shown.pixel(10, 10)), QColor(Qt::red));
 
         // A later build removes the tiles and builds the same set again from below.
         for (int step = 0; step < 100; ++step)
             B2BMain->Timer2Timer();
         B2BMain->Timer3Timer();
-        QVERIFY(firstBuild->isHidden());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(firstBuild.isNull());
         QCOMPARE(column()->tiles().size(), 2);
-        QCOMPARE(column()->tiles().constLast()->y(), column()->height() + 2 * 270);
+        QCOMPARE(column()->tiles().constFirst().top, column()->height() + 270);
+        QCOMPARE(column()->tiles().constLast().top, column()->height() + 2 * 270);
     }
 
     void columnStepsShiftTheDrawnPixels()
@@ -263,14 +278,14 @@ private slots:
         // Records the area each paint of the column had to draw.
         QList<QRect> painted;
         PaintRecorder recorder(column(), painted);
-        AdvertisementTile* first = column()->tiles().constFirst();
-        const int steps = first->y() - (column()->y() - 150) + 100; // the first tile wraps once
+        const auto firstTop = [this] { return column()->tiles().constFirst().top; };
+        const int steps = firstTop() - (column()->y() - 150) + 100; // the first tile wraps once
         int wraps = 0;
         for (int step = 0; step < steps; ++step) {
-            const int top = first->y();
+            const int top = firstTop();
             B2BMain->Timer2Timer();
             QCoreApplication::processEvents();
-            wraps += first->y() > top ? 1 : 0;
+            wraps += firstTop() > top ? 1 : 0;
         }
         QVERIFY(wraps >= 1);
 
@@ -302,18 +317,18 @@ private slots:
     {
         QFETCH(bool, minimised);
         QVERIFY(showColumnOf(2));
-        AdvertisementTile* tile = column()->tiles().constFirst();
-        const int start = tile->y();
-        QTRY_VERIFY(tile->y() < start);
+        const auto top = [this] { return column()->tiles().constFirst().top; };
+        const int start = top();
+        QTRY_VERIFY(top() < start);
 
         if (minimised)
             B2BMain->showMinimized();
         else
             Platform::WindowCoverage::instance().setCovered(B2BMain->windowHandle(), true);
         QVERIFY(column()->isPaused());
-        const int still = tile->y();
+        const int still = top();
         QTest::qWait(300);
-        QCOMPARE(tile->y(), still);
+        QCOMPARE(top(), still);
         // The scroll timer keeps its schedule; its steps wait.
         QVERIFY(B2BMain->Timer2->isActive());
 
@@ -322,7 +337,7 @@ private slots:
         else
             Platform::WindowCoverage::instance().setCovered(B2BMain->windowHandle(), false);
         QTRY_VERIFY(!column()->isPaused());
-        QTRY_VERIFY(tile->y() < still);
+        QTRY_VERIFY(top() < still);
     }
 
     void unreadablePictureIsAnErrorOfThatBuild()
@@ -354,8 +369,8 @@ private slots:
         for (int build = 1; build <= 2; ++build) {
             fire(B2BMain->Timer3);
             QCOMPARE(column()->tiles().size(), 1);
-            QCOMPARE(column()->tiles().constFirst()->productId(), 3);
-            QCOMPARE(column()->tiles().constFirst()->y(), column()->height() + 270);
+            QCOMPARE(column()->tiles().constFirst().productId, 3);
+            QCOMPARE(column()->tiles().constFirst().top, column()->height() + 270);
             QVERIFY(!QFile::exists(cacheFile(1)));
             QVERIFY(!QFile::exists(cacheFile(2)));
             QVERIFY(QFileInfo(cacheFile(3)).size() > 0);
@@ -364,45 +379,115 @@ private slots:
     }
 
     // The 15-minute build comes due while the inspection dialog opened from a tile is still up:
-    // the tiles are replaced, but the clicked one lives until its click handler has returned.
+    // the tiles are replaced under the running click, which goes on undisturbed.
     void rebuildWhileTheTilesDialogIsOpen()
     {
         advertise(2);
         f().signInAsDealer();
         B2BMain->Timer3Timer();
-        const QPointer<AdvertisementTile> clicked = column()->tiles().constFirst();
-        const QPointer<AdvertisementTile> other = column()->tiles().constLast();
 
         QPointer<QWidget> dialog;
-        bool clickedAliveWhileOpen = false;
-        bool otherGoneWhileOpen = false;
+        QList<int> topsWhileOpen;
         QTimer rebuild; // gone with this test when no dialog came up
         rebuild.setSingleShot(true);
-        QTimer look;
-        look.setSingleShot(true);
         QObject::connect(&rebuild, &QTimer::timeout, [&] {
             dialog = QApplication::activeModalWidget();
             fire(B2BMain->Timer3);
-            look.start(0); // after the dialog's own event loop had its turn
-        });
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            clickedAliveWhileOpen = !clicked.isNull();
-            otherGoneWhileOpen = other.isNull();
+            for (const AdvertisementTile& tile : column()->tiles())
+                topsWhileOpen << tile.top;
             if (dialog)
                 dialog->close();
         });
         rebuild.start(0);
-        QTest::mouseClick(clicked->picture(), Qt::LeftButton);
+        clickPicture(0);
 
         QCOMPARE(dialog.data(), static_cast<QWidget*>(StokIncele));
-        QVERIFY(clickedAliveWhileOpen);
-        QVERIFY(otherGoneWhileOpen);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(clicked.isNull());
+        // Built anew from below the column's lower edge.
+        QCOMPARE(topsWhileOpen, QList<int>({column()->height() + 270, column()->height() + 2 * 270}));
         QCOMPARE(column()->tiles().size(), 2);
         // The closed dialog's basket-count refresh comes due a second later, within this test.
         QTRY_VERIFY(!StokIncele->countTimer()->isActive());
         QVERIFY(f().messages.shown.isEmpty());
+    }
+
+    // A tile is drawn as its parts would draw themselves: the picture stretched over 150 × 125
+    // pixels, the caption below it in 7 points, wrapped and centred, on the column's colour.
+    void tileLooksLikeItsParts()
+    {
+        advertise(1);
+        QImage halves(300, 100, QImage::Format_RGB32);
+        halves.fill(Qt::red);
+        for (int y = 0; y < halves.height(); ++y)
+            for (int x = 150; x < halves.width(); ++x)
+                halves.setPixel(x, y, qRgb(0, 160, 0));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        halves.save(&buffer, "JPG");
+        f().erpExec(QStringLiteral("UPDATE KRT_PARAMETRE SET PIC=?, DETAIL=? WHERE STOKID=1"),
+                    {jpeg, QStringLiteral("HAVA FİLTRESİ ürünlerinde bu aya özel fiyatlar, stoklarla sınırlı")});
+        f().signInAsDealer();
+        QVERIFY(QTest::qWaitForWindowExposed(B2BMain));
+        B2BMain->Timer3Timer();
+        B2BMain->Timer2->stop();
+        while (!column()->rect().contains(column()->tiles().constFirst().geometry()))
+            B2BMain->Timer2Timer();
+        const AdvertisementTile& tile = column()->tiles().constFirst();
+
+        QWidget parts;
+        parts.setPalette(column()->palette());
+        parts.setFont(column()->font());
+        parts.setAutoFillBackground(true);
+        parts.resize(150, 270);
+        QLabel picture(&parts);
+        picture.setGeometry(0, 0, 150, 125);
+        picture.setPixmap(tile.picture);
+        picture.setScaledContents(true);
+        QLabel caption(tile.detail, &parts);
+        caption.setGeometry(0, 125, 150, 145);
+        caption.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        caption.setWordWrap(true);
+        QFont small = caption.font();
+        small.setPointSize(7);
+        caption.setFont(small);
+
+        const QImage drawn = column()->grab(tile.geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(drawn, parts.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        // The left half of the picture, stretched: red, as far as the picture's compression keeps it.
+        QVERIFY(qRed(drawn.pixel(30, 60)) > 240 && qGreen(drawn.pixel(30, 60)) < 20);
+    }
+
+    // Only a press and a release on one tile's picture is a click; the pointer shows the hand
+    // over the pictures and follows them as they move under it.
+    void pictureIsTheClickTarget()
+    {
+        advertise(1);
+        f().signInAsDealer();
+        B2BMain->Timer3Timer();
+        B2BMain->Timer2->stop();
+        while (!column()->rect().contains(column()->tiles().constFirst().geometry()))
+            B2BMain->Timer2Timer();
+        const QRect picture = pictureOf(0);
+        const QPoint aboveTile(picture.center().x(), picture.top() - 20);
+
+        pointTo(picture.center());
+        QCOMPARE(column()->cursor().shape(), Qt::PointingHandCursor);
+        pointTo(aboveTile);
+        QCOMPARE(column()->cursor().shape(), Qt::ArrowCursor);
+        // The picture moves up under the still pointer.
+        for (int step = 0; step < 40; ++step)
+            B2BMain->Timer2Timer();
+        QCOMPARE(column()->cursor().shape(), Qt::PointingHandCursor);
+
+        const QPoint centre = pictureOf(0).center();
+        QVERIFY(!modalDuring([this, centre] { QTest::mouseClick(column(), Qt::LeftButton, {}, centre + QPoint(0, 80)); }));
+        QVERIFY(!modalDuring([this, centre] {
+            QTest::mousePress(column(), Qt::LeftButton, {}, centre);
+            QTest::mouseRelease(column(), Qt::LeftButton, {}, centre + QPoint(0, 80));
+        }));
+        QWidget* dialog = modalDuring([this, centre] { QTest::mouseClick(column(), Qt::LeftButton, {}, centre); });
+        QVERIFY(dialog);
+        QCOMPARE(dialog, static_cast<QWidget*>(StokIncele));
     }
 
     void tileClick_data()
@@ -421,8 +506,7 @@ private slots:
         B2BMain->Timer3Timer();
         const QPointer<TStokIncele> before = StokIncele;
 
-        AdvertisementTile* tile = column()->tiles().constFirst();
-        QWidget* dialog = modalDuring([tile] { QTest::mouseClick(tile->picture(), Qt::LeftButton); });
+        QWidget* dialog = modalDuring([this] { clickPicture(0); });
 
         QVERIFY(f().messages.shown.isEmpty());
         if (!productKnown) {

@@ -1,5 +1,4 @@
 #include "announcementstrip.h"
-#include "cachedlabel.h"
 #include "desktopalertstack.h"
 #include "picturecontrol.h"
 #include "picturedata.h"
@@ -58,15 +57,6 @@ QImage onScreen(QWidget* window)
     return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Where a widget's picture has ink: the text's layout, whatever the blending of glyph edges, which a
-// picture drawn first on transparency and then on the background rounds differently.
-QImage ink(const QPixmap& picture)
-{
-    return picture.toImage()
-        .convertToFormat(QImage::Format_Grayscale8)
-        .convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
-}
-
 } // namespace
 
 class ControlsTest : public QObject
@@ -79,7 +69,6 @@ private slots:
     void stripStepsShiftTheDrawnPixels();
     void stripStandsStillOutOfSight_data();
     void stripStandsStillOutOfSight();
-    void cachedLabelLooksLikeALabel();
     void alertsStackAndGo();
     void alertClickRunsItsAction();
     void picturesFromBlobs_data();
@@ -225,41 +214,6 @@ void ControlsTest::stripStandsStillOutOfSight()
     QVERIFY2(
         still - strip->offset() <= back.elapsed() * strip->speed() / 1000.0 + 2,
         qPrintable(QStringLiteral("%1 -> %2 in %3 ms").arg(still).arg(strip->offset()).arg(back.elapsed())));
-}
-
-void ControlsTest::cachedLabelLooksLikeALabel()
-{
-    // Side by side in one window, as the tile captions stand: same font, wrapping and colours.
-    QWidget window;
-    window.resize(320, 160);
-    QLabel plain(&window);
-    CachedLabel cached(&window);
-    for (QLabel* label : {&plain, static_cast<QLabel*>(&cached)}) {
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setWordWrap(true);
-        QFont font = label->font();
-        font.setPointSize(7);
-        label->setFont(font);
-    }
-    plain.setGeometry(0, 0, 150, 145);
-    cached.setGeometry(160, 0, 150, 145);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-    // A new text, and a new font, draw the picture anew.
-    const QStringList texts = {
-        QStringLiteral("HAVA FİLTRESİ ürünlerinde bu aya özel fiyatlar"),
-        QStringLiteral("EGZOZ SUSTURUCU ürünlerinde bu aya özel fiyatlar, stoklarla sınırlı")};
-    for (const QString& text : texts) {
-        plain.setText(text);
-        cached.setText(text);
-        QCOMPARE(ink(cached.grab()), ink(plain.grab()));
-    }
-    QFont bold = plain.font();
-    bold.setBold(true);
-    plain.setFont(bold);
-    cached.setFont(bold);
-    QCOMPARE(ink(cached.grab()), ink(plain.grab()));
 }
 
 void ControlsTest::alertsStackAndGo()
