@@ -4,8 +4,10 @@
 // a fixed interval of wall time as a ratio of one core, with the window shown, covered by
 // another window and minimised; the goal shown is at most 0.02. As the raw baseline, a bare Qt
 // window on the same screen moves a strip and a column the same way (one pixel every 20 ms, in
-// one frame, by shifting drawn pixels): its share is what the motion costs on this machine at
-// the least, and the client's share shown is also printed as a ratio to it. Also checks from the
+// one frame, by shifting drawn pixels), sending its pixels to X11 through the socket as the
+// client does: its share is what the motion costs on this machine at the least, and the client's
+// share shown is also printed as a ratio to it. The bare window is measured once more with Qt's
+// default transfer through shared memory, which makes a round trip to the server every frame. Also checks from the
 // screen that the strip and the column do move while shown, before and after the minimised spell.
 //
 //   bench_idle [--seconds N] [--client PROGRAM] [--shots FOLDER]
@@ -236,23 +238,38 @@ int main(int argc, char* argv[])
     process.kill();
     process.waitForFinished();
 
-    QProcess raw;
-    raw.setProcessChannelMode(QProcess::ForwardedChannels);
-    raw.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--raw")});
-    if (!raw.waitForStarted())
-        fail(QStringLiteral("the raw baseline did not start"));
-    pause(2000);
-    const double baseline = cpuShare(raw.processId(), seconds);
-    raw.kill();
-    raw.waitForFinished();
+    // The bare window twice: as Qt sends pixels to X11 by default (shared memory), and through
+    // the socket as the client does.
+    const auto rawShare = [seconds](bool socketTransfer) {
+        QProcess raw;
+        raw.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (socketTransfer)
+            environment.insert(QStringLiteral("QT_XCB_NO_MITSHM"), QStringLiteral("1"));
+        else
+            environment.remove(QStringLiteral("QT_XCB_NO_MITSHM"));
+        raw.setProcessEnvironment(environment);
+        raw.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--raw")});
+        if (!raw.waitForStarted())
+            fail(QStringLiteral("the raw baseline did not start"));
+        pause(2000);
+        const double share = cpuShare(raw.processId(), seconds);
+        raw.kill();
+        raw.waitForFinished();
+        return share;
+    };
+    const double baseline = rawShare(true);
+    const double sharedMemoryBaseline = rawShare(false);
 
     out() << "Idle CPU share of the signed-in client: process CPU time over " << seconds
           << " s of wall time, as a ratio of one core\n";
     out() << QStringLiteral("  shown at rest   %1   (goal: at most 0.02)\n").arg(shown, 0, 'f', 4);
     out() << QStringLiteral("  covered         %1\n").arg(covered, 0, 'f', 4);
     out() << QStringLiteral("  minimised       %1\n").arg(minimised, 0, 'f', 4);
-    out()
-        << QStringLiteral("  raw baseline    %1   (bare Qt window, same motion)\n").arg(baseline, 0, 'f', 4);
+    out() << QStringLiteral("  raw baseline    %1   (bare Qt window, same motion, pixels through the socket)\n")
+                 .arg(baseline, 0, 'f', 4);
+    out() << QStringLiteral("  raw, Qt default %1   (the same through shared memory)\n")
+                 .arg(sharedMemoryBaseline, 0, 'f', 4);
     out() << QStringLiteral("Shown at rest / raw baseline: %1\n").arg(shown / baseline, 0, 'f', 2);
     out() << "Motion when shown: " << shownMotion << "; after restoring: " << restoredMotion << "\n";
     return 0;

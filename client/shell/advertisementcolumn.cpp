@@ -160,7 +160,10 @@ void AdvertisementColumn::paintEvent(QPaintEvent* event)
         QPixmap& face = m_faces[index];
         if (face.isNull() || face.devicePixelRatio() != ratio)
             face = this->face(m_tiles[index]);
-        painter.drawPixmap(tileArea.topLeft(), face);
+        // Only the part asked for: a step asks for one row of it.
+        const QRect part = tileArea & area;
+        const QRectF source(QPointF(part.topLeft() - tileArea.topLeft()) * ratio, QSizeF(part.size()) * ratio);
+        painter.drawPixmap(QRectF(part), face, source);
     }
 }
 

@@ -5,21 +5,22 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVariantAnimation>
+#include <QTimeLine>
 
 PictureShow::PictureShow(QWidget* parent)
     : QWidget(parent), m_background(palette().color(QPalette::Window)), m_watch(new OnScreenWatch(this))
 {
     setCursor(Qt::PointingHandCursor);
-    m_fade = new QVariantAnimation(this);
-    m_fade->setStartValue(0.0);
-    m_fade->setEndValue(1.0);
-    m_fade->setDuration(600);
-    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_progress = value.toReal();
+    // 25 frames a second: a blend of two pictures needs no more to look smooth, and each frame
+    // redraws the whole control.
+    m_fade = new QTimeLine(600, this);
+    m_fade->setUpdateInterval(40);
+    m_fade->setEasingCurve(QEasingCurve::Linear);
+    connect(m_fade, &QTimeLine::valueChanged, this, [this](qreal value) {
+        m_progress = value;
         update();
     });
-    connect(m_fade, &QVariantAnimation::finished, this, [this] {
+    connect(m_fade, &QTimeLine::finished, this, [this] {
         m_progress = 1.0;
         m_previousFitted = QPixmap();
         update();

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class OnScreenWatch;
-class QVariantAnimation;
+class QTimeLine;
 
 // The advertisement picture of the search screen: a picture centred and scaled to fit (keeping
 // its proportions) on a background colour, changing pictures with a cross-fade, with the
@@ -44,5 +44,5 @@ private:
     QColor m_background;
     qreal m_progress = 1.0;
     OnScreenWatch* m_watch;
-    QVariantAnimation* m_fade;
+    QTimeLine* m_fade;
 };
