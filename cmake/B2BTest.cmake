@@ -23,6 +23,9 @@ endfunction()
 function(b2b_add_test)
   cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  # A test is one file, as a rule: batching gains nothing, and inside a batch GCC takes the test's
+  # classes for a header's and warns about their use of the file's anonymous namespace.
+  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${T_NAME} PRIVATE ${B2B_TEST_QT} ${T_LIBRARIES})
   b2b_test_folders(${T_NAME})
   b2b_precompile(${T_NAME} TEST)
