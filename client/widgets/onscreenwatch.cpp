@@ -15,10 +15,12 @@ OnScreenWatch::OnScreenWatch(QWidget* widget) : QObject(widget), m_widget(widget
                     reevaluate();
             });
     followWindow();
-    m_onScreen = isOnScreen();
+    m_onScreen = seesOnScreen();
 }
 
-bool OnScreenWatch::isOnScreen() const
+// What the widget and its window say now; every change of it comes with an event or a coverage
+// report that the watch follows, so the moving controls ask the kept answer at every step.
+bool OnScreenWatch::seesOnScreen() const
 {
     const QWidget* window = m_widget->window();
     const QWindow* handle = window->windowHandle();
@@ -76,7 +78,7 @@ bool OnScreenWatch::eventFilter(QObject* watched, QEvent* event)
 
 void OnScreenWatch::reevaluate()
 {
-    const bool onScreen = isOnScreen();
+    const bool onScreen = seesOnScreen();
     if (onScreen == m_onScreen)
         return;
     m_onScreen = onScreen;

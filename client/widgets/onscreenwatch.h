@@ -16,7 +16,7 @@ class OnScreenWatch : public QObject
 public:
     explicit OnScreenWatch(QWidget* widget);
 
-    bool isOnScreen() const;
+    bool isOnScreen() const { return m_onScreen; }
 
 signals:
     void onScreenChanged(bool onScreen);
@@ -27,6 +27,7 @@ protected:
 private:
     void followWindow();
     void reevaluate();
+    bool seesOnScreen() const;
 
     QWidget* m_widget;
     QPointer<QWidget> m_window;

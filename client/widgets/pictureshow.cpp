@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimeLine>
+#include <algorithm>
 
 PictureShow::PictureShow(QWidget* parent)
     : QWidget(parent), m_background(palette().color(QPalette::Window)), m_watch(new OnScreenWatch(this))
@@ -29,9 +30,14 @@ PictureShow::PictureShow(QWidget* parent)
 
 void PictureShow::setPicture(const QImage& picture)
 {
+    present(picture, fitted(picture));
+}
+
+void PictureShow::present(const QImage& picture, const QPixmap& fittedPicture)
+{
     m_previousFitted = m_currentFitted;
     m_current = picture;
-    m_currentFitted = fitted(picture);
+    m_currentFitted = fittedPicture;
     m_fade->stop();
     // Nobody sees a fade while the window is minimised or covered: the picture changes at once
     // instead of repainting for the length of a fade every rotation all day.
@@ -45,9 +51,21 @@ void PictureShow::setPicture(const QImage& picture)
     update();
 }
 
+// A rotation shows the same few pictures all day: each is decoded and fitted once.
 void PictureShow::setPictureData(const QByteArray& blob)
 {
-    setPicture(decodePicture(blob));
+    auto known = std::find_if(m_recent.begin(), m_recent.end(),
+                              [&blob](const Recent& recent) { return recent.blob == blob; });
+    if (known == m_recent.end()) {
+        const QImage picture = decodePicture(blob);
+        if (m_recent.size() == RecentPictures)
+            m_recent.removeLast();
+        m_recent.prepend({blob, picture, fitted(picture)});
+        known = m_recent.begin();
+    } else if (known->fitted.isNull()) {
+        known->fitted = fitted(known->picture); // fitted before a resize
+    }
+    present(known->picture, known->fitted);
 }
 
 void PictureShow::setBackgroundColour(const QColor& colour)
@@ -86,6 +104,8 @@ void PictureShow::resizeEvent(QResizeEvent*)
 {
     // The picture fading out is not kept at full size; it leaves at once on a resize.
     m_currentFitted = fitted(m_current);
+    for (Recent& recent : m_recent)
+        recent.fitted = QPixmap();
     if (m_previousFitted.isNull())
         return;
     m_fade->stop();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QWidget>
 
@@ -37,6 +39,16 @@ private:
     // A picture scaled once to fit the control: a fade repaints some forty times, and scaling
     // the full picture smoothly in every frame would cost far more than the blend itself.
     QPixmap fitted(const QImage& picture) const;
+    void present(const QImage& picture, const QPixmap& fittedPicture);
+
+    struct Recent
+    {
+        QByteArray blob;
+        QImage picture;
+        QPixmap fitted; // null until fitted to the present size
+    };
+    static constexpr int RecentPictures = 8;
+    QList<Recent> m_recent; // latest first
 
     QImage m_current;
     QPixmap m_previousFitted;

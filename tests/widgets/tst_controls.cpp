@@ -381,6 +381,10 @@ void ControlsTest::pictureShowFadesAndFollowsTheDataset()
     media->first();
     QCOMPARE(show.transitionProgress(), 1.0);
     QVERIFY(qAbs(show.picture().pixelColor(10, 10).red() - 255) < 8);
+    // A picture shown before the resize comes back fitted to the new size.
+    const QImage again = show.grab().toImage();
+    QVERIFY(again.pixelColor(50, 108).green() < 30);
+    QVERIFY(again.pixelColor(50, 60).green() > 100);
 }
 
 QTEST_MAIN(ControlsTest)
