@@ -7,8 +7,9 @@
 // one frame, by shifting drawn pixels), sending its pixels to X11 through the socket as the
 // client does: its share is what the motion costs on this machine at the least, and the client's
 // share shown is also printed as a ratio to it. The bare window is measured once more with Qt's
-// default transfer through shared memory, which makes a round trip to the server every frame. Also checks from the
-// screen that the strip and the column do move while shown, before and after the minimised spell.
+// default transfer through shared memory, which makes a round trip to the server every frame.
+// Also checks from the screen that the strip and the column do move while shown, before and
+// after the minimised spell.
 //
 //   bench_idle [--seconds N] [--client PROGRAM] [--shots FOLDER]
 //

@@ -36,8 +36,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // A picture scaled once to fit the control: a fade repaints some forty times, and scaling
-    // the full picture smoothly in every frame would cost far more than the blend itself.
+    // A picture scaled once to fit the control: a fade repaints it in every frame, and scaling
+    // the full picture smoothly each time would cost far more than the blend itself.
     QPixmap fitted(const QImage& picture) const;
     void present(const QImage& picture, const QPixmap& fittedPicture);
 
