@@ -174,7 +174,8 @@ QString standInFile(int argc, char** argv, int size, const QString& scratch)
     if (QProcess::execute(QCoreApplication::applicationFilePath(),
                           {QStringLiteral("--generate"), QString::number(size), path}) != 0)
         qFatal("the stand-in could not be generated");
-    QTextStream(stdout) << "stand-in of size " << size << " generated in " << build.elapsed() / 1000 << " s\n";
+    QTextStream(stdout) << "stand-in of size " << size << " generated in " << build.elapsed() / 1000
+                        << " s\n";
     return path;
 }
 

@@ -267,7 +267,8 @@ int main(int argc, char* argv[])
     out() << QStringLiteral("  shown at rest   %1   (goal: at most 0.02)\n").arg(shown, 0, 'f', 4);
     out() << QStringLiteral("  covered         %1\n").arg(covered, 0, 'f', 4);
     out() << QStringLiteral("  minimised       %1\n").arg(minimised, 0, 'f', 4);
-    out() << QStringLiteral("  raw baseline    %1   (bare Qt window, same motion, pixels through the socket)\n")
+    out() << QStringLiteral(
+                 "  raw baseline    %1   (bare Qt window, same motion, pixels through the socket)\n")
                  .arg(baseline, 0, 'f', 4);
     out() << QStringLiteral("  raw, Qt default %1   (the same through shared memory)\n")
                  .arg(sharedMemoryBaseline, 0, 'f', 4);

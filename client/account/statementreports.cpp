@@ -168,8 +168,10 @@ Report detailed(Dataset* statement, Dataset* invoiceLines)
                     .pixels(13)
                     .format(AmountPicture)
                     .align(Qt::AlignRight),
-                lineField(223, 24, QStringLiteral("HAR_ISKONTOLAR_TOPLAMI"), Qt::AlignRight).format(AmountPicture),
-                lineField(250, 24, QStringLiteral("SATIR_GENEL_TOPLAM"), Qt::AlignRight).format(AmountPicture),
+                lineField(223, 24, QStringLiteral("HAR_ISKONTOLAR_TOPLAMI"), Qt::AlignRight)
+                    .format(AmountPicture),
+                lineField(250, 24, QStringLiteral("SATIR_GENEL_TOPLAM"), Qt::AlignRight)
+                    .format(AmountPicture),
             }));
     return report;
 }

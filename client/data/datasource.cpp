@@ -2,7 +2,8 @@
 
 #include "dataset.h"
 
-DataSource::DataSource(const QString& name, Dataset* dataset, QObject* parent) : QObject(parent), m_dataset(dataset)
+DataSource::DataSource(const QString& name, Dataset* dataset, QObject* parent)
+    : QObject(parent), m_dataset(dataset)
 {
     setObjectName(name);
 }

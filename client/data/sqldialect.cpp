@@ -8,7 +8,17 @@ namespace {
 // A lexical piece of a statement. Only what the rewrites need is told apart.
 struct Token
 {
-    enum Kind { Word, Number, Literal, QuotedName, Comment, Space, Parameter, Symbol } kind;
+    enum Kind
+    {
+        Word,
+        Number,
+        Literal,
+        QuotedName,
+        Comment,
+        Space,
+        Parameter,
+        Symbol
+    } kind;
     QString text;
 };
 
@@ -27,7 +37,9 @@ QVector<Token> tokenize(const QString& sql)
     QVector<Token> tokens;
     const int n = sql.size();
     int i = 0;
-    auto take = [&](Token::Kind kind, int from, int to) { tokens.push_back({kind, sql.mid(from, to - from)}); };
+    auto take = [&](Token::Kind kind, int from, int to) {
+        tokens.push_back({kind, sql.mid(from, to - from)});
+    };
     while (i < n) {
         const QChar c = sql[i];
         const int start = i;
@@ -96,9 +108,9 @@ int nextSignificant(const QVector<Token>& tokens, int from)
 
 const QStringList& tableHints()
 {
-    static const QStringList hints{"NOLOCK",   "READUNCOMMITTED", "ROWLOCK",  "UPDLOCK",  "HOLDLOCK",
-                                   "PAGLOCK",  "TABLOCK",         "TABLOCKX", "READPAST", "XLOCK",
-                                   "NOWAIT",   "READCOMMITTED",   "REPEATABLEREAD", "SERIALIZABLE"};
+    static const QStringList hints{"NOLOCK",  "READUNCOMMITTED", "ROWLOCK",        "UPDLOCK",     "HOLDLOCK",
+                                   "PAGLOCK", "TABLOCK",         "TABLOCKX",       "READPAST",    "XLOCK",
+                                   "NOWAIT",  "READCOMMITTED",   "REPEATABLEREAD", "SERIALIZABLE"};
     return hints;
 }
 
@@ -139,7 +151,11 @@ QString toSqlite(const QString& tsql)
     out.reserve(tsql.size() + 16);
 
     // Pending LIMITs, one per parenthesis depth at which a SELECT TOP was seen.
-    struct PendingLimit { int depth; QString count; };
+    struct PendingLimit
+    {
+        int depth;
+        QString count;
+    };
     QVector<PendingLimit> pending;
     int depth = 0;
     auto flushLimits = [&](int atDepth) {

@@ -16,15 +16,19 @@ TDM::TDM(QObject* parent, Registration registration) : QObject(parent)
     bkontrol = makeDataset(QStringLiteral("bkontrol"), K::Query);
     TESTARA = makeDataset(QStringLiteral("TESTARA"), K::Procedure, QStringLiteral("stoksearch"));
     cumleayir = makeDataset(QStringLiteral("cumleayir"), K::Procedure, QStringLiteral("stoksearchALL"));
-    categorysearch = makeDataset(QStringLiteral("categorysearch"), K::Procedure, QStringLiteral("stoksearchCATEGORY"));
+    categorysearch =
+        makeDataset(QStringLiteral("categorysearch"), K::Procedure, QStringLiteral("stoksearchCATEGORY"));
     categorysearch->setCommandTimeout(50000);
-    BasketInsert = makeDataset(QStringLiteral("BasketInsert"), K::Procedure, QStringLiteral("KRT_BASKET_INSERT"));
+    BasketInsert =
+        makeDataset(QStringLiteral("BasketInsert"), K::Procedure, QStringLiteral("KRT_BASKET_INSERT"));
     BasketGet = makeDataset(QStringLiteral("BasketGet"), K::Command,
                             QStringLiteral("SELECT * FROM KRT_BASKET WHERE CARIID=:CID"));
     BasketGet->setUpdateTable(QStringLiteral("KRT_BASKET"), QStringLiteral("ID"));
     BasketGet->setBeforePost(&TDM::BasketGetBeforePost);
-    SiparisMaster = makeDataset(QStringLiteral("SiparisMaster"), K::Procedure, QStringLiteral("MB_SIPARIS_INSERT_MT_B2B;1"));
-    SiparisDetail = makeDataset(QStringLiteral("SiparisDetail"), K::Procedure, QStringLiteral("MB_SIPARIS_INSUPD_DT;1"));
+    SiparisMaster = makeDataset(QStringLiteral("SiparisMaster"), K::Procedure,
+                                QStringLiteral("MB_SIPARIS_INSERT_MT_B2B;1"));
+    SiparisDetail =
+        makeDataset(QStringLiteral("SiparisDetail"), K::Procedure, QStringLiteral("MB_SIPARIS_INSUPD_DT;1"));
     CariAylik = makeDataset(QStringLiteral("CariAylik"), K::Command,
                             QStringLiteral("SELECT * FROM CARI_AYLIK WHERE AY=0 AND YIL=0 AND KARTID=:ID"));
     CariAylik->addCalculatedField(QStringLiteral("TOTAL"));
@@ -32,17 +36,21 @@ TDM::TDM(QObject* parent, Registration registration) : QObject(parent)
     CariAylik->setDisplayFormat(QStringLiteral("TOTAL"), QStringLiteral("#.00 TL"));
     FirsatUrunleri = makeDataset(QStringLiteral("FirsatUrunleri"), K::Command);
     BasketCount = makeDataset(QStringLiteral("BasketCount"), K::Query);
-    GetSiparis = makeDataset(QStringLiteral("GetSiparis"), K::Command,
-                             QStringLiteral("select * from SIPARIS where CARIID=:CAR AND TIP=20 AND FATURAID=-1 AND IRSALIYEID=-1"));
+    GetSiparis = makeDataset(
+        QStringLiteral("GetSiparis"), K::Command,
+        QStringLiteral(
+            "select * from SIPARIS where CARIID=:CAR AND TIP=20 AND FATURAID=-1 AND IRSALIYEID=-1"));
     GetSiparis->setUpdateTable(QStringLiteral("SIPARIS"), QStringLiteral("ID"));
-    GetSiparisDt = makeDataset(QStringLiteral("GetSiparisDt"), K::Command,
-                               QStringLiteral("select *,(SELECT ADI FROM STOK WHERE STOK.ID=SIP_HAR.KARTID) AS STOKADI "
-                                              "FROM SIP_HAR where FISID=:ID"));
+    GetSiparisDt =
+        makeDataset(QStringLiteral("GetSiparisDt"), K::Command,
+                    QStringLiteral("select *,(SELECT ADI FROM STOK WHERE STOK.ID=SIP_HAR.KARTID) AS STOKADI "
+                                   "FROM SIP_HAR where FISID=:ID"));
     GetSiparisDt->setUpdateTable(QStringLiteral("SIP_HAR"), QStringLiteral("ID"));
     siparisonay = makeDataset(QStringLiteral("siparisonay"), K::Query);
     StokAnaliz = makeDataset(QStringLiteral("StokAnaliz"), K::Command);
-    Reklam = makeDataset(QStringLiteral("Reklam"), K::Command,
-                         QStringLiteral("select * from KRT_PARAMETRE WHERE START IS NULL AND FINISH IS NULL"));
+    Reklam =
+        makeDataset(QStringLiteral("Reklam"), K::Command,
+                    QStringLiteral("select * from KRT_PARAMETRE WHERE START IS NULL AND FINISH IS NULL"));
     reklamurun = makeDataset(QStringLiteral("reklamurun"), K::Procedure, QStringLiteral("reklamsearch"));
     ReklamQuery = makeDataset(QStringLiteral("ReklamQuery"), K::Query);
     Oneri_Sikayet_Kontrol = makeDataset(QStringLiteral("Oneri_Sikayet_Kontrol"), K::Command);
@@ -94,7 +102,8 @@ QList<Dataset*> TDM::datasets() const
 void TDM::BasketGetBeforePost(Dataset& basket)
 {
     basket.field(QStringLiteral("TUTAR"))
-        .setValue(basket.field(QStringLiteral("MIKTAR")).asFloat() * basket.field(QStringLiteral("FIYAT")).asFloat());
+        .setValue(basket.field(QStringLiteral("MIKTAR")).asFloat() *
+                  basket.field(QStringLiteral("FIYAT")).asFloat());
 }
 
 void TDM::CariAylikCalcFields(Dataset& balance)

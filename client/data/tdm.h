@@ -1,8 +1,8 @@
 #pragma once
 
 #include "connection.h"
-#include "datasource.h"
 #include "dataset.h"
+#include "datasource.h"
 
 #include <QObject>
 
@@ -14,7 +14,11 @@ class TDM : public QObject
 {
     Q_OBJECT
 public:
-    enum class Registration { Global, Private };
+    enum class Registration
+    {
+        Global,
+        Private
+    };
     // The newest global instance becomes DM; a private one (a second client in a test or a tool)
     // leaves DM alone.
     explicit TDM(QObject* parent = nullptr, Registration registration = Registration::Global);

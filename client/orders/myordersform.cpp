@@ -92,8 +92,7 @@ TMyOrdersForm::TMyOrdersForm(QWidget* parent) : QWidget(parent)
         GridColumn::number(QStringLiteral("KALEMISKTOPLAM"), QStringLiteral("İskonto Toplamı :"))
             .format(LiraFormat),
         GridColumn::number(QStringLiteral("ARATOPLAM"), QStringLiteral("Ara Toplam :")).format(LiraFormat),
-        GridColumn::number(QStringLiteral("FISKDVTUTARI"), QStringLiteral("Kdv Tutarı :"))
-            .format(LiraFormat),
+        GridColumn::number(QStringLiteral("FISKDVTUTARI"), QStringLiteral("Kdv Tutarı :")).format(LiraFormat),
         GridColumn::number(QStringLiteral("GENELTOPLAM"), QStringLiteral("Genel Toplam :"))
             .format(LiraFormat)
             .summary(SummaryKind::Sum, LiraFormat),

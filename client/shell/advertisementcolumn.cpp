@@ -129,7 +129,8 @@ QPixmap AdvertisementColumn::face(const AdvertisementTile& tile) const
     face.fill(palette().color(backgroundRole()));
     QPainter painter(&face);
     const QSize pictureSize(AdvertisementTile::Width, AdvertisementTile::PictureHeight);
-    QPixmap picture = tile.picture.scaled(pictureSize * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmap picture =
+        tile.picture.scaled(pictureSize * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     picture.setDevicePixelRatio(ratio);
     painter.drawPixmap(0, 0, picture);
 
@@ -162,7 +163,8 @@ void AdvertisementColumn::paintEvent(QPaintEvent* event)
             face = this->face(m_tiles[index]);
         // Only the part asked for: a step asks for one row of it.
         const QRect part = tileArea & area;
-        const QRectF source(QPointF(part.topLeft() - tileArea.topLeft()) * ratio, QSizeF(part.size()) * ratio);
+        const QRectF source(QPointF(part.topLeft() - tileArea.topLeft()) * ratio,
+                            QSizeF(part.size()) * ratio);
         painter.drawPixmap(QRectF(part), face, source);
     }
 }

@@ -426,13 +426,27 @@ void TB2BMain::openProductImage(const QString& mode)
 void TB2BMain::openScreen(ShellScreen screen)
 {
     switch (screen) {
-    case ShellScreen::Search: AramaClick(); break;
-    case ShellScreen::Campaign: KampanyaClick(); break;
-    case ShellScreen::Basket: SepetimClick(); break;
-    case ShellScreen::Statement: EkstreClick(); break;
-    case ShellScreen::MyOrders: SiparislerimClick(); break;
-    case ShellScreen::BankAccounts: BankaClick(); break;
-    case ShellScreen::Messages: OneriClick(); break;
+    case ShellScreen::Search:
+        AramaClick();
+        break;
+    case ShellScreen::Campaign:
+        KampanyaClick();
+        break;
+    case ShellScreen::Basket:
+        SepetimClick();
+        break;
+    case ShellScreen::Statement:
+        EkstreClick();
+        break;
+    case ShellScreen::MyOrders:
+        SiparislerimClick();
+        break;
+    case ShellScreen::BankAccounts:
+        BankaClick();
+        break;
+    case ShellScreen::Messages:
+        OneriClick();
+        break;
     }
 }
 

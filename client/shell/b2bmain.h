@@ -1,9 +1,9 @@
 #pragma once
 
+#include "shellservices.h"
 #include <QFrame>
 #include <QMainWindow>
 #include <QPixmap>
-#include "shellservices.h"
 #include <functional>
 
 class AdvertisementColumn;

@@ -86,12 +86,13 @@ void destroyScreens()
     // A screen made after start-up in place of a start-up one and left without an owner (the
     // inspection dialog opened from an advertisement) goes first; embedded ones go with the main
     // window.
-    const std::initializer_list<QWidget*> references = {SearchForm, BasketForm, ExtreForm, StokIncele,
-        FirsatForm, LoginForm, ThemeForm, MyOrdersForm, OrderDetailForm, StokAnaliz, SifreDegistir, Gorsel,
-        BankaHesap, OneriSikayet, SO_Yaz, FBanner};
+    const std::initializer_list<QWidget*> references = {
+        SearchForm, BasketForm,   ExtreForm,       StokIncele, FirsatForm,    LoginForm,
+        ThemeForm,  MyOrdersForm, OrderDetailForm, StokAnaliz, SifreDegistir, Gorsel,
+        BankaHesap, OneriSikayet, SO_Yaz,          FBanner};
     for (QWidget* screen : references) {
-        const bool madeAtStartUp =
-            std::any_of(list.cbegin(), list.cend(), [screen](const Created& c) { return c.object == screen; });
+        const bool madeAtStartUp = std::any_of(list.cbegin(), list.cend(),
+                                               [screen](const Created& c) { return c.object == screen; });
         if (screen && !screen->parent() && !madeAtStartUp)
             delete screen;
     }

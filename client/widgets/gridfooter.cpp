@@ -42,7 +42,8 @@ void GridFooter::paintEvent(QPaintEvent*)
         const int column = it.key();
         if (column >= header->count() || header->isSectionHidden(column))
             continue;
-        QRect cell(origin + header->sectionViewportPosition(column), 2, header->sectionSize(column), height() - 4);
+        QRect cell(origin + header->sectionViewportPosition(column), 2, header->sectionSize(column),
+                   height() - 4);
         // A summary wider than its column ("Toplam Tutar : 1234,50 TL" under a narrow column) takes
         // the room of neighbouring columns that show no summary, first to the left, then to the right.
         const int needed = fontMetrics().horizontalAdvance(it.value()) + 10;
@@ -54,7 +55,8 @@ void GridFooter::paintEvent(QPaintEvent*)
                 break;
             cell.setLeft(cell.left() - header->sectionSize(neighbour));
         }
-        for (int visual = header->visualIndex(column) + 1; cell.width() < needed && visual < header->count(); ++visual) {
+        for (int visual = header->visualIndex(column) + 1; cell.width() < needed && visual < header->count();
+             ++visual) {
             const int neighbour = header->logicalIndex(visual);
             if (header->isSectionHidden(neighbour))
                 continue;

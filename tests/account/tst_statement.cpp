@@ -241,7 +241,8 @@ private slots:
                 .toDouble();
         const double balance =
             s->scalar("SELECT BORC_TUTAR - ALACAK_TUTAR FROM CARI_AYLIK WHERE KARTID=:C", dealer).toDouble();
-        QVERIFY2(qAbs(movements - balance) < 0.005, qPrintable(QString("%1 / %2").arg(movements).arg(balance)));
+        QVERIFY2(qAbs(movements - balance) < 0.005,
+                 qPrintable(QString("%1 / %2").arg(movements).arg(balance)));
     }
 
     void statusBarShowsTheInvoiceTotal()

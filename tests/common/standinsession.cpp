@@ -42,8 +42,9 @@ StandInSession::StandInSession(const StandInOptions& options)
 
 QString StandInSession::connectionString() const
 {
-    return QStringLiteral("Provider=SQLOLEDB.1;Password=x;Persist Security Info=True;User ID=sa;Initial Catalog=%1;"
-                          "Data Source=127.0.0.1\\B2B,1433;Workstation ID=TEST")
+    return QStringLiteral(
+               "Provider=SQLOLEDB.1;Password=x;Persist Security Info=True;User ID=sa;Initial Catalog=%1;"
+               "Data Source=127.0.0.1\\B2B,1433;Workstation ID=TEST")
         .arg(m_path);
 }
 

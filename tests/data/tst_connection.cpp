@@ -35,15 +35,18 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("expected");
         QTest::newRow("port wins over instance")
-            << "srv\\INST,1500" << "pw"
+            << "srv\\INST,1500"
+            << "pw"
             << "DRIVER={FreeTDS};SERVER=srv;PORT=1500;DATABASE=ERP;UID=u;PWD=pw;WSID=WS;APP=B2BClient;"
                "TDS_Version=7.4;ClientCharset=UTF-8";
         QTest::newRow("instance without port")
-            << "srv\\INST" << "pw"
+            << "srv\\INST"
+            << "pw"
             << "DRIVER={FreeTDS};SERVER=srv\\INST;DATABASE=ERP;UID=u;PWD=pw;WSID=WS;APP=B2BClient;"
                "TDS_Version=7.4;ClientCharset=UTF-8";
         QTest::newRow("braced password")
-            << "srv,1433" << "a}b{c"
+            << "srv,1433"
+            << "a}b{c"
             << "DRIVER={FreeTDS};SERVER=srv;PORT=1433;DATABASE=ERP;UID=u;PWD={a}}b{c};WSID=WS;APP=B2BClient;"
                "TDS_Version=7.4;ClientCharset=UTF-8";
     }
@@ -72,7 +75,8 @@ private slots:
         route.loginTimeoutSeconds = 5;
         connection.setEngineRoute(route);
         connection.setConnectionString(
-            QString("Provider=SQLOLEDB.1;Password=x;User ID=sa;Initial Catalog=ERP;Data Source=127.0.0.1,%1").arg(port));
+            QString("Provider=SQLOLEDB.1;Password=x;User ID=sa;Initial Catalog=ERP;Data Source=127.0.0.1,%1")
+                .arg(port));
         QElapsedTimer clock;
         clock.start();
         QString message;
@@ -91,7 +95,8 @@ private slots:
     {
         EngineRoute route;
         route.standInFolder = "/srv/erp";
-        QCOMPARE(ConnectionString("Initial Catalog=VELMORA").standInFile(route), QString("/srv/erp/VELMORA.db"));
+        QCOMPARE(ConnectionString("Initial Catalog=VELMORA").standInFile(route),
+                 QString("/srv/erp/VELMORA.db"));
         QCOMPARE(ConnectionString("Initial Catalog=/tmp/x.db").standInFile(route), QString("/tmp/x.db"));
     }
 

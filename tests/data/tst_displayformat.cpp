@@ -60,7 +60,8 @@ private slots:
         QCOMPARE(DisplayFormat::formatDateTime("dd.mm.yyyy", at), QString("07.03.2026"));
         QCOMPARE(DisplayFormat::formatDateTime("dd.mm.yyyy hh:nn", at), QString("07.03.2026 09:05"));
         QCOMPARE(DisplayFormat::formatDateTime("dd/mm/yyyy hh:mm:ss", at), QString("07/03/2026 09:05:03"));
-        QCOMPARE(DisplayFormat::formatValue("dd.mm.yyyy", QVariant("2026-03-07 09:05:03")), QString("07.03.2026"));
+        QCOMPARE(DisplayFormat::formatValue("dd.mm.yyyy", QVariant("2026-03-07 09:05:03")),
+                 QString("07.03.2026"));
     }
 };
 

@@ -15,14 +15,16 @@ private slots:
         QTest::newRow("distinct top over lines")
             << "select \ndistinct\nTOP 500 \nSTOK.KOD\nfrom STOK\nWHERE KF.FIYAT IS NOT NULL"
             << "select \ndistinct\nSTOK.KOD\nfrom STOK\nWHERE KF.FIYAT IS NOT NULL LIMIT 500";
-        QTest::newRow("top in parentheses") << "SELECT TOP (5) A FROM T" << "SELECT A FROM T LIMIT 5";
+        QTest::newRow("top in parentheses") << "SELECT TOP (5) A FROM T"
+                                            << "SELECT A FROM T LIMIT 5";
         QTest::newRow("top in sub-query")
             << "SELECT A, (SELECT TOP 1 B FROM U WHERE U.X IN (1,2) ORDER BY B) AS C FROM T"
             << "SELECT A, (SELECT B FROM U WHERE U.X IN (1,2) ORDER BY B LIMIT 1) AS C FROM T";
         QTest::newRow("owner prefix") << "SELECT DBO.GET_ISKONTOLU_FIYAT(1,2,3,4,5,6), dbo.X.Y FROM dbo.X"
                                       << "SELECT GET_ISKONTOLU_FIYAT(1,2,3,4,5,6), X.Y FROM X";
-        QTest::newRow("table hints") << "SELECT * FROM STOK WITH (NOLOCK) JOIN KDV WITH(NOLOCK, READPAST) ON 1=1"
-                                     << "SELECT * FROM STOK  JOIN KDV  ON 1=1";
+        QTest::newRow("table hints")
+            << "SELECT * FROM STOK WITH (NOLOCK) JOIN KDV WITH(NOLOCK, READPAST) ON 1=1"
+            << "SELECT * FROM STOK  JOIN KDV  ON 1=1";
         QTest::newRow("update lock hints")
             << "SELECT DISTINCT\r\n KRT_BASKET.ID\r\nFROM KRT_BASKET WITH (UPDLOCK, ROWLOCK)\r\nLEFT JOIN "
                "STOK on 1=1"
@@ -35,7 +37,8 @@ private slots:
                                             << "SELECT 'TOP 5 dbo.x WITH (NOLOCK)' FROM T -- TOP 3\n";
         QTest::newRow("doubled quote") << "SELECT * FROM SIPARIS WHERE FISNO='A''TOP 1'"
                                        << "SELECT * FROM SIPARIS WHERE FISNO='A''TOP 1'";
-        QTest::newRow("statement end") << "SELECT TOP 2 A FROM T; SELECT 1" << "SELECT A FROM T LIMIT 2; SELECT 1";
+        QTest::newRow("statement end") << "SELECT TOP 2 A FROM T; SELECT 1"
+                                       << "SELECT A FROM T LIMIT 2; SELECT 1";
     }
     void translatesForSqlite()
     {
@@ -46,10 +49,12 @@ private slots:
 
     void findsParameters()
     {
-        QCOMPARE(SqlDialect::parameterNames("UPDATE CARI SET OZELALAN5=:P WHERE ID=:id AND X=':NOT' AND Y=:P -- :C"),
+        QCOMPARE(SqlDialect::parameterNames(
+                     "UPDATE CARI SET OZELALAN5=:P WHERE ID=:id AND X=':NOT' AND Y=:P -- :C"),
                  QStringList({"P", "id"}));
         QStringList order;
-        QCOMPARE(SqlDialect::toPositional("SELECT :A, ':B', :c, :a", &order), QString("SELECT ?, ':B', ?, ?"));
+        QCOMPARE(SqlDialect::toPositional("SELECT :A, ':B', :c, :a", &order),
+                 QString("SELECT ?, ':B', ?, ?"));
         QCOMPARE(order, QStringList({"A", "c", "a"}));
         // Time literals and casts are not parameters.
         QCOMPARE(SqlDialect::parameterNames("SELECT '12:30', X::INT FROM T"), QStringList());
@@ -59,10 +64,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("version") << "MB_SIPARIS_INSERT_MT_B2B;1" << "MB_SIPARIS_INSERT_MT_B2B";
-        QTest::newRow("owner") << "dbo.ZEP_EKSTRE" << "ZEP_EKSTRE";
-        QTest::newRow("both") << "[dbo].KRT_BASKET_INSERT;1" << "KRT_BASKET_INSERT";
-        QTest::newRow("plain") << "stoksearch" << "stoksearch";
+        QTest::newRow("version") << "MB_SIPARIS_INSERT_MT_B2B;1"
+                                 << "MB_SIPARIS_INSERT_MT_B2B";
+        QTest::newRow("owner") << "dbo.ZEP_EKSTRE"
+                               << "ZEP_EKSTRE";
+        QTest::newRow("both") << "[dbo].KRT_BASKET_INSERT;1"
+                              << "KRT_BASKET_INSERT";
+        QTest::newRow("plain") << "stoksearch"
+                               << "stoksearch";
     }
     void normalisesProcedureNames()
     {

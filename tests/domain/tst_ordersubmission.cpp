@@ -4,8 +4,8 @@
 #include "scriptedmessageservice.h"
 #include "standinsession.h"
 
-#include <QTest>
 #include <QMutex>
+#include <QTest>
 #include <QThread>
 
 namespace {
@@ -28,10 +28,13 @@ Example prepareExample(StandInSession& s)
     s.exec("DELETE FROM SIP_HAR WHERE FISID IN (SELECT ID FROM SIPARIS WHERE CARIID=:C)", {{"C", customer}});
     s.exec("DELETE FROM SIPARIS WHERE CARIID=:C", {{"C", customer}});
     s.exec("INSERT INTO KDV (ID, ORAN, IZAH) VALUES (9018, 18, 'KDV 18')");
-    s.exec("INSERT INTO STOK (ID, KOD, ADI, KDVID, OZELGRUP8) VALUES (990001, 'ORN-1', 'ÖRNEK BALATA', 9018, 99077)");
-    s.exec("INSERT INTO STOK (ID, KOD, ADI, KDVID, OZELGRUP8) VALUES (990002, 'ORN-2', 'ÖRNEK FİLTRE', 9018, 99078)");
-    s.exec("INSERT INTO ISKMATRIS_GRUP (CARIGRUPID, STOKGRUPID, ISKONTO1, ISKONTO2) VALUES (:G, 99077, 10, 5)",
-           {{"G", customerGroup}});
+    s.exec("INSERT INTO STOK (ID, KOD, ADI, KDVID, OZELGRUP8) VALUES (990001, 'ORN-1', 'ÖRNEK BALATA', 9018, "
+           "99077)");
+    s.exec("INSERT INTO STOK (ID, KOD, ADI, KDVID, OZELGRUP8) VALUES (990002, 'ORN-2', 'ÖRNEK FİLTRE', 9018, "
+           "99078)");
+    s.exec(
+        "INSERT INTO ISKMATRIS_GRUP (CARIGRUPID, STOKGRUPID, ISKONTO1, ISKONTO2) VALUES (:G, 99077, 10, 5)",
+        {{"G", customerGroup}});
     s.exec("INSERT INTO STK_BIRIM (STOKID, SIRANO, BIRIMID, KATSAYI) VALUES (990001, 0, 5, 1)");
     e.productId = 990001;
     e.plainProductId = 990002;
@@ -39,7 +42,8 @@ Example prepareExample(StandInSession& s)
     return e;
 }
 
-void addToBasket(StandInSession& s, ScriptedMessageService& messages, int productId, double price, const QString& quantity)
+void addToBasket(StandInSession& s, ScriptedMessageService& messages, int productId, double price,
+                 const QString& quantity)
 {
     BasketLineEntry entry(s.dm(), messages);
     BasketProduct product;
@@ -84,7 +88,8 @@ private slots:
         int refreshes = 0;
         OrderSubmission submission(s.dm(), messages);
         submission.setBasketChanged([&] { ++refreshes; });
-        QCOMPARE(submission.submit(e.deliveryTypeId, "Kargo ile\r\ngönderiniz"), OrderSubmission::Outcome::Sent);
+        QCOMPARE(submission.submit(e.deliveryTypeId, "Kargo ile\r\ngönderiniz"),
+                 OrderSubmission::Outcome::Sent);
 
         const int customer = s.dealer().id;
         QCOMPARE(submission.orderNumber(), QString("B2B-%1-0001").arg(customer));
@@ -130,13 +135,24 @@ private slots:
         addToBasket(s, messages, e.productId, 118, "1");
         QCOMPARE(submission.submit(e.deliveryTypeId, QString()), OrderSubmission::Outcome::Sent);
         QCOMPARE(submission.orderNumber(), QString("B2B-%1-0002").arg(customer));
-        QCOMPARE(s.scalar("SELECT group_concat(SIRANO, ',') FROM (SELECT SIRANO FROM SIP_HAR WHERE FISID=:ID ORDER BY "
-                          "SIRANO)", {{"ID", submission.headerId()}}).toString(), QString("1,2"));
-        QCOMPARE(s.scalar("SELECT group_concat(KARTID, ',') FROM (SELECT KARTID FROM SIP_HAR WHERE FISID=:ID ORDER BY "
-                          "KARTID)", {{"ID", submission.headerId()}}).toString(),
-                 QString("%1,%2").arg(e.productId).arg(e.plainProductId));
+        QCOMPARE(
+            s.scalar(
+                 "SELECT group_concat(SIRANO, ',') FROM (SELECT SIRANO FROM SIP_HAR WHERE FISID=:ID ORDER BY "
+                 "SIRANO)",
+                 {{"ID", submission.headerId()}})
+                .toString(),
+            QString("1,2"));
+        QCOMPARE(
+            s.scalar(
+                 "SELECT group_concat(KARTID, ',') FROM (SELECT KARTID FROM SIP_HAR WHERE FISID=:ID ORDER BY "
+                 "KARTID)",
+                 {{"ID", submission.headerId()}})
+                .toString(),
+            QString("%1,%2").arg(e.productId).arg(e.plainProductId));
         QCOMPARE(s.scalar("SELECT COUNT(*) FROM SIP_HAR WHERE FISID=:ID", {{"ID", firstHeader}}).toInt(), 1);
-        QCOMPARE(s.scalar("SELECT NOTLAR FROM SIPARIS WHERE ID=:ID", {{"ID", submission.headerId()}}).toString(), QString());
+        QCOMPARE(
+            s.scalar("SELECT NOTLAR FROM SIPARIS WHERE ID=:ID", {{"ID", submission.headerId()}}).toString(),
+            QString());
     }
 
     void refusesWithoutApprovedLinesOrDeliveryType()
@@ -151,8 +167,9 @@ private slots:
 
         OrderSubmission submission(s.dm(), messages);
         QCOMPARE(submission.submit(e.deliveryTypeId, "x"), OrderSubmission::Outcome::NothingApproved);
-        QCOMPARE(messages.lastText(), QString("Lütfen sepete ürün ekleyin ya da sepetteki ürünlerden sipariş etmek "
-                                              "istediklerinize onay verin."));
+        QCOMPARE(messages.lastText(),
+                 QString("Lütfen sepete ürün ekleyin ya da sepetteki ürünlerden sipariş etmek "
+                         "istediklerinize onay verin."));
         QCOMPARE(s.dm().BasketGet->recordCount(), 1); // the full basket again, not an empty grid
 
         setApproval(s, e.productId, 1);
@@ -165,11 +182,15 @@ private slots:
     void failureAtAnyStepLeavesNothingBehind_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("header") << "CREATE TRIGGER F BEFORE INSERT ON SIPARIS BEGIN SELECT RAISE(ABORT,'injected'); END";
-        QTest::newRow("note") << "CREATE TRIGGER F BEFORE UPDATE OF NOTLAR ON SIPARIS BEGIN SELECT RAISE(ABORT,'injected'); END";
+        QTest::newRow("header")
+            << "CREATE TRIGGER F BEFORE INSERT ON SIPARIS BEGIN SELECT RAISE(ABORT,'injected'); END";
+        QTest::newRow("note") << "CREATE TRIGGER F BEFORE UPDATE OF NOTLAR ON SIPARIS BEGIN SELECT "
+                                 "RAISE(ABORT,'injected'); END";
         QTest::newRow("unit query") << "ALTER TABLE STK_BIRIM RENAME TO STK_BIRIM_GONE";
-        QTest::newRow("line") << "CREATE TRIGGER F BEFORE INSERT ON SIP_HAR WHEN NEW.SIRANO=2 BEGIN SELECT RAISE(ABORT,'injected'); END";
-        QTest::newRow("clean-up") << "CREATE TRIGGER F BEFORE DELETE ON KRT_BASKET BEGIN SELECT RAISE(ABORT,'injected'); END";
+        QTest::newRow("line") << "CREATE TRIGGER F BEFORE INSERT ON SIP_HAR WHEN NEW.SIRANO=2 BEGIN SELECT "
+                                 "RAISE(ABORT,'injected'); END";
+        QTest::newRow("clean-up")
+            << "CREATE TRIGGER F BEFORE DELETE ON KRT_BASKET BEGIN SELECT RAISE(ABORT,'injected'); END";
     }
     void failureAtAnyStepLeavesNothingBehind()
     {
@@ -182,7 +203,9 @@ private slots:
         const int customer = s.dealer().id;
         const QString basketBefore =
             s.scalar("SELECT group_concat(STOKID || ':' || MIKTAR || ':' || ONAY || ':' || TUTAR, ',') FROM "
-                     "(SELECT * FROM KRT_BASKET WHERE CARIID=:C ORDER BY ID)", {{"C", customer}}).toString();
+                     "(SELECT * FROM KRT_BASKET WHERE CARIID=:C ORDER BY ID)",
+                     {{"C", customer}})
+                .toString();
         const int ordersBefore = count(s, "SELECT COUNT(*) FROM SIPARIS", customer);
         const int linesBefore = count(s, "SELECT COUNT(*) FROM SIP_HAR", customer);
         s.exec(fault);
@@ -197,9 +220,12 @@ private slots:
         QVERIFY(failed);
         QCOMPARE(count(s, "SELECT COUNT(*) FROM SIPARIS", customer), ordersBefore);
         QCOMPARE(count(s, "SELECT COUNT(*) FROM SIP_HAR", customer), linesBefore);
-        QCOMPARE(s.scalar("SELECT group_concat(STOKID || ':' || MIKTAR || ':' || ONAY || ':' || TUTAR, ',') FROM "
-                          "(SELECT * FROM KRT_BASKET WHERE CARIID=:C ORDER BY ID)", {{"C", customer}}).toString(),
-                 basketBefore);
+        QCOMPARE(
+            s.scalar("SELECT group_concat(STOKID || ':' || MIKTAR || ':' || ONAY || ':' || TUTAR, ',') FROM "
+                     "(SELECT * FROM KRT_BASKET WHERE CARIID=:C ORDER BY ID)",
+                     {{"C", customer}})
+                .toString(),
+            basketBefore);
         QVERIFY(!messages.texts().contains("Sipariş Tamamlandı"));
         QVERIFY(s.dm().BasketGet->isOpen());
         QCOMPARE(s.dm().BasketGet->recordCount(), 2);
@@ -258,11 +284,16 @@ private slots:
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("next");
         QTest::newRow("first") << QString() << "B2B-201-0001";
-        QTest::newRow("counts on") << "B2B-201-0041" << "B2B-201-0042";
-        QTest::newRow("before the last four-digit") << "B2B-201-0998" << "B2B-201-0999";
-        QTest::newRow("past 9999 grows") << "B2B-201-9999" << "B2B-201-10000";
-        QTest::newRow("not a number") << "B2B-201-ABCD" << "error";
-        QTest::newRow("longer than the field") << "B2B-201-9999999" << "error";
+        QTest::newRow("counts on") << "B2B-201-0041"
+                                   << "B2B-201-0042";
+        QTest::newRow("before the last four-digit") << "B2B-201-0998"
+                                                    << "B2B-201-0999";
+        QTest::newRow("past 9999 grows") << "B2B-201-9999"
+                                         << "B2B-201-10000";
+        QTest::newRow("not a number") << "B2B-201-ABCD"
+                                      << "error";
+        QTest::newRow("longer than the field") << "B2B-201-9999999"
+                                               << "error";
     }
     void orderNumbers()
     {
@@ -282,8 +313,10 @@ private slots:
         const Example e = prepareExample(s);
         const int customer = s.dealer().id;
         // An earlier release wrapped to 0000 after 9999: the newest header says 0000, 0001 exists.
-        s.exec("INSERT INTO SIPARIS (TIP, FISNO, CARIID) VALUES (20, :A, :C)", {{"A", QString("B2B-%1-0001").arg(customer)}, {"C", customer}});
-        s.exec("INSERT INTO SIPARIS (TIP, FISNO, CARIID) VALUES (20, :A, :C)", {{"A", QString("B2B-%1-0000").arg(customer)}, {"C", customer}});
+        s.exec("INSERT INTO SIPARIS (TIP, FISNO, CARIID) VALUES (20, :A, :C)",
+               {{"A", QString("B2B-%1-0001").arg(customer)}, {"C", customer}});
+        s.exec("INSERT INTO SIPARIS (TIP, FISNO, CARIID) VALUES (20, :A, :C)",
+               {{"A", QString("B2B-%1-0000").arg(customer)}, {"C", customer}});
         addToBasket(s, messages, e.productId, 118, "2");
         OrderSubmission submission(s.dm(), messages);
         QCOMPARE(submission.submit(e.deliveryTypeId, "yeni"), OrderSubmission::Outcome::Sent);
@@ -299,7 +332,8 @@ private slots:
         const Example e = prepareExample(s);
         const int customer = s.dealer().id;
         const int ordersBefore = count(s, "SELECT COUNT(*) FROM SIPARIS WHERE CARIID=:C", customer);
-        const int linesBefore = count(s, "SELECT COUNT(*) FROM SIP_HAR H JOIN SIPARIS S ON S.ID=H.FISID WHERE S.CARIID=:C", customer);
+        const int linesBefore = count(
+            s, "SELECT COUNT(*) FROM SIP_HAR H JOIN SIPARIS S ON S.ID=H.FISID WHERE S.CARIID=:C", customer);
         QList<int> products;
         for (int i = 0; i < 16; ++i) {
             s.exec("INSERT INTO STOK (ID, KOD, ADI, KDVID, OZELGRUP8) VALUES (:ID, :K, 'YARIŞ', 9018, 1)",
@@ -351,11 +385,16 @@ private slots:
 
         const int orders = count(s, "SELECT COUNT(*) FROM SIPARIS WHERE CARIID=:C", customer) - ordersBefore;
         QVERIFY(orders >= 1);
-        QCOMPARE(count(s, "SELECT COUNT(DISTINCT FISNO) FROM SIPARIS WHERE CARIID=:C", customer) - ordersBefore, orders);
+        QCOMPARE(count(s, "SELECT COUNT(DISTINCT FISNO) FROM SIPARIS WHERE CARIID=:C", customer) -
+                     ordersBefore,
+                 orders);
         // Every product added went out exactly once.
-        QCOMPARE(count(s, "SELECT COUNT(*) FROM SIP_HAR H JOIN SIPARIS S ON S.ID=H.FISID WHERE S.CARIID=:C", customer) - linesBefore,
+        QCOMPARE(count(s, "SELECT COUNT(*) FROM SIP_HAR H JOIN SIPARIS S ON S.ID=H.FISID WHERE S.CARIID=:C",
+                       customer) -
+                     linesBefore,
                  products.size());
-        QCOMPARE(count(s, "SELECT COUNT(DISTINCT KARTID) FROM SIP_HAR WHERE KARTID >= 991000", customer), products.size());
+        QCOMPARE(count(s, "SELECT COUNT(DISTINCT KARTID) FROM SIP_HAR WHERE KARTID >= 991000", customer),
+                 products.size());
         QCOMPARE(count(s, "SELECT COUNT(*) FROM KRT_BASKET WHERE CARIID=:C", customer), 0);
     }
 };

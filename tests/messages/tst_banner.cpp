@@ -17,7 +17,8 @@ private slots:
         QTest::addColumn<QSize>("window");
         QTest::newRow("larger than the screen") << QSize(3000, 2000) << QSize(1920, 1080) << QSize(1920, 480);
         QTest::newRow("smaller than the screen") << QSize(800, 600) << QSize(1920, 1080) << QSize(800, 600);
-        QTest::newRow("wide and low stays on the screen") << QSize(1920, 500) << QSize(1920, 1080) << QSize(1920, 500);
+        QTest::newRow("wide and low stays on the screen")
+            << QSize(1920, 500) << QSize(1920, 1080) << QSize(1920, 500);
     }
     void sizesTheWindowFromThePicture()
     {
@@ -34,7 +35,8 @@ private slots:
         TFBanner banner;
         banner.show();
         QVERIFY(!banner.picture().isNull());
-        QCOMPARE(banner.size(), TFBanner::windowSize(banner.picture().size(), banner.screen()->geometry().size()));
+        QCOMPARE(banner.size(),
+                 TFBanner::windowSize(banner.picture().size(), banner.screen()->geometry().size()));
         QTest::mouseClick(banner.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
         QVERIFY(banner.isHidden());
         QVERIFY(messages.shown.isEmpty());

@@ -1,10 +1,10 @@
 // From the basket to "Siparişlerim" through the real windows: the dealer signs in, sends the
 // basket as an order, finds it among the open orders with its line and totals, writes a note on
 // the order and one on its line, and the distributor reads both in the ERP.
-#include "datasetmodel.h"
 #include "b2bmain.h"
 #include "basketform.h"
 #include "datagrid.h"
+#include "datasetmodel.h"
 #include "exampleproduct.h"
 #include "gridindicator.h"
 #include "gridview.h"

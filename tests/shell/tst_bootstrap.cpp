@@ -35,8 +35,9 @@ private:
     void createDirectoryTable(const QString& versionType, const QVariant& version, const QString& catalog)
     {
         m_server.exec(QStringLiteral("DROP TABLE IF EXISTS b2bdirectory.b2b_connections"));
-        m_server.exec(directorySchema(versionType).replace(
-            QStringLiteral("CREATE TABLE b2b_connections"), QStringLiteral("CREATE TABLE b2bdirectory.b2b_connections")));
+        m_server.exec(directorySchema(versionType)
+                          .replace(QStringLiteral("CREATE TABLE b2b_connections"),
+                                   QStringLiteral("CREATE TABLE b2bdirectory.b2b_connections")));
         // Another distributor's row comes first; only Velmora Ruv's is read.
         m_server.exec(
             QStringLiteral("INSERT INTO b2bdirectory.b2b_connections (CUSTOMER, SERVER_IP, SQL_INSTANCE, "

@@ -424,8 +424,9 @@ private slots:
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
         halves.save(&buffer, "JPG");
-        f().erpExec(QStringLiteral("UPDATE KRT_PARAMETRE SET PIC=?, DETAIL=? WHERE STOKID=1"),
-                    {jpeg, QStringLiteral("HAVA FİLTRESİ ürünlerinde bu aya özel fiyatlar, stoklarla sınırlı")});
+        f().erpExec(
+            QStringLiteral("UPDATE KRT_PARAMETRE SET PIC=?, DETAIL=? WHERE STOKID=1"),
+            {jpeg, QStringLiteral("HAVA FİLTRESİ ürünlerinde bu aya özel fiyatlar, stoklarla sınırlı")});
         f().signInAsDealer();
         QVERIFY(QTest::qWaitForWindowExposed(B2BMain));
         B2BMain->Timer3Timer();
@@ -480,12 +481,14 @@ private slots:
         QCOMPARE(column()->cursor().shape(), Qt::PointingHandCursor);
 
         const QPoint centre = pictureOf(0).center();
-        QVERIFY(!modalDuring([this, centre] { QTest::mouseClick(column(), Qt::LeftButton, {}, centre + QPoint(0, 80)); }));
+        QVERIFY(!modalDuring(
+            [this, centre] { QTest::mouseClick(column(), Qt::LeftButton, {}, centre + QPoint(0, 80)); }));
         QVERIFY(!modalDuring([this, centre] {
             QTest::mousePress(column(), Qt::LeftButton, {}, centre);
             QTest::mouseRelease(column(), Qt::LeftButton, {}, centre + QPoint(0, 80));
         }));
-        QWidget* dialog = modalDuring([this, centre] { QTest::mouseClick(column(), Qt::LeftButton, {}, centre); });
+        QWidget* dialog =
+            modalDuring([this, centre] { QTest::mouseClick(column(), Qt::LeftButton, {}, centre); });
         QVERIFY(dialog);
         QCOMPARE(dialog, static_cast<QWidget*>(StokIncele));
     }
@@ -597,7 +600,8 @@ private slots:
         services.openScreen(ShellScreen::Basket);
         QVERIFY(BasketForm != before.data());
         QCOMPARE(BasketForm->parentWidget(), B2BMain->screenArea());
-        QCOMPARE(modalDuring([&services] { services.openProductHistory(QStringLiteral("SEPET")); }), StokAnaliz);
+        QCOMPARE(modalDuring([&services] { services.openProductHistory(QStringLiteral("SEPET")); }),
+                 StokAnaliz);
         QCOMPARE(StokAnaliz->mode, QStringLiteral("SEPET"));
         QCOMPARE(modalDuring([&services] { services.openProductImage(QStringLiteral("SEPET")); }), Gorsel);
         QCOMPARE(Gorsel->mode, QStringLiteral("SEPET"));

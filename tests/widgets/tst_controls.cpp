@@ -15,8 +15,8 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSlider>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 
 namespace {

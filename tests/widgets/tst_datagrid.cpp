@@ -14,9 +14,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
-#include <QToolTip>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "gridtexttable.h"
 #include "gridview.h"
 #include "groupbybox.h"
-#include "scriptedmessageservice.h"
 #include "modaldialogs.h"
+#include "scriptedmessageservice.h"
 #include "standinfixture.h"
 
 #include <QAbstractButton>
@@ -19,9 +19,9 @@
 #include <QListView>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QTest>
 
 namespace {
 
