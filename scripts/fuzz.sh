@@ -14,9 +14,8 @@ b2b_install_packages "${b2b_packages[@]}" clang libclang-rt-14-dev
 
 seconds=${1:-60}
 shift || true
-b2b_configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DB2B_FUZZ=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzzers
+b2b_configure fuzz >/dev/null
+cmake --build --preset fuzz
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -24,15 +24,18 @@ b2b_install_packages() {
   fi
 }
 
-# b2b_configure <folder> <cmake option...>: sets up a build folder with Ninja, which schedules
-# the whole build as one graph. A folder set up earlier with another generator is made anew,
-# since CMake cannot switch the generator of a folder.
+# b2b_configure <preset> <cmake option...>: sets up the build folder of a preset of
+# CMakePresets.json (default: build/, asan: build-asan/, fuzz: build-fuzz/) with Ninja, which
+# schedules the whole build as one graph. A folder set up earlier with another generator is made
+# anew, since CMake cannot switch the generator of a folder. B2B_WERROR=ON in the environment
+# (CI sets it) makes every compiler warning an error.
 b2b_configure() {
-  local folder=$1
+  local preset=$1 folder=build
   shift
+  [ "$preset" = default ] || folder=build-$preset
   if [ -f "$folder/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$folder/CMakeCache.txt"; then
     echo "$folder was set up with another generator; making it anew with Ninja."
     rm -rf "$folder"
   fi
-  cmake -S . -B "$folder" -G Ninja "$@"
+  cmake --preset "$preset" ${B2B_WERROR:+-DB2B_WERROR="$B2B_WERROR"} "$@"
 }

@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 b2b_install_packages "${b2b_packages[@]}"
 
-b2b_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build ${1:+--target "$@"}
+b2b_configure default
+cmake --build --preset default ${1:+--target "$@"}
