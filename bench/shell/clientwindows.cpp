@@ -28,7 +28,7 @@ xcb_atom_t atom(const char* name)
     xcb_connection_t* c = connection();
     const auto reply =
         owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 qint64 processOf(xcb_window_t window)
