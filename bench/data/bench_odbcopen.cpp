@@ -1,7 +1,7 @@
 // Opening a 100,000-row dataset through the client's ODBC driver (the SQL Server road) against a
 // MariaDB server of the benchmark's own, versus the same query through the ODBC C API in a plain
-// loop (every row fetched, every value copied out with the C type it needs, text as UTF-8). Prints both times
-// and their ratio.
+// loop (every row fetched, every value copied out with the C type it needs, text as UTF-16 as the
+// client reads it). Prints both times and their ratio.
 //
 //   bench_odbcopen [rows]
 #include "benchsupport.h"
@@ -82,7 +82,7 @@ qint64 runRaw(const QString& odbcConnection, int* rows)
         SQLDescribeColW(statement, c, nullptr, 0, nullptr, &types[c], &size, &digits, &nullable);
     }
     std::vector<BenchSupport::Cell> cells;
-    char buffer[4096];
+    char16_t buffer[2048];
     *rows = 0;
     while (SQL_SUCCEEDED(SQLFetch(statement))) {
         for (SQLUSMALLINT c = 1; c <= columns; ++c) {
@@ -108,11 +108,11 @@ qint64 runRaw(const QString& odbcConnection, int* rows)
                 break;
             }
             default:
-                SQLGetData(statement, c, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+                SQLGetData(statement, c, SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
                 if (indicator == SQL_NULL_DATA)
                     cells.emplace_back(std::monostate{});
                 else
-                    cells.emplace_back(std::string(buffer, size_t(indicator)));
+                    cells.emplace_back(std::string(reinterpret_cast<const char*>(buffer), size_t(indicator)));
             }
         }
         ++*rows;

@@ -90,6 +90,12 @@ void Connection::commitTransaction()
     driver().commitTransaction();
 }
 
+bool Connection::lockUntilTransactionEnds(const QString& resource, int waitMilliseconds)
+{
+    Q_ASSERT(m_inTransaction);
+    return driver().lockUntilTransactionEnds(resource, waitMilliseconds);
+}
+
 void Connection::rollbackTransaction()
 {
     const auto clear = qScopeGuard([this] { m_inTransaction = false; });

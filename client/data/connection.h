@@ -40,6 +40,8 @@ public:
     void commitTransaction();
     void rollbackTransaction();
     bool inTransaction() const { return m_inTransaction; }
+    // Inside a transaction: see Driver::lockUntilTransactionEnds.
+    bool lockUntilTransactionEnds(const QString& resource, int waitMilliseconds);
 
 signals:
     void afterConnect();

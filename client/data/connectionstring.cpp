@@ -1,19 +1,60 @@
 #include "connectionstring.h"
 
+#include "databaseerror.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
 ConnectionString::ConnectionString(const QString& text)
 {
-    // Values are inserted by the bootstrap as they are, without quoting, so the split is on ';'
-    // and the first '=' of each part.
-    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq < 0)
+    // "key=value" parts split at ';'. A value in double or single quotes may hold ';' (the quote
+    // itself doubled), as the provider reads it; any other value is taken as it is.
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype eq = text.indexOf(QLatin1Char('='), at);
+        const qsizetype semicolon = text.indexOf(QLatin1Char(';'), at);
+        if (eq < 0 || (semicolon >= 0 && semicolon < eq)) { // a part without a value
+            at = semicolon < 0 ? text.size() : semicolon + 1;
             continue;
-        m_values.insert(part.left(eq).trimmed().toUpper(), part.mid(eq + 1));
+        }
+        const QString key = text.mid(at, eq - at).trimmed().toUpper();
+        qsizetype start = eq + 1;
+        while (start < text.size() && text[start] == QLatin1Char(' '))
+            ++start;
+        QString value;
+        const QChar quote = start < text.size() ? text[start] : QChar();
+        qsizetype end = start;
+        if (quote == QLatin1Char('"') || quote == QLatin1Char('\'')) {
+            for (end = start + 1; end < text.size(); ++end) {
+                if (text[end] != quote) {
+                    value += text[end];
+                } else if (end + 1 < text.size() && text[end + 1] == quote) {
+                    value += quote;
+                    ++end;
+                } else {
+                    break;
+                }
+            }
+            end = text.indexOf(QLatin1Char(';'), end);
+        } else {
+            end = text.indexOf(QLatin1Char(';'), eq + 1);
+            value = text.mid(eq + 1, (end < 0 ? text.size() : end) - eq - 1);
+        }
+        if (!key.isEmpty())
+            m_values.insert(key, value);
+        at = end < 0 ? text.size() : end + 1;
     }
+}
+
+QString ConnectionString::quoted(const QString& value)
+{
+    if (!value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('"')) &&
+        !value.startsWith(QLatin1Char('\'')) && !value.startsWith(QLatin1Char(' ')))
+        return value;
+    QString escaped = value;
+    escaped.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
 QString ConnectionString::value(const QString& key) const
@@ -54,16 +95,48 @@ QString odbcValue(const QString& value)
 
 } // namespace
 
+OdbcDriverFamily ConnectionString::driverFamily(const QString& odbcDriver)
+{
+    if (odbcDriver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive) ||
+        odbcDriver.contains(QLatin1String("tdsodbc"), Qt::CaseInsensitive))
+        return OdbcDriverFamily::FreeTds;
+    if (odbcDriver.contains(QLatin1String("msodbcsql"), Qt::CaseInsensitive) ||
+        (odbcDriver.contains(QLatin1String("ODBC Driver"), Qt::CaseInsensitive) &&
+         odbcDriver.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive)))
+        return OdbcDriverFamily::Microsoft;
+    return OdbcDriverFamily::Other;
+}
+
+QString ConnectionString::unusablePassword(const QString& odbcDriver, const QString& password)
+{
+    if (driverFamily(odbcDriver) == OdbcDriverFamily::FreeTds && password.contains(QLatin1Char('}')))
+        return QStringLiteral("ERP şifresi '}' karakteri içeriyor; FreeTDS 1.3 bu karakteri sunucuya doğru "
+                              "iletemez. Veritabanı kullanıcısına '}' içermeyen bir şifre verin.");
+    return QString();
+}
+
 QString ConnectionString::toOdbc(const EngineRoute& route) const
 {
+    if (const QString problem = unusablePassword(route.odbcDriver, password()); !problem.isEmpty())
+        throw DatabaseError(problem);
+    const OdbcDriverFamily family = driverFamily(route.odbcDriver);
     QStringList parts;
     parts << QStringLiteral("DRIVER={%1}").arg(route.odbcDriver);
-    // With a port the instance name is not needed (and a browser look-up would only slow the
-    // connect); without one FreeTDS resolves "server\instance" itself.
-    if (port() > 0 || instance().isEmpty()) {
-        parts << QStringLiteral("SERVER=") + odbcValue(server());
+    if (family == OdbcDriverFamily::Microsoft) {
+        // Microsoft's driver has no port keyword: "host\instance,port" in SERVER, as the data
+        // source writes it.
+        QString source = server();
+        if (!instance().isEmpty())
+            source += QLatin1Char('\\') + instance();
         if (port() > 0)
-            parts << QStringLiteral("PORT=%1").arg(port());
+            source += QStringLiteral(",%1").arg(port());
+        parts << QStringLiteral("SERVER=") + odbcValue(source);
+    } else if (port() > 0 || instance().isEmpty()) {
+        // With a port the instance name is not needed (and a browser look-up would only slow the
+        // connect); without one FreeTDS resolves "server\instance" itself. A server named alone
+        // is on SQL Server's own port, which FreeTDS 1.3 does not assume ("invalid port number").
+        parts << QStringLiteral("SERVER=") + odbcValue(server());
+        parts << QStringLiteral("PORT=%1").arg(port() > 0 ? port() : 1433);
     } else {
         parts << QStringLiteral("SERVER=") + odbcValue(server() + QLatin1Char('\\') + instance());
     }
@@ -72,8 +145,10 @@ QString ConnectionString::toOdbc(const EngineRoute& route) const
     parts << QStringLiteral("PWD=") + odbcValue(password());
     if (!workstation().isEmpty())
         parts << QStringLiteral("WSID=") + odbcValue(workstation());
-    parts << QStringLiteral("APP=B2BClient") << QStringLiteral("TDS_Version=7.4")
-          << QStringLiteral("ClientCharset=UTF-8");
+    parts << QStringLiteral("APP=B2BClient");
+    // Microsoft's driver speaks its own protocol version and hands text to the client as UTF-16.
+    if (family != OdbcDriverFamily::Microsoft)
+        parts << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
     if (!route.odbcAttributes.trimmed().isEmpty())
         parts << route.odbcAttributes.trimmed();
     return parts.join(QLatin1Char(';'));

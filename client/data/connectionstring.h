@@ -13,6 +13,14 @@ enum class DatabaseEngine
     MySql
 };
 
+// The ODBC drivers for SQL Server differ in how a connection string names the server.
+enum class OdbcDriverFamily
+{
+    FreeTds,
+    Microsoft, // "ODBC Driver 18 for SQL Server"
+    Other
+};
+
 // Where an engine is found: the ODBC driver for SQL Server, the folder of stand-in files.
 struct EngineRoute
 {
@@ -20,18 +28,23 @@ struct EngineRoute
     QString odbcDriver = QStringLiteral("FreeTDS");
     QString standInFolder;
     int loginTimeoutSeconds = 15;
-    // More attributes of the installation for the ODBC connection string ("Encrypt=require"),
+    // More attributes of the installation for the ODBC connection string ("Encrypt=yes;
+    // TrustServerCertificate=no" for Microsoft's driver, "Encryption=require" for FreeTDS),
     // added after the ones the connection string gives.
     QString odbcAttributes;
 };
 
 // An OLE DB style connection string ("Provider=SQLOLEDB.1;Password=...;User ID=...;Initial
 // Catalog=...;Data Source=server\instance,port;Workstation ID=...") taken apart. Keys are
-// compared case-insensitively, as the provider does.
+// compared case-insensitively, as the provider does; a value may be quoted (see quoted()).
 class ConnectionString
 {
 public:
     explicit ConnectionString(const QString& text = QString());
+
+    // A value as it goes into a provider string: in double quotes when it holds ';', starts with
+    // a quote or a blank, otherwise as it is.
+    static QString quoted(const QString& value);
 
     QString value(const QString& key) const;
     QString provider() const { return value(QStringLiteral("Provider")); }
@@ -45,8 +58,15 @@ public:
     QString instance() const;
     int port() const;
 
-    // The ODBC connection string for SQL Server through the given driver.
+    // The ODBC connection string for SQL Server through the given driver. Throws DatabaseError
+    // with unusablePassword's text.
     QString toOdbc(const EngineRoute& route) const;
+
+    // Which family an installation's ODBC driver name (or library path) belongs to.
+    static OdbcDriverFamily driverFamily(const QString& odbcDriver);
+    // Why the driver cannot carry the password to the server, in Turkish; empty when it can.
+    // FreeTDS 1.3 ends a braced value at the first "};" and never reads "}}" as one '}'.
+    static QString unusablePassword(const QString& odbcDriver, const QString& password);
     // The stand-in database file a catalog names: an absolute path as it is, otherwise
     // "<folder>/<catalog>.db".
     QString standInFile(const EngineRoute& route) const;

@@ -63,4 +63,12 @@ public:
     virtual void beginTransaction() = 0;
     virtual void commitTransaction() = 0;
     virtual void rollbackTransaction() = 0;
+
+    // Takes the exclusive lock on a name that the open transaction holds until it ends, waiting
+    // at most `waitMilliseconds`; false when another session kept it that long. Engines whose
+    // transactions serialise writers by themselves (the stand-in's) need nothing more.
+    virtual bool lockUntilTransactionEnds(const QString& /*resource*/, int /*waitMilliseconds*/)
+    {
+        return true;
+    }
 };

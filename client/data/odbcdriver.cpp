@@ -9,6 +9,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <iterator>
+
 OdbcDriver::OdbcDriver() = default;
 
 OdbcDriver::~OdbcDriver()
@@ -46,14 +48,57 @@ void OdbcDriver::openOdbc(const QString& connectionString, int loginTimeoutSecon
                                                       QStringLiteral("The server could not be reached."));
         SQLFreeHandle(SQL_HANDLE_DBC, connection);
         SQLFreeHandle(SQL_HANDLE_ENV, environment);
+        // A driver that is neither registered nor a library: unixODBC says it cannot open it (or
+        // that no data source has the name), without saying that the driver is missing.
+        if (error.sqlState() == QLatin1String("IM002") ||
+            error.message().contains(QLatin1String("Can't open lib")))
+            throw DatabaseError(QStringLiteral("%1: ODBC sürücüsü bulunamadı: %2\n%3")
+                                    .arg(error.sqlState(), odbcDriverOf(connectionString), error.message()));
         throw error;
     }
     m_environment = environment;
     m_connection = connection;
+    try {
+        prepareSession();
+    } catch (const OdbcError& error) {
+        close();
+        throw DatabaseError(error.message());
+    }
+}
+
+QString OdbcDriver::odbcDriverOf(const QString& connectionString)
+{
+    for (const QString& part : connectionString.split(QLatin1Char(';'))) {
+        const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
+        if (key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) != 0)
+            continue;
+        QString name = part.section(QLatin1Char('='), 1).trimmed();
+        if (name.startsWith(QLatin1Char('{')) && name.endsWith(QLatin1Char('}')))
+            name = name.mid(1, name.size() - 2);
+        return name;
+    }
+    return QString();
+}
+
+void OdbcDriver::prepareSession()
+{
+    SQLWCHAR name[128] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(m_connection, SQL_DBMS_NAME, name, sizeof name, &length)))
+        return;
+    m_sqlServer = OdbcText::from(name, length / int(sizeof(SQLWCHAR)), int(std::size(name)))
+                      .contains(QLatin1String("SQL Server"), Qt::CaseInsensitive);
+    if (!m_sqlServer)
+        return;
+    // SQL Server cuts text and picture values at the session's TEXTSIZE, 4 KB unless the driver
+    // lifts it; Microsoft's drivers do at connect, FreeTDS only where freetds.conf says so.
+    OdbcStatement statement(m_connection);
+    statement.run(QStringLiteral("SET TEXTSIZE 2147483647"));
 }
 
 void OdbcDriver::close()
 {
+    m_sqlServer = false;
     if (m_connection) {
         // A session still in a transaction refuses to disconnect; what it did is undone.
         SQLEndTran(SQL_HANDLE_DBC, m_connection, SQL_ROLLBACK);
@@ -90,7 +135,10 @@ ResultTable OdbcDriver::run(OdbcStatement& statement, const QString& text, int t
         m_watchdog.disarm();
         return table;
     } catch (const OdbcError& error) {
-        if (m_watchdog.disarm())
+        const bool timedOut = m_watchdog.disarm();
+        // The statement goes before its session may be closed for a lost connection.
+        statement.free();
+        if (timedOut)
             throw DatabaseError(QStringLiteral("HYT00: Query timeout expired\n") + error.message());
         throw failure(error);
     }
@@ -210,4 +258,22 @@ void OdbcDriver::rollbackTransaction()
     } catch (const DatabaseError&) {
     }
     throw failure(error);
+}
+
+bool OdbcDriver::lockUntilTransactionEnds(const QString& resource, int waitMilliseconds)
+{
+    if (!m_sqlServer)
+        throw DatabaseError(QStringLiteral("Application locks need SQL Server."));
+    // A lock on a name, not on rows: it never holds a range of the ERP's own tables.
+    const ResultTable result =
+        execute(QStringLiteral("DECLARE @RESULT INT; EXEC @RESULT = sp_getapplock @Resource = :RESOURCE, "
+                               "@LockMode = 'Exclusive', @LockOwner = 'Transaction', @LockTimeout = :WAIT; "
+                               "SELECT @RESULT AS RESULT"),
+                {{QStringLiteral("RESOURCE"), resource}, {QStringLiteral("WAIT"), waitMilliseconds}}, 0);
+    const qlonglong status = result.rowCount > 0 ? result.at(0, 0).toLongLong() : -999;
+    if (status == -1) // time-out
+        return false;
+    if (status < 0)
+        throw DatabaseError(QStringLiteral("sp_getapplock '%1' returned %2.").arg(resource).arg(status));
+    return true;
 }

@@ -37,15 +37,23 @@ public:
     void beginTransaction() override;
     void commitTransaction() override;
     void rollbackTransaction() override;
+    // SQL Server's application lock (sp_getapplock) owned by the transaction.
+    bool lockUntilTransactionEnds(const QString& resource, int waitMilliseconds) override;
+
+    // The driver a connection string names ("FreeTDS" of "DRIVER={FreeTDS};...").
+    static QString odbcDriverOf(const QString& connectionString);
 
 private:
     void* session() const;
+    // What every session on SQL Server needs before the first statement.
+    void prepareSession();
     // Runs the text on the statement under the command time-out.
     ResultTable run(OdbcStatement& statement, const QString& text, int timeoutSeconds);
     // The error to throw for a failure on the session; a lost session is closed first.
     DatabaseError failure(const OdbcError& error);
     void setAutoCommit(bool on);
 
+    bool m_sqlServer = false; // the session's server is SQL Server
     void* m_environment = nullptr;
     void* m_connection = nullptr;
     OdbcProcedureCatalog m_procedures;

@@ -27,6 +27,10 @@ template <typename T> T fromBytes(const QByteArray& bytes)
     return value;
 }
 
+// SQL Server's `time` as Microsoft's driver and FreeTDS describe it (SQL_SS_TIME2 of Microsoft's
+// header, which unixODBC does not ship).
+constexpr short sqlServerTime = -154;
+
 // Room for an output value of a type whose length the declaration leaves open.
 constexpr qulonglong openLength = 8000;
 
@@ -60,6 +64,7 @@ OdbcType::Kind OdbcType::kindOf(short sqlType)
         return Kind::Date;
     case SQL_TYPE_TIME:
     case SQL_TIME:
+    case sqlServerTime:
         return Kind::Time;
     default:
         return Kind::Text;

@@ -119,12 +119,16 @@ const OdbcProcedure& OdbcProcedureCatalog::procedure(void* connection, const QSt
         catalog = currentCatalog(connection);
     }
 
-    OdbcStatement columns(connection);
-    if (!SQL_SUCCEEDED(SQLProcedureColumnsW(columns.handle(), wide(catalog), wideLength(catalog),
-                                            wide(schema), wideLength(schema), wide(bare), wideLength(bare),
-                                            nullptr, 0)))
-        throw OdbcError::fromHandle(SQL_HANDLE_STMT, columns.handle());
-    const ResultTable declared = columns.readOpenResult();
+    // Each catalogue statement is freed before the next one runs: Microsoft's driver allows one
+    // open result per session and would report a busy connection instead of the answer.
+    const ResultTable declared = [&] {
+        OdbcStatement columns(connection);
+        if (!SQL_SUCCEEDED(SQLProcedureColumnsW(columns.handle(), wide(catalog), wideLength(catalog),
+                                                wide(schema), wideLength(schema), wide(bare),
+                                                wideLength(bare), nullptr, 0)))
+            throw OdbcError::fromHandle(SQL_HANDLE_STMT, columns.handle());
+        return columns.readOpenResult();
+    }();
     QVector<int> rows = rowsNaming(declared, bare);
 
     if (rows.isEmpty()) {

@@ -16,13 +16,18 @@ void check(SQLRETURN rc, SQLHSTMT statement)
         throw OdbcError::fromHandle(SQL_HANDLE_STMT, statement);
 }
 
-// Text (UTF-8, ending in a terminator that is not part of it) and bytes; a long value comes in
-// pieces. Null when the value is NULL.
+// Text, read as UTF-16 so that no driver converts it through the process's locale (Microsoft's
+// driver turns ş ğ ı İ into "?" under a locale that lacks them), and bytes; a long value comes
+// in pieces. Null when the value is NULL.
 QVariant readVariable(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLINT cType)
 {
-    const bool text = cType == SQL_C_CHAR;
-    char piece[8192];
-    const SQLLEN room = SQLLEN(sizeof piece) - (text ? 1 : 0);
+    const bool text = cType == SQL_C_WCHAR;
+    char16_t piece[4096];
+    const SQLLEN room = SQLLEN(sizeof piece) - (text ? SQLLEN(sizeof(char16_t)) : 0);
+    auto value = [text](const void* data, qsizetype bytes) {
+        return text ? QVariant(QString::fromUtf16(static_cast<const char16_t*>(data), bytes / 2))
+                    : QVariant(QByteArray(static_cast<const char*>(data), bytes));
+    };
     QByteArray whole;
     for (;;) {
         SQLLEN indicator = 0;
@@ -36,12 +41,12 @@ QVariant readVariable(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLINT cType
         const bool full = indicator == SQL_NO_TOTAL || indicator > room;
         const qsizetype length = full ? qsizetype(room) : qsizetype(indicator);
         if (!full && whole.isEmpty()) // the usual case: the whole value in one piece
-            return text ? QVariant(QString::fromUtf8(piece, length)) : QVariant(QByteArray(piece, length));
-        whole.append(piece, length);
+            return value(piece, length);
+        whole.append(reinterpret_cast<const char*>(piece), length);
         if (!full)
             break;
     }
-    return text ? QVariant(QString::fromUtf8(whole)) : QVariant(whole);
+    return value(whole.constData(), whole.size());
 }
 
 } // namespace
@@ -54,7 +59,14 @@ OdbcStatement::OdbcStatement(void* connection)
 
 OdbcStatement::~OdbcStatement()
 {
-    SQLFreeHandle(SQL_HANDLE_STMT, m_handle);
+    free();
+}
+
+void OdbcStatement::free()
+{
+    if (m_handle)
+        SQLFreeHandle(SQL_HANDLE_STMT, m_handle);
+    m_handle = nullptr;
 }
 
 ResultTable OdbcStatement::run(const QString& text)
@@ -136,9 +148,7 @@ void OdbcStatement::readRows(ResultTable& table)
                 break;
             }
             case OdbcType::Kind::Text:
-                // UTF-8, the client character set the connection string asks for: drivers convert
-                // to it far faster than to UTF-16 (MariaDB's ten times).
-                value = readVariable(m_handle, column, SQL_C_CHAR);
+                value = readVariable(m_handle, column, SQL_C_WCHAR);
                 break;
             case OdbcType::Kind::Binary:
                 value = readVariable(m_handle, column, SQL_C_BINARY);

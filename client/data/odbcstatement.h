@@ -16,6 +16,8 @@ public:
     OdbcStatement& operator=(const OdbcStatement&) = delete;
 
     void* handle() const { return m_handle; }
+    // Frees the handle now, before its session is closed; the object is then spent.
+    void free();
     // The parameters bound to this statement; they live as long as the statement.
     OdbcParameters& parameters() { return m_parameters; }
 

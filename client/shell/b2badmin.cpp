@@ -40,7 +40,7 @@ const char* Usage = R"(Usage:
   b2b-admin [--settings FILE] fallback --data-source SERVER\INSTANCE,PORT --database NAME
             --user USER [--no-password]
   b2b-admin [--settings FILE] erp --engine sqlserver|standin [--odbc-driver NAME]
-            [--standin-folder DIR] [--login-timeout SECONDS]
+            [--odbc-attributes "KEY=VALUE;..."] [--standin-folder DIR] [--login-timeout SECONDS]
   b2b-admin [--settings FILE] supplier --web-page ADDRESS
   b2b-admin [--settings FILE] show
 
@@ -50,6 +50,13 @@ named by [Security] KeyFile (installation.key beside the settings by default); t
 made when missing, readable by its owner only: give the client's users read access to it
 (for example chgrp b2b installation.key && chmod 640 installation.key).
 For an embedded directory (--engine standin) --database is the directory database file.
+
+--odbc-driver is the ODBC driver's name or library: FreeTDS (the default) or, for example,
+"ODBC Driver 18 for SQL Server". --odbc-attributes adds the driver's own keywords to every ERP
+connection; an empty value removes them. Microsoft's driver encrypts by default and checks the
+server's certificate: "Encrypt=yes" with a trusted certificate, or "Encrypt=yes;
+TrustServerCertificate=yes" for a self-signed one (the channel is then encrypted but the server
+is not verified). FreeTDS: "Encryption=require" (or "request", "off").
 )";
 
 QString readPassword()
@@ -81,6 +88,36 @@ void requireUsable(const QString& what, const QString& value)
 {
     if (value.contains(QLatin1Char(';')))
         throw std::runtime_error(QStringLiteral("%1 may not contain ';'.").arg(what).toStdString());
+}
+
+// A fallback password the ERP's ODBC driver cannot carry is refused now rather than at the
+// dealer's login.
+void requireCarriedByDriver(const QString& odbcDriver, const QString& password)
+{
+    const QString problem = ConnectionString::unusablePassword(odbcDriver, password);
+    if (!problem.isEmpty())
+        throw std::runtime_error(problem.toStdString());
+}
+
+// "KEY=VALUE;KEY=VALUE": the driver's own keywords; what the client sets itself (server, database,
+// login, application) cannot be given again here.
+QString odbcAttributes(const QString& text)
+{
+    static const QStringList own{"DRIVER", "DSN", "SERVER", "PORT", "DATABASE", "UID", "PWD", "WSID", "APP"};
+    QStringList attributes;
+    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
+        if (!part.contains(QLatin1Char('=')) || key.isEmpty() || part.contains(QLatin1Char('{')))
+            throw std::runtime_error(
+                QStringLiteral("ODBC özniteliği ANAHTAR=DEĞER biçiminde olmalı: %1").arg(part).toStdString());
+        if (own.contains(key.toUpper()))
+            throw std::runtime_error(
+                QStringLiteral("%1 bağlantı ayarlarından gelir; ODBC özniteliği olarak verilemez.")
+                    .arg(key)
+                    .toStdString());
+        attributes << key + QLatin1Char('=') + part.section(QLatin1Char('='), 1).trimmed();
+    }
+    return attributes.join(QLatin1Char(';'));
 }
 
 QString required(const QCommandLineParser& parser, const QString& option)
@@ -128,8 +165,8 @@ void show(const InstallationSettings& settings)
     }
     const EngineRoute route = settings.erpRoute();
     out() << "[ERP] engine " << InstallationSettings::engineName(route.engine) << ", ODBC driver "
-          << route.odbcDriver << ", stand-in folder " << route.standInFolder << ", login time-out "
-          << route.loginTimeoutSeconds << " s\n";
+          << route.odbcDriver << ", ODBC attributes " << route.odbcAttributes << ", stand-in folder "
+          << route.standInFolder << ", login time-out " << route.loginTimeoutSeconds << " s\n";
     out() << "[Supplier] web page " << settings.supplierWebPage() << "\n";
 }
 
@@ -138,7 +175,7 @@ int run(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const char* name : {"settings", "engine", "server", "database", "user", "data-source", "odbc-driver",
-                             "standin-folder", "login-timeout", "web-page"})
+                             "standin-folder", "login-timeout", "web-page", "odbc-attributes"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     parser.addOption(QCommandLineOption(QStringLiteral("no-password")));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
@@ -181,6 +218,7 @@ int run(const QStringList& arguments)
         f.password = parser.isSet(QStringLiteral("no-password")) ? QString() : readPassword();
         for (const QString& value : {f.dataSource, f.database, f.user, f.password})
             requireUsable(QStringLiteral("A fallback setting"), value);
+        requireCarriedByDriver(settings.erpRoute().odbcDriver, f.password);
         settings.writeFallback(f);
     } else if (command == QLatin1String("erp")) {
         EngineRoute route = settings.erpRoute();
@@ -189,6 +227,15 @@ int run(const QStringList& arguments)
             throw std::runtime_error("The ERP runs on SQL Server (or the stand-in: standin).");
         if (parser.isSet(QStringLiteral("odbc-driver")))
             route.odbcDriver = parser.value(QStringLiteral("odbc-driver"));
+        if (parser.isSet(QStringLiteral("odbc-attributes")))
+            route.odbcAttributes = odbcAttributes(parser.value(QStringLiteral("odbc-attributes")));
+        QString fallbackPassword;
+        try {
+            fallbackPassword = settings.fallback().password;
+        } catch (const std::runtime_error&) {
+            // No fallback connection yet: its command checks the password when it is given.
+        }
+        requireCarriedByDriver(route.odbcDriver, fallbackPassword);
         route.standInFolder =
             parser.isSet(QStringLiteral("standin-folder"))
                 ? QFileInfo(parser.value(QStringLiteral("standin-folder"))).absoluteFilePath()

@@ -160,6 +160,7 @@ EngineRoute InstallationSettings::erpRoute() const
         route.standInFolder = QFileInfo(m_path).absoluteDir().absoluteFilePath(folder);
     route.loginTimeoutSeconds =
         positive(ini.readString(Erp, QStringLiteral("LoginTimeout")), route.loginTimeoutSeconds);
+    route.odbcAttributes = ini.readString(Erp, QStringLiteral("OdbcAttributes"));
     return route;
 }
 
@@ -195,6 +196,7 @@ void InstallationSettings::writeErpRoute(const EngineRoute& route)
     ini.writeString(Erp, QStringLiteral("OdbcDriver"), route.odbcDriver);
     ini.writeString(Erp, QStringLiteral("StandInFolder"), route.standInFolder);
     ini.writeInteger(Erp, QStringLiteral("LoginTimeout"), route.loginTimeoutSeconds);
+    ini.writeString(Erp, QStringLiteral("OdbcAttributes"), route.odbcAttributes);
 }
 
 void InstallationSettings::writeSupplierWebPage(const QString& address)

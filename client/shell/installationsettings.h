@@ -49,7 +49,8 @@ public:
     // missing or a password cannot be read.
     DirectorySettings directory() const;
     FallbackSettings fallback() const;
-    // Without an [ERP] section the production route: SQL Server through FreeTDS.
+    // Without an [ERP] section the production route: SQL Server through FreeTDS. [ERP]
+    // OdbcAttributes holds the driver's own keywords for every ERP connection (encryption).
     EngineRoute erpRoute() const;
     QString supplierWebPage() const;
 

@@ -27,38 +27,89 @@ private slots:
         QCOMPARE(cs.instance(), QString("SQLEXPRESS"));
         QCOMPARE(cs.port(), 1433);
         QCOMPARE(cs.workstation(), QString("BAYI-PC"));
+
+        // A value with ';', a leading quote or blank comes back whole from its quoted form.
+        for (const QString& password : QStringList{"a;b", "\"x\"", "'y", " pad ", "Ş;{}'\";"}) {
+            const ConnectionString quoted(
+                "Provider=SQLOLEDB.1;Password=" + ConnectionString::quoted(password) +
+                ";User ID=b2b;Data Source=srv,1433");
+            QCOMPARE(quoted.password(), password);
+            QCOMPARE(quoted.user(), QString("b2b"));
+            QCOMPARE(quoted.port(), 1433);
+        }
+        QCOMPARE(ConnectionString::quoted("p@ss"), QString("p@ss"));
     }
 
     void mapsToOdbc_data()
     {
+        QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("dataSource");
         QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("attributes");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("port wins over instance")
+        const QString freeTdsTail = "WSID=WS;APP=B2BClient;TDS_Version=7.4;ClientCharset=UTF-8";
+        QTest::newRow("FreeTDS: port wins over instance")
+            << "FreeTDS"
             << "srv\\INST,1500"
             << "pw"
-            << "DRIVER={FreeTDS};SERVER=srv;PORT=1500;DATABASE=ERP;UID=u;PWD=pw;WSID=WS;APP=B2BClient;"
-               "TDS_Version=7.4;ClientCharset=UTF-8";
-        QTest::newRow("instance without port")
+            << ""
+            << "DRIVER={FreeTDS};SERVER=srv;PORT=1500;DATABASE=ERP;UID=u;PWD=pw;" + freeTdsTail;
+        QTest::newRow("FreeTDS: instance without port")
+            << "FreeTDS"
             << "srv\\INST"
             << "pw"
-            << "DRIVER={FreeTDS};SERVER=srv\\INST;DATABASE=ERP;UID=u;PWD=pw;WSID=WS;APP=B2BClient;"
-               "TDS_Version=7.4;ClientCharset=UTF-8";
-        QTest::newRow("braced password")
+            << ""
+            << "DRIVER={FreeTDS};SERVER=srv\\INST;DATABASE=ERP;UID=u;PWD=pw;" + freeTdsTail;
+        QTest::newRow("FreeTDS: server alone, on SQL Server's port")
+            << "FreeTDS"
+            << "srv"
+            << "pw"
+            << ""
+            << "DRIVER={FreeTDS};SERVER=srv;PORT=1433;DATABASE=ERP;UID=u;PWD=pw;" + freeTdsTail;
+        QTest::newRow("FreeTDS: braced password, encryption asked for")
+            << "FreeTDS"
             << "srv,1433"
-            << "a}b{c"
-            << "DRIVER={FreeTDS};SERVER=srv;PORT=1433;DATABASE=ERP;UID=u;PWD={a}}b{c};WSID=WS;APP=B2BClient;"
-               "TDS_Version=7.4;ClientCharset=UTF-8";
+            << "\"a;b{c\""
+            << "Encryption=require"
+            << "DRIVER={FreeTDS};SERVER=srv;PORT=1433;DATABASE=ERP;UID=u;PWD={a;b{c};" + freeTdsTail +
+                   ";Encryption=require";
+        // Microsoft's driver has no PORT keyword and would drop the instance of a bare server.
+        QTest::newRow("Microsoft: host,port")
+            << "ODBC Driver 18 for SQL Server"
+            << "10.0.0.5,1433"
+            << "'a}b'"
+            << "Encrypt=yes;TrustServerCertificate=yes"
+            << "DRIVER={ODBC Driver 18 for SQL Server};SERVER=10.0.0.5,1433;DATABASE=ERP;UID=u;PWD={a}}b};"
+               "WSID=WS;APP=B2BClient;Encrypt=yes;TrustServerCertificate=yes";
+        QTest::newRow("Microsoft: instance and port")
+            << "ODBC Driver 18 for SQL Server"
+            << "srv\\INST,1500"
+            << "pw"
+            << ""
+            << "DRIVER={ODBC Driver 18 for SQL Server};SERVER=srv\\INST,1500;DATABASE=ERP;UID=u;PWD=pw;"
+               "WSID=WS;APP=B2BClient";
+        QTest::newRow("Microsoft by its library: instance")
+            << "/opt/microsoft/msodbcsql18/lib64/libmsodbcsql-18.3.so.2.1"
+            << "srv\\INST"
+            << "pw"
+            << ""
+            << "DRIVER={/opt/microsoft/msodbcsql18/lib64/libmsodbcsql-18.3.so.2.1};SERVER=srv\\INST;"
+               "DATABASE=ERP;UID=u;PWD=pw;WSID=WS;APP=B2BClient";
     }
     void mapsToOdbc()
     {
+        QFETCH(QString, driver);
         QFETCH(QString, dataSource);
         QFETCH(QString, password);
+        QFETCH(QString, attributes);
         QFETCH(QString, expected);
         const ConnectionString cs(QString("Provider=SQLOLEDB.1;Password=%1;User ID=u;Initial Catalog=ERP;"
                                           "Data Source=%2;Workstation ID=WS")
                                       .arg(password, dataSource));
-        QCOMPARE(cs.toOdbc(EngineRoute{}), expected);
+        EngineRoute route;
+        route.odbcDriver = driver;
+        route.odbcAttributes = attributes;
+        QCOMPARE(cs.toOdbc(route), expected);
     }
 
     void unreachableSqlServerFailsWithDriverTextInBoundedTime()
@@ -85,10 +136,31 @@ private slots:
         } catch (const DatabaseError& error) {
             message = error.message();
         }
-        QVERIFY2(!message.isEmpty(), "opening an unreachable server must fail");
+        // FreeTDS itself (registered as "FreeTDS" by Debian's tdsodbc) says it could not connect.
+        QVERIFY2(message.contains("08001: [FreeTDS][SQL Server]Unable to connect"), qPrintable(message));
         QVERIFY(!connection.isOpen());
         QVERIFY2(clock.elapsed() < 60000, qPrintable(QString("took %1 ms").arg(clock.elapsed())));
-        qInfo() << "driver said:" << message;
+    }
+
+    void missingDriverIsNamed()
+    {
+        Connection connection("ErpConnection");
+        EngineRoute route;
+        route.engine = DatabaseEngine::SqlServer;
+        route.odbcDriver = "B2B Olmayan Sürücü";
+        connection.setEngineRoute(route);
+        connection.setConnectionString(
+            "Provider=SQLOLEDB.1;Password=x;User ID=u;Initial Catalog=ERP;Data Source=127.0.0.1,1");
+        try {
+            connection.open();
+            QFAIL("a driver that is not installed connected");
+        } catch (const DatabaseError& error) {
+            // unixODBC takes an unregistered name for a library it cannot open.
+            QVERIFY2(error.message().startsWith("01000: ODBC sürücüsü bulunamadı: B2B Olmayan Sürücü\n01000: "
+                                                "[unixODBC][Driver Manager]Can't open lib"),
+                     qPrintable(error.message()));
+        }
+        QVERIFY(!connection.isOpen());
     }
 
     void standInFileResolution()

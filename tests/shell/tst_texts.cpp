@@ -235,6 +235,47 @@ private slots:
         QCOMPARE(shown.first, 0);
         QVERIFY(!shown.second.contains("gizli"));
         QVERIFY(shown.second.contains("(set, encrypted)"));
+
+        // FreeTDS (the default driver) cannot carry a '}' in the ERP password: refused in Turkish,
+        // nothing written.
+        const QStringList fallback{QStringLiteral("fallback"), QStringLiteral("--data-source"),
+                                   QStringLiteral("srv,1433"), QStringLiteral("--database"),
+                                   QStringLiteral("VELMORA"),  QStringLiteral("--user"),
+                                   QStringLiteral("sa")};
+        const auto brace = run(fallback, "gizli}yedek\n");
+        QCOMPARE(brace.first, 1);
+        QVERIFY2(QString::fromUtf8(brace.second).contains(QStringLiteral("'}' karakteri içeriyor")),
+                 brace.second.constData());
+        QCOMPARE(InstallationSettings(file).fallback().password, QStringLiteral("gizli-yedek"));
+
+        // Microsoft's driver with its encryption keywords; then it carries the brace.
+        const QStringList microsoft{QStringLiteral("erp"),
+                                    QStringLiteral("--engine"),
+                                    QStringLiteral("sqlserver"),
+                                    QStringLiteral("--odbc-driver"),
+                                    QStringLiteral("ODBC Driver 18 for SQL Server"),
+                                    QStringLiteral("--odbc-attributes"),
+                                    QStringLiteral("Encrypt=yes; TrustServerCertificate=yes")};
+        QCOMPARE(run(microsoft, {}).first, 0);
+        QCOMPARE(InstallationSettings(file).erpRoute().odbcAttributes,
+                 QStringLiteral("Encrypt=yes;TrustServerCertificate=yes"));
+        QCOMPARE(run(fallback, "gizli}yedek\n").first, 0);
+        // Going back to FreeTDS with that password stored is refused; so is an attribute that
+        // would override the connection's own settings.
+        QCOMPARE(run({QStringLiteral("erp"), QStringLiteral("--engine"), QStringLiteral("sqlserver"),
+                      QStringLiteral("--odbc-driver"), QStringLiteral("FreeTDS")},
+                     {})
+                     .first,
+                 1);
+        const auto own = run({QStringLiteral("erp"), QStringLiteral("--engine"), QStringLiteral("sqlserver"),
+                              QStringLiteral("--odbc-attributes"), QStringLiteral("PWD=x")},
+                             {});
+        QCOMPARE(own.first, 1);
+        QVERIFY2(QString::fromUtf8(own.second).contains(QStringLiteral("ODBC özniteliği olarak verilemez")),
+                 own.second.constData());
+        QCOMPARE(InstallationSettings(file).erpRoute().odbcDriver,
+                 QStringLiteral("ODBC Driver 18 for SQL Server"));
+        QVERIFY(run({QStringLiteral("show")}, {}).second.contains("Encrypt=yes;TrustServerCertificate=yes"));
     }
 };
 

@@ -1,0 +1,385 @@
+// What the real FreeTDS driver (Debian's tdsodbc through unixODBC) sends to SQL Server for each
+// way the installation can name the ERP server: a loopback listener answers the pre-login,
+// records the login packet and closes. Nothing here claims how SQL Server would answer.
+#include "connection.h"
+#include "connectionstring.h"
+#include "databaseerror.h"
+#include "odbcdriver.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+QString freeTdsDriver()
+{
+    for (const char* path :
+         {"/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so", "/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so"})
+        if (QFileInfo::exists(QString::fromLatin1(path)))
+            return QString::fromLatin1(path);
+    return QString();
+}
+
+// The fields of a LOGIN7 packet the client's settings decide.
+struct Login
+{
+    quint32 tdsVersion = 0;
+    QString hostName, userName, password, appName, serverName, database;
+};
+
+quint16 littleEndian16(const QByteArray& bytes, int at)
+{
+    return quint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8);
+}
+
+// Offsets and lengths (in characters) of the variable part, from the start of the packet data.
+QString loginText(const QByteArray& data, int pairAt, bool password = false)
+{
+    const int offset = littleEndian16(data, pairAt);
+    const int characters = littleEndian16(data, pairAt + 2);
+    QByteArray bytes = data.mid(offset, characters * 2);
+    if (bytes.size() < characters * 2)
+        return QString();
+    if (password) // each byte: XOR 0xA5, then its two halves swapped back
+        for (char& b : bytes) {
+            const quint8 x = quint8(b) ^ 0xA5;
+            b = char(quint8(x << 4 | x >> 4));
+        }
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+}
+
+Login parseLogin(const QByteArray& data)
+{
+    Login login;
+    if (data.size() < 94) // the fixed part: nothing came
+        return login;
+    login.tdsVersion = quint32(littleEndian16(data, 4)) | quint32(littleEndian16(data, 6)) << 16;
+    login.hostName = loginText(data, 36);
+    login.userName = loginText(data, 40);
+    login.password = loginText(data, 44, true);
+    login.appName = loginText(data, 48);
+    login.serverName = loginText(data, 52);
+    login.database = loginText(data, 68);
+    return login;
+}
+
+bool readFully(int socket, char* buffer, int length)
+{
+    while (length > 0) {
+        pollfd wait{socket, POLLIN, 0};
+        if (poll(&wait, 1, 20000) <= 0)
+            return false;
+        const ssize_t got = recv(socket, buffer, size_t(length), 0);
+        if (got <= 0)
+            return false;
+        buffer += got;
+        length -= int(got);
+    }
+    return true;
+}
+
+// One TDS message: its packets' data up to the one marked last. Empty on a closed connection.
+QByteArray readMessage(int socket, quint8* type)
+{
+    QByteArray message;
+    for (;;) {
+        char header[8];
+        if (!readFully(socket, header, 8))
+            return QByteArray();
+        *type = quint8(header[0]);
+        const int length = quint8(header[2]) << 8 | quint8(header[3]);
+        QByteArray data(length - 8, Qt::Uninitialized);
+        if (!readFully(socket, data.data(), int(data.size())))
+            return QByteArray();
+        message += data;
+        if (header[1] & 0x01)
+            return message;
+    }
+}
+
+// Listens on 127.0.0.1 (on a given port, or one the system picks), answers one client's
+// pre-login as a server without encryption, records its login packet and closes.
+class LoginRecorder
+{
+public:
+    explicit LoginRecorder(quint16 port = 0)
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        const int yes = 1;
+        setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(m_listener, 1) != 0) {
+            close(m_listener);
+            m_listener = -1;
+            return;
+        }
+        socklen_t length = sizeof address;
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~LoginRecorder()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_listener >= 0)
+            close(m_listener);
+    }
+
+    bool listening() const { return m_listener >= 0; }
+    quint16 port() const { return m_port; }
+    // After the client gave up: the login packet's data, empty when none came.
+    QByteArray login()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_login;
+    }
+
+private:
+    void serve()
+    {
+        int client = -1;
+        while (!m_stop && client < 0) {
+            pollfd wait{m_listener, POLLIN, 0};
+            if (poll(&wait, 1, 100) > 0)
+                client = accept(m_listener, nullptr, nullptr);
+        }
+        if (client < 0)
+            return;
+        quint8 type = 0;
+        const QByteArray prelogin = readMessage(client, &type);
+        if (type == 0x12 && !prelogin.isEmpty()) {
+            // VERSION (6 bytes) and ENCRYPTION = not supported, then the terminator.
+            const char answer[] = {0x04,       0x01, 0x00, 0x1A, 0x00,       0x00, 0x01, 0x00, 0x00,
+                                   0x00,       0x0B, 0x00, 0x06, 0x01,       0x00, 0x11, 0x00, 0x01,
+                                   char(0xFF), 0x0F, 0x00, 0x07, char(0xD0), 0x00, 0x00, 0x02};
+            send(client, answer, sizeof answer, MSG_NOSIGNAL);
+            const QByteArray login = readMessage(client, &type);
+            if (type == 0x10)
+                m_login = login;
+        }
+        close(client);
+    }
+
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    QByteArray m_login;
+};
+
+// Answers one SQL Server browser request for an instance on 127.0.0.1 with the instance's port.
+class BrowserAnswer
+{
+public:
+    BrowserAnswer(const QString& instance, quint16 port)
+    {
+        m_socket = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(1434);
+        if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(m_socket);
+            m_socket = -1;
+            return;
+        }
+        const QByteArray text = QStringLiteral("ServerName;ERPSUNUCU;InstanceName;%1;IsClustered;No;Version;"
+                                               "15.0.2000.5;tcp;%2;;")
+                                    .arg(instance)
+                                    .arg(port)
+                                    .toLatin1();
+        m_thread = std::thread([this, text] {
+            char request[512];
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            pollfd wait{m_socket, POLLIN, 0};
+            if (poll(&wait, 1, 20000) <= 0)
+                return;
+            if (recvfrom(m_socket, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from), &length) <=
+                0)
+                return;
+            QByteArray answer;
+            answer.append(char(0x05));
+            answer.append(char(text.size() & 0xFF));
+            answer.append(char(text.size() >> 8));
+            answer.append(text);
+            sendto(m_socket, answer.constData(), size_t(answer.size()), 0, reinterpret_cast<sockaddr*>(&from),
+                   length);
+        });
+    }
+    ~BrowserAnswer()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_socket >= 0)
+            close(m_socket);
+    }
+    bool listening() const { return m_socket >= 0; }
+
+private:
+    int m_socket = -1;
+    std::thread m_thread;
+};
+
+} // namespace
+
+class TestFreeTdsLogin : public QObject
+{
+    Q_OBJECT
+
+    QString m_driver;
+
+    EngineRoute route() const
+    {
+        EngineRoute route;
+        route.engine = DatabaseEngine::SqlServer;
+        route.odbcDriver = m_driver;
+        route.loginTimeoutSeconds = 10;
+        return route;
+    }
+
+    // Opens the client's connection against the recorder; the recorder closes after the login,
+    // so the open fails. Returns the login the recorder saw.
+    Login connect(LoginRecorder& recorder, const QString& dataSource, const QString& password)
+    {
+        Connection connection(QStringLiteral("ErpConnection"));
+        connection.setEngineRoute(route());
+        connection.setConnectionString(
+            QStringLiteral("Provider=SQLOLEDB.1;Password=%1;Persist Security Info=True;User ID=b2b_bayi;"
+                           "Initial Catalog=VELMORA_ERP;Data Source=%2;Workstation ID=BAYI-PC-07")
+                .arg(ConnectionString::quoted(password), dataSource));
+        try {
+            connection.open();
+        } catch (const DatabaseError&) {
+        }
+        return parseLogin(recorder.login());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_driver = freeTdsDriver();
+        if (m_driver.isEmpty())
+            QSKIP("FreeTDS's ODBC driver is not installed (tdsodbc)");
+    }
+
+    void loginCarriesTheInstallationsSettings_data()
+    {
+        QTest::addColumn<QString>("dataSource"); // %1 is the listener's port
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("serverName");
+        QTest::newRow("host,port") << "127.0.0.1,%1"
+                                   << "Şifre;{ğüİı x"
+                                   << "127.0.0.1";
+        QTest::newRow("host name,port") << "localhost,%1"
+                                        << "düz"
+                                        << "localhost";
+        // With a port the instance is not looked up: the port decides.
+        QTest::newRow("host\\instance,port") << "127.0.0.1\\B2BERP,%1"
+                                             << "a;b{c"
+                                             << "127.0.0.1";
+        QTest::newRow("padded password") << "127.0.0.1,%1"
+                                         << " boşluk "
+                                         << "127.0.0.1";
+    }
+    void loginCarriesTheInstallationsSettings()
+    {
+        QFETCH(QString, dataSource);
+        QFETCH(QString, password);
+        QFETCH(QString, serverName);
+        LoginRecorder recorder;
+        QVERIFY(recorder.listening());
+        const Login login = connect(recorder, dataSource.arg(recorder.port()), password);
+        QCOMPARE(login.tdsVersion, 0x74000004u); // TDS 7.4
+        QCOMPARE(login.serverName, serverName);
+        QCOMPARE(login.userName, QStringLiteral("b2b_bayi"));
+        QCOMPARE(login.password, password);
+        QCOMPARE(login.database, QStringLiteral("VELMORA_ERP"));
+        QCOMPARE(login.appName, QStringLiteral("B2BClient"));
+        QCOMPARE(login.hostName, QStringLiteral("BAYI-PC-07"));
+    }
+
+    void instanceWithoutPortIsAskedOfTheBrowser()
+    {
+        LoginRecorder recorder;
+        QVERIFY(recorder.listening());
+        BrowserAnswer browser(QStringLiteral("B2BERP"), recorder.port());
+        if (!browser.listening())
+            QSKIP("UDP port 1434 (the SQL Server browser's) is taken on this machine");
+        const Login login = connect(recorder, QStringLiteral("127.0.0.1\\B2BERP"), QStringLiteral("pw"));
+        QCOMPARE(login.tdsVersion, 0x74000004u);
+        QCOMPARE(login.userName, QStringLiteral("b2b_bayi"));
+        QCOMPARE(login.database, QStringLiteral("VELMORA_ERP"));
+        QVERIFY2(login.serverName.startsWith(QStringLiteral("127.0.0.1")), qPrintable(login.serverName));
+    }
+
+    void serverWithoutPortUsesTheDefaultPort()
+    {
+        LoginRecorder recorder(1433);
+        if (!recorder.listening())
+            QSKIP("TCP port 1433 is taken on this machine");
+        const Login login = connect(recorder, QStringLiteral("127.0.0.1"), QStringLiteral("pw"));
+        QCOMPARE(login.tdsVersion, 0x74000004u);
+        QCOMPARE(login.database, QStringLiteral("VELMORA_ERP"));
+    }
+
+    void closingBraceIsRefusedBeforeAnythingIsSent()
+    {
+        // FreeTDS 1.3 ends a braced value at the first "};" and keeps "}}" as two characters: the
+        // server would get another password. The client says so instead of trying.
+        LoginRecorder recorder;
+        QVERIFY(recorder.listening());
+        Connection connection(QStringLiteral("ErpConnection"));
+        connection.setEngineRoute(route());
+        connection.setConnectionString(QStringLiteral("Provider=SQLOLEDB.1;Password=a}b;User ID=u;Initial "
+                                                      "Catalog=ERP;Data Source=127.0.0.1,%1")
+                                           .arg(recorder.port()));
+        try {
+            connection.open();
+            QFAIL("a password with '}' was sent");
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("'}' karakteri")), qPrintable(error.message()));
+        }
+        QVERIFY(recorder.login().isEmpty());
+    }
+
+    void freeTdsKeepsDoubledBraces()
+    {
+        // Why the refusal above is needed: the standard escape reaches the server unchanged.
+        LoginRecorder recorder;
+        QVERIFY(recorder.listening());
+        OdbcDriver driver;
+        try {
+            driver.openOdbc(
+                QStringLiteral("DRIVER={%1};SERVER=127.0.0.1;PORT=%2;UID=u;PWD={a}}b};DATABASE=ERP;"
+                               "TDS_Version=7.4")
+                    .arg(m_driver)
+                    .arg(recorder.port()),
+                10);
+        } catch (const DatabaseError&) {
+        }
+        const Login login = parseLogin(recorder.login());
+        QVERIFY(login.password != QStringLiteral("a}b"));
+        qInfo().noquote() << "FreeTDS sent the password" << login.password << "for {a}}b}";
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFreeTdsLogin)
+#include "tst_freetdslogin.moc"
