@@ -22,7 +22,9 @@ const QString Mode = QStringLiteral("FIRSAT");
 // VAT: that price plus VAT, and in TL at the latest rate of the currency of the product's sales
 // price. The rate is taken from the rows of that currency on its latest rate date. Rates are entered per day
 // for every currency, so a join on the date alone would list a product once for every currency rated that
-// day, each time at another currency's rate.
+// day, each time at another currency's rate. Each sub-query that gives a joined id takes the first
+// of its rows by id: SQL Server refuses the whole list (Msg 512) when a product has two default
+// sales prices or two units of rank 0, or the price names hold "KAMPANYA FİYATI" twice.
 const char* const CampaignLines[] = {
     "select ",
     "distinct",
@@ -49,18 +51,18 @@ const char* const CampaignLines[] = {
     "LEFT JOIN STK_FIYAT on STK_FIYAT.STOKID=STOK.ID and STK_FIYAT.DEFFIYAT=1 and STK_FIYAT.TIP='S' AND "
     "STK_FIYAT.KDVDAHIL=0",
     "LEFT JOIN KDV on KDV.ID=STOK.KDVID",
-    "LEFT JOIN DOVIZ ON DOVIZ.ID=(SELECT DOVIZID FROM STK_FIYAT WHERE STK_FIYAT.TIP='S' AND "
-    "STK_FIYAT.DEFFIYAT=1 AND STK_FIYAT.STOKID=STOK.ID)",
+    "LEFT JOIN DOVIZ ON DOVIZ.ID=(SELECT TOP 1 DOVIZID FROM STK_FIYAT WHERE STK_FIYAT.TIP='S' AND "
+    "STK_FIYAT.DEFFIYAT=1 AND STK_FIYAT.STOKID=STOK.ID ORDER BY STK_FIYAT.ID)",
     "LEFT JOIN STK_AYLIK on STK_AYLIK.KARTID=STOK.ID AND STK_AYLIK.AY=0 and STK_AYLIK.YIL=0 AND "
     "STK_AYLIK.DEPOID=-2",
     "LEFT JOIN GRUP as G_MARKA on G_MARKA.ID = stok.OZELGRUP4",
     "LEFT JOIN KURGIRIS ON  KURGIRIS.TARIH=(SELECT MAX(TARIH) FROM KURGIRIS WHERE DOVIZID=DOVIZ.ID) AND "
     "KURGIRIS.DOVIZID=DOVIZ.ID",
-    "LEFT JOIN GRUP AS G_BIRIM on G_BIRIM.ID=(SELECT BIRIMID FROM STK_BIRIM WHERE STK_BIRIM.STOKID=STOK.ID "
-    "AND STK_BIRIM.SIRANO=0)",
+    "LEFT JOIN GRUP AS G_BIRIM on G_BIRIM.ID=(SELECT TOP 1 BIRIMID FROM STK_BIRIM WHERE "
+    "STK_BIRIM.STOKID=STOK.ID AND STK_BIRIM.SIRANO=0 ORDER BY STK_BIRIM.ID)",
     "LEFT JOIN USER_PROGRAM on USER_PROGRAM.RECORDID=STOK.ID AND USER_PROGRAM.PARAMETRE=1",
-    "LEFT JOIN STK_FIYAT KF ON KF.STOKID=STOK.ID AND KF.DEFFIYAT=1 AND KF.ADIID=(SELECT ID FROM GRUP WHERE "
-    "TIP=11 AND IZAH='KAMPANYA FİYATI') AND KF.KDVDAHIL=0",
+    "LEFT JOIN STK_FIYAT KF ON KF.STOKID=STOK.ID AND KF.DEFFIYAT=1 AND KF.ADIID=(SELECT TOP 1 ID FROM GRUP "
+    "WHERE TIP=11 AND IZAH='KAMPANYA FİYATI' ORDER BY ID) AND KF.KDVDAHIL=0",
     "WHERE KF.FIYAT IS NOT NULL",
 };
 

@@ -83,12 +83,9 @@ QString OrderSubmission::allocateOrderNumber(int customerId)
 {
     Dataset& general = *m_dm.General;
     const QString prefix = QStringLiteral("B2B-%1-").arg(customerId);
-    // The lock hints keep a second client of the same customer waiting until this transaction
-    // ends on the server; the stand-in serialises writers by its own transaction.
     general.close();
-    general.setSql(
-        QStringLiteral("SELECT FISNO FROM SIPARIS WHERE ID=(SELECT MAX(ID) FROM SIPARIS WITH (UPDLOCK, "
-                       "HOLDLOCK) WHERE FISNO LIKE :PARAM)"));
+    general.setSql(QStringLiteral(
+        "SELECT FISNO FROM SIPARIS WHERE ID=(SELECT MAX(ID) FROM SIPARIS WHERE FISNO LIKE :PARAM)"));
     general.param(QStringLiteral("PARAM")).setValue(prefix + QStringLiteral("%"));
     general.open();
     QString last =
@@ -283,6 +280,13 @@ OrderSubmission::Outcome OrderSubmission::submit(std::optional<int> deliveryType
     // lines and the lines removed from the basket.
     connection.beginTransaction();
     try {
+        // One submission per customer at a time, up to its commit: a second client of the same
+        // customer waits here, before it reads the basket or the last order number. A lock on a
+        // name holds no range of the ERP's order table, whose own order entry goes on.
+        if (!connection.lockUntilTransactionEnds(QStringLiteral("B2B-SIPARIS-%1").arg(customerId),
+                                                 orderLockWaitMilliseconds))
+            throw std::runtime_error(
+                "Aynı cari için başka bir sipariş gönderiliyor; lütfen birkaç saniye sonra yeniden deneyin.");
         Basket::reopenApprovedForOrder(m_dm);
         if (m_dm.BasketGet->isEmpty()) {
             connection.rollbackTransaction();

@@ -71,6 +71,8 @@ public:
     static QString nextOrderNumber(const QString& prefix, const QString& lastNumber);
 
     static constexpr int orderNumberLength = 15;
+    // How long a submission waits for another one of the same customer to end.
+    static constexpr int orderLockWaitMilliseconds = 30000;
 
 private:
     QString allocateOrderNumber(int customerId);

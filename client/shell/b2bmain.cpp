@@ -473,8 +473,9 @@ void TB2BMain::advertisementClicked(int productId)
 {
     Dataset* product = DM->reklamurun;
     product->close();
-    product->param(QStringLiteral("@carigrupid"))
-        .setValue(DM->Cari->field(QStringLiteral("OZELGRUP5")).asInteger());
+    // The customer id, as the search screen passes it: the procedure prices for the customer's
+    // group. A group number here would be taken for the customer of that id.
+    product->param(QStringLiteral("@carigrupid")).setValue(DM->Cari->field(QStringLiteral("ID")).asInteger());
     product->param(QStringLiteral("@SFIELD")).setValue(productId);
     product->open();
     if (product->isEmpty())

@@ -1,12 +1,13 @@
 -- One search text, matched (upper-cased the Turkish way) as the start of the product code, of an
 -- OEM number or of the manufacturer's code, or anywhere in the name. At most 1000 products.
--- @carigrupid is the customer id; a value that is no customer id is taken as a customer group.
+-- @carigrupid is the customer id; prices carry the discounts of the customer group @CARIGRUP when it
+-- is given, otherwise of the customer's own group (OZELGRUP1).
 @carigrupid INTEGER
 @SFIELD VARCHAR(200)
 @CARIGRUP INTEGER
 @ARANAN VARCHAR(200)
 AS
-SELECT COALESCE((SELECT OZELGRUP1 FROM CARI WHERE ID = @carigrupid), @carigrupid) AS "@CARIGRUP",
+SELECT COALESCE(@CARIGRUP, (SELECT OZELGRUP1 FROM CARI WHERE ID = @carigrupid)) AS "@CARIGRUP",
        TR_UPPER(TRIM(@SFIELD)) AS "@ARANAN";
 WITH ARAMA(ID) AS (
     SELECT ID FROM STOK

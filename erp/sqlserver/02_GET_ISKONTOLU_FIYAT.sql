@@ -1,5 +1,14 @@
 -- An amount after five percent discounts applied one after the other; a rate left NULL counts
 -- as 0, an amount left NULL gives NULL.
+-- An ERP that has dbo.GET_ISKONTOLU_FIYAT already keeps its own, unless the administrator names it in
+-- B2B_REPLACE (see README.md).
+IF OBJECT_ID(N'dbo.GET_ISKONTOLU_FIYAT') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
+   AND CHARINDEX(N',GET_ISKONTOLU_FIYAT,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
+BEGIN
+    PRINT N'dbo.GET_ISKONTOLU_FIYAT zaten var; değiştirilmedi.';
+    SET NOEXEC ON;
+END;
+GO
 CREATE OR ALTER FUNCTION dbo.GET_ISKONTOLU_FIYAT (
     @TUTAR FLOAT,
     @ISKONTO1 FLOAT,
@@ -13,4 +22,6 @@ BEGIN
     RETURN @TUTAR * (1 - ISNULL(@ISKONTO1, 0) / 100) * (1 - ISNULL(@ISKONTO2, 0) / 100)
         * (1 - ISNULL(@ISKONTO3, 0) / 100) * (1 - ISNULL(@ISKONTO4, 0) / 100) * (1 - ISNULL(@ISKONTO5, 0) / 100);
 END;
+GO
+SET NOEXEC OFF;
 GO

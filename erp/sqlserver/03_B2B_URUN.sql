@@ -3,6 +3,15 @@
 -- own currency; DOVIZLITL the same in TL at the latest rate of that currency. Stock word from the
 -- total stock level: more than 5 "VAR", 1 to 5 "SINIRLI", none but ordered from a supplier
 -- "TEDARİK", otherwise "YOK".
+-- An ERP that has dbo.VW_B2B_URUN already keeps its own, unless the administrator names it in
+-- B2B_REPLACE (see README.md).
+IF OBJECT_ID(N'dbo.VW_B2B_URUN') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
+   AND CHARINDEX(N',VW_B2B_URUN,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
+BEGIN
+    PRINT N'dbo.VW_B2B_URUN zaten var; değiştirilmedi.';
+    SET NOEXEC ON;
+END;
+GO
 CREATE OR ALTER VIEW dbo.VW_B2B_URUN
 AS
 SELECT S.ID,
@@ -43,10 +52,20 @@ LEFT JOIN dbo.KDV K ON K.ID = S.KDVID
 LEFT JOIN dbo.GRUP M ON M.ID = S.OZELGRUP4
 LEFT JOIN dbo.STK_AYLIK A ON A.KARTID = S.ID AND A.DEPOID = -2 AND A.AY = 0 AND A.YIL = 0;
 GO
-
+SET NOEXEC OFF;
+GO
 -- The search result row of every product, priced for a customer group: the one column set of
 -- stoksearch, stoksearchALL, stoksearchCATEGORY and reklamsearch. Inline, so that a search's
 -- filter on ID reaches the tables.
+-- An ERP that has dbo.B2B_ARAMA_SONUCU already keeps its own, unless the administrator names it in
+-- B2B_REPLACE (see README.md).
+IF OBJECT_ID(N'dbo.B2B_ARAMA_SONUCU') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
+   AND CHARINDEX(N',B2B_ARAMA_SONUCU,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
+BEGIN
+    PRINT N'dbo.B2B_ARAMA_SONUCU zaten var; değiştirilmedi.';
+    SET NOEXEC ON;
+END;
+GO
 CREATE OR ALTER FUNCTION dbo.B2B_ARAMA_SONUCU (@CARIGRUP INT)
 RETURNS TABLE
 AS
@@ -72,4 +91,6 @@ SELECT U.ID,
        U.KAMPANYADURUMU
 FROM dbo.VW_B2B_URUN U
 LEFT JOIN dbo.ISKMATRIS_GRUP I ON I.CARIGRUPID = @CARIGRUP AND I.STOKGRUPID = U.ISKONTOGRUPID;
+GO
+SET NOEXEC OFF;
 GO

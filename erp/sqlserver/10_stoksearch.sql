@@ -1,6 +1,16 @@
 -- One search text, matched (upper-cased the Turkish way) as the start of the product code, of an
 -- OEM number or of the manufacturer's code, or anywhere in the name. At most 1000 products.
--- @carigrupid is the customer id; a value that is no customer id is taken as a customer group.
+-- @carigrupid is the customer id; prices carry the discounts of the customer group @CARIGRUP when it
+-- is given, otherwise of the customer's own group (OZELGRUP1).
+-- An ERP that has dbo.stoksearch already keeps its own, unless the administrator names it in
+-- B2B_REPLACE (see README.md).
+IF OBJECT_ID(N'dbo.stoksearch') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
+   AND CHARINDEX(N',stoksearch,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
+BEGIN
+    PRINT N'dbo.stoksearch zaten var; değiştirilmedi.';
+    SET NOEXEC ON;
+END;
+GO
 CREATE OR ALTER PROCEDURE dbo.stoksearch
     @carigrupid INT,
     @SFIELD NVARCHAR(200),
@@ -9,7 +19,8 @@ CREATE OR ALTER PROCEDURE dbo.stoksearch
 AS
 BEGIN
     SET NOCOUNT ON;
-    SET @CARIGRUP = ISNULL((SELECT OZELGRUP1 FROM dbo.CARI WHERE ID = @carigrupid), @carigrupid);
+    IF @CARIGRUP IS NULL
+        SET @CARIGRUP = (SELECT OZELGRUP1 FROM dbo.CARI WHERE ID = @carigrupid);
     SET @ARANAN = UPPER(LTRIM(RTRIM(ISNULL(@SFIELD, N''))) COLLATE Turkish_CI_AS);
     WITH ARAMA (ID) AS (
         SELECT TOP (1000) S.ID FROM dbo.STOK S
@@ -23,4 +34,6 @@ BEGIN
     WHERE R.ID IN (SELECT ID FROM ARAMA)
     ORDER BY R.KOD, R.ID;
 END;
+GO
+SET NOEXEC OFF;
 GO

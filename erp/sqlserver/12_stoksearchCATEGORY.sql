@@ -3,6 +3,15 @@
 -- number, "Oem3:" manufacturer's code, "Kod:" product code, "Ad:" part of the name. Values are
 -- trimmed and upper-cased; codes match from their start, the name anywhere, brand and model
 -- exactly. A product must meet every criterion given; no criterion finds nothing. At most 1000.
+-- An ERP that has dbo.stoksearchCATEGORY already keeps its own, unless the administrator names it in
+-- B2B_REPLACE (see README.md).
+IF OBJECT_ID(N'dbo.stoksearchCATEGORY') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
+   AND CHARINDEX(N',stoksearchCATEGORY,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
+BEGIN
+    PRINT N'dbo.stoksearchCATEGORY zaten var; değiştirilmedi.';
+    SET NOEXEC ON;
+END;
+GO
 CREATE OR ALTER PROCEDURE dbo.stoksearchCATEGORY
     @carigrupid INT,
     @SFIELD1 NVARCHAR(200),
@@ -25,7 +34,8 @@ CREATE OR ALTER PROCEDURE dbo.stoksearchCATEGORY
 AS
 BEGIN
     SET NOCOUNT ON;
-    SET @CARIGRUP = ISNULL((SELECT OZELGRUP1 FROM dbo.CARI WHERE ID = @carigrupid), @carigrupid);
+    IF @CARIGRUP IS NULL
+        SET @CARIGRUP = (SELECT OZELGRUP1 FROM dbo.CARI WHERE ID = @carigrupid);
     DECLARE @KRITER TABLE (V NVARCHAR(200));
     INSERT INTO @KRITER (V)
     VALUES (@SFIELD1), (@SFIELD2), (@SFIELD3), (@SFIELD4), (@SFIELD5), (@SFIELD6), (@SFIELD7), (@SFIELD8),
@@ -59,4 +69,6 @@ BEGIN
     WHERE R.ID IN (SELECT ID FROM ARAMA)
     ORDER BY R.KOD, R.ID;
 END;
+GO
+SET NOEXEC OFF;
 GO

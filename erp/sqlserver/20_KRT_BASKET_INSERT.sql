@@ -2,6 +2,15 @@
 -- exists already, overwrites it, so that a customer never has two lines for one product);
 -- any other value updates the existing line. An update keeps the stored value of every
 -- parameter that is left null. @RETURNSTKHARID returns the line id.
+-- An ERP that has dbo.KRT_BASKET_INSERT already keeps its own, unless the administrator names it in
+-- B2B_REPLACE (see README.md).
+IF OBJECT_ID(N'dbo.KRT_BASKET_INSERT') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
+   AND CHARINDEX(N',KRT_BASKET_INSERT,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
+BEGIN
+    PRINT N'dbo.KRT_BASKET_INSERT zaten var; değiştirilmedi.';
+    SET NOEXEC ON;
+END;
+GO
 CREATE OR ALTER PROCEDURE dbo.KRT_BASKET_INSERT
     @INSUPD SMALLINT,
     @cariid INT,
@@ -60,4 +69,6 @@ BEGIN
     SET @RETURNSTKHARID = (SELECT ID FROM dbo.KRT_BASKET WHERE CARIID = @cariid AND STOKID = @stokid);
     COMMIT TRANSACTION;
 END;
+GO
+SET NOEXEC OFF;
 GO

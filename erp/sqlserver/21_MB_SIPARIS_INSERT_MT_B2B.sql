@@ -1,6 +1,15 @@
 -- Writes one sales order header and returns its id in @RETURNID. Amounts are stored at the
 -- precision of their parameters; the order is open (neither invoiced nor dispatched). The ERP's
 -- SIPARIS numbers its rows itself (an identity column).
+-- An ERP that has dbo.MB_SIPARIS_INSERT_MT_B2B already keeps its own, unless the administrator names it in
+-- B2B_REPLACE (see README.md).
+IF OBJECT_ID(N'dbo.MB_SIPARIS_INSERT_MT_B2B') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
+   AND CHARINDEX(N',MB_SIPARIS_INSERT_MT_B2B,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
+BEGIN
+    PRINT N'dbo.MB_SIPARIS_INSERT_MT_B2B zaten var; değiştirilmedi.';
+    SET NOEXEC ON;
+END;
+GO
 CREATE OR ALTER PROCEDURE dbo.MB_SIPARIS_INSERT_MT_B2B
     @TIP SMALLINT,
     @FISNO NVARCHAR(15),
@@ -79,4 +88,6 @@ BEGIN
             ISNULL(@SUBEID, 1), ISNULL(@YETKIKODID, -1), ISNULL(@ODURUMU, 0), -1, -1);
     SET @RETURNID = CAST(SCOPE_IDENTITY() AS INT);
 END;
+GO
+SET NOEXEC OFF;
 GO

@@ -1,6 +1,15 @@
 -- Writes one order line of the order @SIPFISID: a new line, or, when @RETURNID names an
 -- existing line, that line anew. @RETURNID returns the line id. Amounts are stored at the
 -- precision of their parameters. A line needs its order.
+-- An ERP that has dbo.MB_SIPARIS_INSUPD_DT already keeps its own, unless the administrator names it in
+-- B2B_REPLACE (see README.md).
+IF OBJECT_ID(N'dbo.MB_SIPARIS_INSUPD_DT') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
+   AND CHARINDEX(N',MB_SIPARIS_INSUPD_DT,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
+BEGIN
+    PRINT N'dbo.MB_SIPARIS_INSUPD_DT zaten var; değiştirilmedi.';
+    SET NOEXEC ON;
+END;
+GO
 CREATE OR ALTER PROCEDURE dbo.MB_SIPARIS_INSUPD_DT
     @SIRANO SMALLINT,
     @SIPFISTIP SMALLINT,
@@ -105,4 +114,6 @@ BEGIN
         SET @RETURNID = CAST(SCOPE_IDENTITY() AS INT);
     END
 END;
+GO
+SET NOEXEC OFF;
 GO

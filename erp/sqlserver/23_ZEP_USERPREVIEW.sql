@@ -1,6 +1,15 @@
 -- Puts the picture of product @STOKID into LASTIMAGE of the user rows of customer @CARIID
 -- and user slot @SIRANO: the picture named @PROGRAM_ADI when the product has one of that name,
 -- otherwise its first picture, or NULL when it has none. A slot without a row gets one.
+-- An ERP that has dbo.ZEP_USERPREVIEW already keeps its own, unless the administrator names it in
+-- B2B_REPLACE (see README.md).
+IF OBJECT_ID(N'dbo.ZEP_USERPREVIEW') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
+   AND CHARINDEX(N',ZEP_USERPREVIEW,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
+BEGIN
+    PRINT N'dbo.ZEP_USERPREVIEW zaten var; değiştirilmedi.';
+    SET NOEXEC ON;
+END;
+GO
 CREATE OR ALTER PROCEDURE dbo.ZEP_USERPREVIEW
     @CARIID INT,
     @SIRANO INT,
@@ -23,4 +32,6 @@ BEGIN
     WHERE CARIID = @CARIID AND SIRANO = @SIRANO;
     COMMIT TRANSACTION;
 END;
+GO
+SET NOEXEC OFF;
 GO

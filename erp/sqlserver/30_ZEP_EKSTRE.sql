@@ -6,6 +6,15 @@
 -- 3. KUMULATIF is the running balance in TL of the movements in currency @DK1 up to and
 -- including the row's HAR_ID; carry-forward rows never add to it. Returns the rows of currency
 -- @DK2 ordered by HAR_ID: KUMULATIF and 165 further columns.
+-- An ERP that has dbo.ZEP_EKSTRE already keeps its own, unless the administrator names it in
+-- B2B_REPLACE (see README.md).
+IF OBJECT_ID(N'dbo.ZEP_EKSTRE') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
+   AND CHARINDEX(N',ZEP_EKSTRE,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
+BEGIN
+    PRINT N'dbo.ZEP_EKSTRE zaten var; değiştirilmedi.';
+    SET NOEXEC ON;
+END;
+GO
 CREATE OR ALTER PROCEDURE dbo.ZEP_EKSTRE
     @T1 DATETIME,
     @T2 DATETIME,
@@ -548,4 +557,6 @@ BEGIN
     WHERE HAR_DOVIZ_KODU = @DK2
     ORDER BY HAR_ID, HAR_ISLEM_TARIHI;
 END;
+GO
+SET NOEXEC OFF;
 GO

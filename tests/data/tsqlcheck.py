@@ -14,8 +14,8 @@ What this sqlglot (10.6) cannot read, and how the check treats it:
   - IF and ELSE: the condition is checked as an expression (SELECT CASE WHEN ... END), the
     statement it guards is checked on its own; BEGIN ... END blocks are opened;
   - SET @variable = expression: the expression is checked (SELECT expression);
-  - DECLARE, SET NOCOUNT / XACT_ABORT, THROW, BEGIN / COMMIT TRANSACTION, and CREATE TABLE with
-    its inline indexes: counted as not read;
+  - DECLARE, SET NOCOUNT / XACT_ABORT / NOEXEC, THROW, PRINT, BEGIN / COMMIT TRANSACTION,
+    CREATE TABLE with its inline indexes, and the role's CREATE ROLE / GRANT: counted as not read;
   - a table-valued function called with its schema (FROM dbo.F(...)): read without the schema.
 """
 
@@ -181,7 +181,7 @@ def top_level_split(sql):
 
 WORD = re.compile(r"[A-Za-z_@][\w@]*")
 STARTERS = {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "MERGE", "SET", "THROW", "BEGIN", "RETURN",
-            "DECLARE", "COMMIT", "IF", "CREATE"}
+            "DECLARE", "COMMIT", "IF", "CREATE", "PRINT", "GRANT", "DENY", "REVOKE", "ALTER"}
 
 
 def split_condition(text):
@@ -233,6 +233,10 @@ def kit_pieces(statement):
         return [("unread", "DECLARE")]
     if re.match(r"^THROW\b", upper):
         return [("unread", "THROW")]
+    if re.match(r"^PRINT\b", upper):
+        return [("unread", "PRINT")]
+    if re.match(r"^(GRANT|CREATE\s+ROLE)\b", upper):
+        return [("unread", "CREATE ROLE / GRANT")]
     if re.match(r"^CREATE\s+TABLE\b", upper):
         return [("try", text)]
     return [("check", text)]

@@ -4,10 +4,12 @@
 //
 //   B2B_TEST_SQLSERVER='DRIVER=FreeTDS;SERVER=erp-test.local;PORT=1433;DATABASE=B2BTEST;UID=b2b;PWD=...'
 //
-// The suite creates the ERP's tables it reads when the database lacks them, installs the kit
-// (erp/sqlserver), writes its own rows (ids from 990001) and removes them again.
+// The suite creates the ERP's tables it reads when the database lacks them (in the ERP's shape:
+// varchar texts in Turkish collations), installs the kit (erp/sqlserver) replacing its own
+// objects, writes its own rows (ids from 990001) and removes them again.
 #include "basket.h"
 #include "databaseerror.h"
+#include "firsatform.h"
 #include "ordersubmission.h"
 #include "scriptedmessageservice.h"
 #include "sqlhelpers.h"
@@ -17,6 +19,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -60,7 +63,8 @@ QList<QPair<QString, QString>> odbcAttributes(const QString& text)
     return attributes;
 }
 
-// The batches of a script, split at its GO lines.
+// The batches of a script, split at its GO lines; the kit's B2B_REPLACE variable (sqlcmd's) is
+// "*": the suite's scratch database takes the kit's objects anew on every run.
 QStringList batches(const QString& path)
 {
     QFile file(path);
@@ -68,7 +72,9 @@ QStringList batches(const QString& path)
         qFatal("cannot read %s", qPrintable(path));
     static const QRegularExpression go(QStringLiteral("^\\s*GO\\s*$"), QRegularExpression::MultilineOption);
     QStringList result;
-    for (const QString& batch : QString::fromUtf8(file.readAll()).split(go))
+    const QString script =
+        QString::fromUtf8(file.readAll()).replace(QLatin1String("$(B2B_REPLACE)"), QLatin1String("*"));
+    for (const QString& batch : script.split(go))
         if (!batch.trimmed().isEmpty())
             result << batch;
     return result;
@@ -102,10 +108,11 @@ class TestSqlServer : public QObject
               "DELETE FROM dbo.CARI_HAREKET WHERE CARIID = 990001",
               "DELETE FROM dbo.ISKMATRIS_GRUP WHERE CARIGRUPID = 990020",
               "DELETE FROM dbo.STK_FIYAT WHERE STOKID = 990001",
+              "DELETE FROM dbo.KRT_PARAMETRE WHERE STOKID = 990001",
               "DELETE FROM dbo.STK_BIRIM WHERE STOKID = 990001",
               "DELETE FROM dbo.STK_AYLIK WHERE KARTID = 990001", "DELETE FROM dbo.STOK WHERE ID = 990001",
               "DELETE FROM dbo.CARI WHERE ID = 990001", "DELETE FROM dbo.KDV WHERE ID = 990018",
-              "DELETE FROM dbo.GRUP WHERE ID IN (990020, 990030, 990012, 990201)"})
+              "DELETE FROM dbo.GRUP WHERE ID IN (990020, 990030, 990012, 990201, 990011, 990013)"})
             Sql::exec(driver(), QString::fromLatin1(statement));
     }
 
@@ -294,6 +301,88 @@ private slots:
         QCOMPARE(statement.recordCount(), 3); // the carry-forward row and the two movements
         statement.last();
         QCOMPARE(statement.field("KUMULATIF").asFloat(), 136.0);
+    }
+
+    void turkishVarcharTextsComeBackWhole()
+    {
+        // CARI.ADI is varchar in Turkish_CI_AS: the name goes in as Unicode and comes back so.
+        const QString name = QStringLiteral("ŞĞÜİÖÇ ışğüöç OTO");
+        Sql::exec(driver(), QStringLiteral("UPDATE dbo.CARI SET ADI = :ADI WHERE ID = 990001"),
+                  {{"ADI", name}});
+        QCOMPARE(scalar(QStringLiteral("SELECT ADI FROM dbo.CARI WHERE ID = 990001")).toString(), name);
+        QCOMPARE(scalar(QStringLiteral("SELECT COLLATIONPROPERTY(CONVERT(sysname, COLUMNPROPERTY("
+                                       "OBJECT_ID(N'dbo.CARI'), 'ADI', 'CollationName')), 'CodePage')"))
+                     .toInt(),
+                 1254);
+        // A time of day is a moment, as the client gives every one.
+        QCOMPARE(scalar(QStringLiteral("SELECT CAST('14:30:05' AS time)")).toString(),
+                 QStringLiteral("1899-12-30 14:30:05"));
+    }
+
+    void multiWordSearchUnderTheProductsOwnCollation()
+    {
+        // STOK's texts are in Turkish_100_CI_AS, not the database's default: the words, upper-cased
+        // the Turkish way (ı to I), find the product without a collation conflict.
+        Dataset& search = *m_dm->cumleayir;
+        search.close();
+        search.setParam(QStringLiteral("@carigrupid"), Customer);
+        const QStringList words{QStringLiteral("deneme"), QStringLiteral("balatası"), QStringLiteral("ön")};
+        for (int i = 0; i < 10; ++i)
+            search.setParam(QStringLiteral("@SFIELD%1").arg(i + 1), words.value(i, QString()));
+        search.open();
+        QCOMPARE(search.recordCount(), 1);
+        QCOMPARE(search.field("ID").asInteger(), Product);
+        QCOMPARE(search.field("ADI").asString(), QStringLiteral("DENEME FREN BALATASI ÖN"));
+    }
+
+    void pictureOfAHundredKilobytesIsReadWhole()
+    {
+        // Beyond the server's default TEXTSIZE (4 KB), which FreeTDS does not lift by itself.
+        QByteArray picture(100 * 1024, Qt::Uninitialized);
+        QRandomGenerator generator(22);
+        for (char& b : picture)
+            b = char(generator.bounded(256));
+        Sql::exec(
+            driver(),
+            QStringLiteral("INSERT INTO dbo.KRT_PARAMETRE (ISSTOK, STOKID, PIC) VALUES (1, 990001, :PIC)"),
+            {{"PIC", picture}});
+        Dataset read(m_dm->ErpConnection, QStringLiteral("Reklam"), Dataset::Kind::Query);
+        read.setSql(QStringLiteral("SELECT PIC FROM KRT_PARAMETRE WHERE STOKID=:S"));
+        read.setParam(QStringLiteral("S"), Product);
+        read.open();
+        QCOMPARE(read.recordCount(), 1);
+        const QByteArray back = read.field("PIC").value().toByteArray();
+        QCOMPARE(back.size(), picture.size());
+        QVERIFY(back == picture);
+    }
+
+    void campaignListTakesOneRowOfEachLookUp()
+    {
+        // Two default sales prices and the price name "KAMPANYA FİYATI" twice: each sub-query of
+        // the list must give one value, or SQL Server refuses the whole list (Msg 512).
+        for (const char* statement :
+             {"INSERT INTO dbo.GRUP (ID, TIP, KOD, IZAH) VALUES (990011, 11, '990011', N'KAMPANYA FİYATI'), "
+              "(990013, 11, '990013', N'KAMPANYA FİYATI')",
+              "INSERT INTO dbo.STK_FIYAT (STOKID, TIP, DEFFIYAT, KDVDAHIL, FIYAT, DOVIZID, ADIID) "
+              "VALUES (990001, 'S', 1, 0, 110, 1, NULL)"})
+            Sql::exec(driver(), QString::fromUtf8(statement));
+        const int campaignName =
+            scalar(QStringLiteral("SELECT TOP 1 ID FROM dbo.GRUP WHERE TIP = 11 AND IZAH = "
+                                  "N'KAMPANYA FİYATI' ORDER BY ID"))
+                .toInt();
+        Sql::exec(driver(),
+                  QStringLiteral(
+                      "INSERT INTO dbo.STK_FIYAT (STOKID, TIP, DEFFIYAT, KDVDAHIL, FIYAT, DOVIZID, ADIID) "
+                      "VALUES (990001, 'K', 1, 0, 80, 1, :N)"),
+                  {{"N", campaignName}});
+        TFirsatForm form;
+        form.show();
+        Dataset& list = *m_dm->FirsatUrunleri;
+        QVERIFY(list.isOpen());
+        QVERIFY(list.locate(QStringLiteral("ID"), Product));
+        QCOMPARE(list.field("FIYATI").asFloat(), 80.0 * 1.18);
+        Sql::exec(driver(),
+                  QStringLiteral("DELETE FROM dbo.STK_FIYAT WHERE STOKID = 990001 AND FIYAT IN (80, 110)"));
     }
 };
 

@@ -1,6 +1,8 @@
 // Every statement the client sends to the ERP, and every statement of the SQL Server kit, is
 // T-SQL that sqlglot reads (tsqlcheck.py says what this sqlglot cannot read and how it is
-// treated).
+// treated); the kit's database role grants exactly the rights those statements need
+// (rolecheck.py); every procedure the client calls has, in the kit and in the stand-in, the
+// parameters it binds and the columns it reads (contractcheck.py).
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -17,15 +19,23 @@ class TestTsqlSyntax : public QObject
     // Debian's own Python, with its python3-sqlglot; another python3 may come first on the PATH.
     const QString m_python = QStringLiteral("/usr/bin/python3");
 
-    QJsonObject check(const QString& sourceFolder)
+    QJsonObject check(const QString& sourceFolder, const char* script = "tsqlcheck.py")
     {
         QProcess checker;
         checker.start(m_python, {QDir(QString::fromLocal8Bit(qgetenv("B2B_SOURCE_DIR")))
-                                     .filePath(QStringLiteral("tests/data/tsqlcheck.py")),
+                                     .filePath(QStringLiteral("tests/data/") + QLatin1String(script)),
                                  sourceFolder});
         if (!checker.waitForFinished(120000) || checker.exitCode() != 0)
-            qFatal("tsqlcheck.py failed: %s", checker.readAllStandardError().constData());
+            qFatal("%s failed: %s", script, checker.readAllStandardError().constData());
         return QJsonDocument::fromJson(checker.readAllStandardOutput()).object();
+    }
+
+    static QStringList texts(const QJsonValue& array)
+    {
+        QStringList list;
+        for (const QJsonValue& value : array.toArray())
+            list << value.toString();
+        return list;
     }
 
     static void write(const QString& path, const QByteArray& text)
@@ -83,6 +93,94 @@ private slots:
             failed << failure[QStringLiteral("sql")].toString();
         QCOMPARE(report.value(QStringLiteral("client")).toInt(), 3);
         QCOMPARE(failed, QStringList({"SELECT * FROM SIPARIS WHERE", "SELECT KOD FORM dbo.STOK"}));
+    }
+
+    void procedureContractHoldsInKitAndStandIn()
+    {
+        const QJsonObject report =
+            check(QString::fromLocal8Bit(qgetenv("B2B_SOURCE_DIR")), "contractcheck.py");
+        QCOMPARE(texts(report[QStringLiteral("faults")]), QStringList());
+        QVERIFY(report[QStringLiteral("checks")].toInt() > 400);
+    }
+
+    void contractCheckFindsWhatDrifted()
+    {
+        // A copy of the kit, the stand-in and the client, each changed where a real change could
+        // break the contract.
+        QTemporaryDir tree;
+        const QDir source(QString::fromLocal8Bit(qgetenv("B2B_SOURCE_DIR")));
+        QDir().mkpath(tree.filePath("erp"));
+        QProcess copy;
+        copy.start(QStringLiteral("cp"), {QStringLiteral("-r"), source.filePath("erp/sqlserver"),
+                                          source.filePath("erp/procedures"), tree.filePath("erp")});
+        QVERIFY(copy.waitForFinished(60000) && copy.exitCode() == 0);
+        copy.start(QStringLiteral("cp"), {QStringLiteral("-r"), source.filePath("client"), tree.path()});
+        QVERIFY(copy.waitForFinished(60000) && copy.exitCode() == 0);
+        auto edit = [&](const char* file, const QString& from, const QString& to) {
+            QFile f(tree.filePath(QLatin1String(file)));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(f.readAll());
+            f.close();
+            QVERIFY2(text.contains(from), file);
+            write(f.fileName(), text.replace(from, to).toUtf8());
+        };
+        edit("erp/sqlserver/22_MB_SIPARIS_INSUPD_DT.sql", "@FIYAT DECIMAL(18, 6),", "@FIYAT DECIMAL(18, 4),");
+        edit("erp/sqlserver/21_MB_SIPARIS_INSERT_MT_B2B.sql", "@CARIADI NVARCHAR(60)",
+             "@CARIADI NVARCHAR(40)");
+        edit("erp/procedures/MB_SIPARIS_INSUPD_DT.sql", "@SIPFISID INTEGER", "@SIPFISNO INTEGER");
+        edit("erp/procedures/search_result.sql", "       U.RESIMDURUM,\n       U.KAMPANYADURUMU",
+             "       U.RESIMDURUM");
+        edit("client/domain/ordersubmission.cpp", "set(\"@ODURUMU\", 0);",
+             "set(\"@ODURUMU\", 0);\n    set(\"@YENI\", 1);");
+        const QJsonObject report = check(tree.path(), "contractcheck.py");
+        const QStringList faults = texts(report[QStringLiteral("faults")]);
+        QCOMPARE(faults.size(), 8);
+        QVERIFY(faults.contains("stand-in: reklamsearch returns no column KAMPANYADURUMU"));
+        QVERIFY(faults.contains("kit: MB_SIPARIS_INSERT_MT_B2B @CARIADI declared NVARCHAR(40), shorter than "
+                                "the client's NVARCHAR(60)"));
+        QVERIFY(faults.contains("kit: MB_SIPARIS_INSUPD_DT @FIYAT declared DECIMAL(18, 4), the client binds "
+                                "DECIMAL(18,6)"));
+        QVERIFY(faults.contains("stand-in: MB_SIPARIS_INSUPD_DT has no parameter @SIPFISID"));
+        QVERIFY(faults.contains("client: @YENI is bound but not in the contract table"));
+    }
+
+    void roleGrantsExactlyWhatTheClientNeeds()
+    {
+        const QJsonObject report = check(QString::fromLocal8Bit(qgetenv("B2B_SOURCE_DIR")), "rolecheck.py");
+        QCOMPARE(texts(report[QStringLiteral("missing")]), QStringList());
+        QCOMPARE(texts(report[QStringLiteral("unneeded")]), QStringList());
+        // The order road's writes are among the needs, found where the client makes them.
+        const QJsonObject needed = report[QStringLiteral("needed")].toObject();
+        QCOMPARE(texts(needed[QStringLiteral("DELETE KRT_BASKET")]),
+                 QStringList({"client/domain/basket.cpp"}));
+        QVERIFY(needed.contains(QStringLiteral("EXECUTE MB_SIPARIS_INSERT_MT_B2B")));
+        QVERIFY(needed.contains(QStringLiteral("UPDATE SIP_HAR")));
+    }
+
+    void roleCheckFindsBothKindsOfMismatch()
+    {
+        QTemporaryDir tree;
+        write(tree.filePath("client/orders/notes.cpp"),
+              "const QString Rows = QStringLiteral(\"FROM SIPARIS WHERE CARIID=:C\");\n"
+              "void f() {\n"
+              "    q.setSql(QStringLiteral(\"SELECT * \") + Rows);\n"
+              "    q.setSql(QStringLiteral(\"delete from KRT_BASKET where ID=:ID\"));\n"
+              "    // Prose that says FROM nothing is no table: \"read from the file\"\n"
+              "    m.showMessage(QStringLiteral(\"Sipariş from the dealer\"));\n"
+              "    d = makeDataset(QStringLiteral(\"Ekstre\"), K::Procedure, "
+              "QStringLiteral(\"ZEP_EKSTRE;1\"));\n"
+              "    d->setUpdateTable(QStringLiteral(\"SIP_HAR\"), QStringLiteral(\"ID\"));\n"
+              "}\n");
+        write(tree.filePath("erp/sqlserver/40_B2B_ISTEMCI.sql"),
+              "GRANT EXECUTE ON dbo.ZEP_EKSTRE TO B2B_ISTEMCI;\n"
+              "GRANT SELECT ON dbo.SIPARIS TO B2B_ISTEMCI;\n"
+              "GRANT SELECT, UPDATE ON dbo.SIP_HAR TO B2B_ISTEMCI;\n"
+              "-- GRANT SELECT ON dbo.KRT_BASKET TO B2B_ISTEMCI;\n"
+              "GRANT SELECT, INSERT ON dbo.STOK TO B2B_ISTEMCI;\n");
+        const QJsonObject report = check(tree.path(), "rolecheck.py");
+        QCOMPARE(texts(report[QStringLiteral("missing")]),
+                 QStringList({"DELETE KRT_BASKET", "SELECT KRT_BASKET"}));
+        QCOMPARE(texts(report[QStringLiteral("unneeded")]), QStringList({"INSERT STOK", "SELECT STOK"}));
     }
 };
 

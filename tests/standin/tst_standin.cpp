@@ -247,9 +247,25 @@ private slots:
         QCOMPARE(cell(result, 0, "RESIMDURUM"), QVariant("RESİM VAR"));
         QCOMPARE(cell(result, 0, "KAMPANYADURUMU"), QVariant("KAMPANYALI"));
 
-        // A product outside the matrix keeps its list price; a group id works where a customer id is
-        // expected.
-        const ResultTable plain = m_db->call("reklamsearch", QVariantMap{{"carigrupid", 1}, {"SFIELD", 2}});
+        // The group is the one given, or the customer's own; a number that is no customer id is not
+        // taken for a group (customer 1 does not exist: list price, no discount).
+        QCOMPARE(cell(m_db->call("reklamsearch",
+                                 QVariantMap{{"carigrupid", 201}, {"CARIGRUP", 99}, {"SFIELD", 1}}),
+                      0, "ISKONTOLUSU")
+                     .toDouble(),
+                 3600.0);
+        QCOMPARE(
+            cell(m_db->call("reklamsearch", QVariantMap{{"carigrupid", 1}, {"SFIELD", 1}}), 0, "ISKONTOLUSU")
+                .toDouble(),
+            3600.0);
+        QCOMPARE(
+            cell(m_db->call("reklamsearch", QVariantMap{{"carigrupid", 0}, {"CARIGRUP", 1}, {"SFIELD", 1}}),
+                 0, "ISKONTOLUSU")
+                .toDouble(),
+            3078.0);
+
+        // A product outside the matrix keeps its list price.
+        const ResultTable plain = m_db->call("reklamsearch", QVariantMap{{"carigrupid", 201}, {"SFIELD", 2}});
         QCOMPARE(cell(plain, 0, "ISKONTOLUSU").toDouble(), 60.0);
         QCOMPARE(cell(plain, 0, "ISKONTO").toDouble(), 0.0);
         QCOMPARE(cell(plain, 0, "RESIMDURUM"), QVariant("RESİM YOK"));
