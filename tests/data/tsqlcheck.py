@@ -8,6 +8,11 @@ procedures, functions and views (erp/sqlserver/*.sql), and parses each with sqlg
 dialect. Prints one JSON object: the statements checked, the ones that failed with sqlglot's
 message, and what sqlglot cannot read (counted by kind, never silently passed).
 
+It also lists the client's sub-queries used as one value (compared with '=', or a column of the
+result) that may give several rows, which SQL Server refuses (Msg 512) where SQLite silently takes
+the first: one value is sure when the sub-query aggregates, takes TOP 1 in a stated ORDER BY, or
+looks a row up by its ID.
+
 What this sqlglot (10.6) cannot read, and how the check treats it:
   - CREATE PROCEDURE / FUNCTION / VIEW: the header is skipped, the statements of the body are
     checked one by one;
@@ -280,14 +285,43 @@ def parse_error(sql):
     return None
 
 
+def unbounded_subqueries(tree):
+    found = []
+    for subquery in tree.find_all(sqlglot.exp.Subquery):
+        select = subquery.this
+        if not isinstance(select, sqlglot.exp.Select) or isinstance(subquery.parent, (
+                sqlglot.exp.In, sqlglot.exp.Exists, sqlglot.exp.From, sqlglot.exp.Join)):
+            continue
+        if any(isinstance(e.unalias(), sqlglot.exp.AggFunc) for e in select.expressions):
+            continue
+        if select.args.get("limit") is not None and select.args.get("order") is not None:
+            continue
+        # A look-up by the ID of the sub-query's own table (named, by its alias or unqualified).
+        own = {""}
+        for table in select.find_all(sqlglot.exp.Table):
+            own |= {table.name.upper(), table.alias.upper()}
+        where = select.args.get("where")
+        if where is not None and any(
+                isinstance(side, sqlglot.exp.Column) and side.name.upper() == "ID" and side.table.upper() in own
+                for eq in where.find_all(sqlglot.exp.EQ) for side in (eq.left, eq.right)):
+            continue
+        found.append(subquery.sql(dialect="tsql"))
+    return found
+
+
 def main():
     source = Path(sys.argv[1])
-    report = {"sqlglot": sqlglot.__version__, "client": 0, "kit": 0, "failures": [], "unread": {}}
+    report = {"sqlglot": sqlglot.__version__, "client": 0, "kit": 0, "failures": [], "unread": {},
+              "several_rows": []}
     for statement in client_statements(source):
         report["client"] += 1
         error = parse_error(as_tsql(statement["text"]))
         if error:
             report["failures"].append({"where": statement["where"], "sql": statement["text"], "error": error})
+            continue
+        for expression in sqlglot.parse(as_tsql(statement["text"]), read="tsql"):
+            for subquery in unbounded_subqueries(expression):
+                report["several_rows"].append({"where": statement["where"], "sql": subquery})
     for where, kind, value in kit_statements(source):
         if kind == "unread":
             report["unread"][value] = report["unread"].get(value, 0) + 1

@@ -1,8 +1,8 @@
 // Every statement the client sends to the ERP, and every statement of the SQL Server kit, is
 // T-SQL that sqlglot reads (tsqlcheck.py says what this sqlglot cannot read and how it is
-// treated); the kit's database role grants exactly the rights those statements need
-// (rolecheck.py); every procedure the client calls has, in the kit and in the stand-in, the
-// parameters it binds and the columns it reads (contractcheck.py).
+// treated), and no sub-query the client takes as one value can give several rows; the kit's database role
+// grants exactly the rights those statements need (rolecheck.py); every procedure the client calls has, in
+// the kit and in the stand-in, the parameters it binds and the columns it reads (contractcheck.py).
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -63,6 +63,10 @@ private slots:
                                  << failure[QStringLiteral("sql")].toString() << "\n"
                                  << failure[QStringLiteral("error")].toString();
         QCOMPARE(report.value(QStringLiteral("failures")).toArray().size(), 0);
+        for (const QJsonValue& found : report.value(QStringLiteral("several_rows")).toArray())
+            qWarning().noquote() << found[QStringLiteral("where")].toString()
+                                 << "may give several rows:" << found[QStringLiteral("sql")].toString();
+        QCOMPARE(report.value(QStringLiteral("several_rows")).toArray().size(), 0);
         // The basket statement, the order road's statements, the kit's procedure bodies.
         QVERIFY(report.value(QStringLiteral("client")).toInt() >= 30);
         QVERIFY(report.value(QStringLiteral("kit")).toInt() >= 30);
@@ -75,14 +79,19 @@ private slots:
     void faultsAreFoundWhereTheyAre()
     {
         QTemporaryDir tree;
-        write(tree.filePath("client/orders/broken.cpp"),
-              "void f() {\n"
-              "    q.setSql(QStringLiteral(\"SELECT * FROM SIPARIS WHERE\"));\n"
-              "    q.setSql(QStringLiteral(\"SELECT FISNO FROM SIPARIS \"\n"
-              "                            \"WHERE ID=:ID\"));\n"
-              "    lines << QStringLiteral(\"UPDATE SIPARIS SET\"), QStringLiteral(\"NOTLAR=:P WHERE "
-              "ID=:ID\");\n"
-              "}\n");
+        write(
+            tree.filePath("client/orders/broken.cpp"),
+            "void f() {\n"
+            "    q.setSql(QStringLiteral(\"SELECT * FROM SIPARIS WHERE\"));\n"
+            "    q.setSql(QStringLiteral(\"SELECT FISNO FROM SIPARIS \"\n"
+            "                            \"WHERE ID=:ID\"));\n"
+            "    lines << QStringLiteral(\"UPDATE SIPARIS SET\"), QStringLiteral(\"NOTLAR=:P WHERE "
+            "ID=:ID\");\n"
+            "    q.setSql(QStringLiteral(\"SELECT KOD FROM STOK LEFT JOIN DOVIZ ON DOVIZ.ID=(SELECT DOVIZID "
+            "FROM STK_FIYAT WHERE STK_FIYAT.STOKID=STOK.ID) LEFT JOIN GRUP ON GRUP.ID=(SELECT TOP 1 ID FROM "
+            "GRUP WHERE TIP=11 ORDER BY ID) WHERE STOK.ID=(SELECT MAX(STOKID) FROM STK_FIYAT) AND "
+            "STOK.KOD=(SELECT KOD FROM STOK S WHERE S.ID=:ID)\"));\n"
+            "}\n");
         write(tree.filePath("erp/sqlserver/50_BROKEN.sql"),
               "CREATE OR ALTER PROCEDURE dbo.BROKEN\n    @A INT\nAS\nBEGIN\n    SET NOCOUNT ON;\n"
               "    IF EXISTS (SELECT 1 FROM dbo.STOK WHERE ID = @A)\n        SELECT KOD FORM dbo.STOK;\n"
@@ -91,8 +100,13 @@ private slots:
         QStringList failed;
         for (const QJsonValue& failure : report.value(QStringLiteral("failures")).toArray())
             failed << failure[QStringLiteral("sql")].toString();
-        QCOMPARE(report.value(QStringLiteral("client")).toInt(), 3);
+        QCOMPARE(report.value(QStringLiteral("client")).toInt(), 4);
         QCOMPARE(failed, QStringList({"SELECT * FROM SIPARIS WHERE", "SELECT KOD FORM dbo.STOK"}));
+        // Of the sub-queries taken as one value, only the price row of a product may give several.
+        QStringList several;
+        for (const QJsonValue& found : report.value(QStringLiteral("several_rows")).toArray())
+            several << found[QStringLiteral("sql")].toString();
+        QCOMPARE(several, QStringList({"(SELECT DOVIZID FROM STK_FIYAT WHERE STK_FIYAT.STOKID = STOK.ID)"}));
     }
 
     void procedureContractHoldsInKitAndStandIn()
