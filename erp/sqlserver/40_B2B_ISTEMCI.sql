@@ -1,7 +1,7 @@
 -- The database role of the B2B client's login: EXECUTE on the procedures and the function the
 -- client calls, and on tables and views exactly the rights the client's own statements need
 -- (tests/data/rolecheck.py derives them from the client's sources and compares them with this
--- file). The kit's procedures reach the tables they use through ownership (dbo owns both), so
+-- file); UPDATE by column where the client's statements name the columns they set. The kit's procedures reach the tables they use through ownership (dbo owns both), so
 -- those tables need no rights of their own. Add the login with
 --     ALTER ROLE B2B_ISTEMCI ADD MEMBER <login's database user>;
 -- and give it no other role (db_datareader, db_datawriter, db_owner).
@@ -46,7 +46,9 @@ GO
 
 -- What the client writes: the dealer's password, order and line notes, the basket, the dealer's
 -- computers, messages; and what it reads of them.
-GRANT SELECT, UPDATE ON dbo.CARI TO B2B_ISTEMCI;
+GRANT SELECT ON dbo.CARI TO B2B_ISTEMCI;
+-- Of a customer's record only the password column: the discounts and groups stay the ERP's.
+GRANT UPDATE (OZELALAN5) ON dbo.CARI TO B2B_ISTEMCI;
 GRANT SELECT, UPDATE ON dbo.SIPARIS TO B2B_ISTEMCI;
 GRANT SELECT, UPDATE ON dbo.SIP_HAR TO B2B_ISTEMCI;
 GRANT SELECT, UPDATE, DELETE ON dbo.KRT_BASKET TO B2B_ISTEMCI;

@@ -184,17 +184,23 @@ private slots:
               "    d = makeDataset(QStringLiteral(\"Ekstre\"), K::Procedure, "
               "QStringLiteral(\"ZEP_EKSTRE;1\"));\n"
               "    d->setUpdateTable(QStringLiteral(\"SIP_HAR\"), QStringLiteral(\"ID\"));\n"
+              "    q.setSql(QStringLiteral(\"UPDATE CARI SET OZELALAN5=:P WHERE ID=:ID\"));\n"
               "}\n");
         write(tree.filePath("erp/sqlserver/40_B2B_ISTEMCI.sql"),
               "GRANT EXECUTE ON dbo.ZEP_EKSTRE TO B2B_ISTEMCI;\n"
               "GRANT SELECT ON dbo.SIPARIS TO B2B_ISTEMCI;\n"
               "GRANT SELECT, UPDATE ON dbo.SIP_HAR TO B2B_ISTEMCI;\n"
               "-- GRANT SELECT ON dbo.KRT_BASKET TO B2B_ISTEMCI;\n"
-              "GRANT SELECT, INSERT ON dbo.STOK TO B2B_ISTEMCI;\n");
+              "GRANT SELECT, INSERT ON dbo.STOK TO B2B_ISTEMCI;\n"
+              "GRANT SELECT, UPDATE ON dbo.CARI TO B2B_ISTEMCI;\n");
         const QJsonObject report = check(tree.path(), "rolecheck.py");
         QCOMPARE(texts(report[QStringLiteral("missing")]),
                  QStringList({"DELETE KRT_BASKET", "SELECT KRT_BASKET"}));
-        QCOMPARE(texts(report[QStringLiteral("unneeded")]), QStringList({"INSERT STOK", "SELECT STOK"}));
+        // UPDATE on the whole of CARI where the client sets one column of it is too much.
+        QCOMPARE(texts(report[QStringLiteral("unneeded")]),
+                 QStringList({"INSERT STOK", "SELECT STOK", "UPDATE CARI"}));
+        QVERIFY(
+            report[QStringLiteral("needed")].toObject().contains(QStringLiteral("UPDATE CARI (OZELALAN5)")));
     }
 };
 
