@@ -288,6 +288,23 @@ private slots:
         QVERIFY(Sql::scalar(driver(), QStringLiteral("SELECT CONNECTION_ID()")) != session);
     }
 
+    void sessionLostUnderAStatementIsReplaced()
+    {
+        // The server drops the session before a statement: the statement fails with the driver's
+        // words, its handle is freed before the session is given up, and the next statement runs
+        // on a new session.
+        const QVariant session = Sql::scalar(driver(), QStringLiteral("SELECT CONNECTION_ID()"));
+        m_server.server().exec(QStringLiteral("KILL %1").arg(session.toLongLong()));
+        try {
+            query(QStringLiteral("SELECT N FROM COUNTER"))->open();
+            QFAIL("a statement ran on a dropped session");
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.message().startsWith(QStringLiteral("08S01: ")), qPrintable(error.message()));
+        }
+        QCOMPARE(Sql::scalar(driver(), QStringLiteral("SELECT N FROM COUNTER")).toInt(), 0);
+        QVERIFY(Sql::scalar(driver(), QStringLiteral("SELECT CONNECTION_ID()")) != session);
+    }
+
     void errorsCarrySqlStateAndTheDriversText()
     {
         try {
