@@ -294,6 +294,7 @@ void TB2BMain::FormShow()
 
 void TB2BMain::closeEvent(QCloseEvent* event)
 {
+    ScreenRegistry::leaveScreens(screenArea());
     event->accept();
     ProgramEnd::request();
 }

@@ -19,7 +19,7 @@
 #include "tdm.h"
 #include "themeform.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QPointer>
 
 namespace ScreenRegistry {
@@ -128,6 +128,15 @@ void place(QWidget* screen, QWidget* area)
     screen->raise();
 }
 
+void leaveScreens(QWidget* area)
+{
+    // Without an active window there is no focus: the editor handed its value over when the
+    // window lost the focus.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && area->isAncestorOf(focus))
+        focus->clearFocus();
+}
+
 void discard(QWidget* screen)
 {
     screen->hide();
@@ -136,6 +145,7 @@ void discard(QWidget* screen)
 
 TSearchForm* embedSearchScreen(QWidget* area)
 {
+    leaveScreens(area);
     if (!SearchForm || !SearchForm->isVisible())
         SearchForm = new TSearchForm(nullptr);
     place(SearchForm, area);

@@ -26,10 +26,15 @@ void place(QWidget* screen, QWidget* area);
 // Hides the screen and destroys it once the running handler has returned.
 void discard(QWidget* screen);
 
+// Takes the focus from the screens of the area, so that a value still in a cell editor is
+// handed over to its row before the dealer leaves the screen (another screen, closing).
+void leaveScreens(QWidget* area);
+
 // The embedding pattern: the instance that is showing is discarded, a fresh one is created,
 // stored in the reference and placed.
 template <class Screen> Screen* embed(Screen*& reference, QWidget* area)
 {
+    leaveScreens(area);
     if (reference && reference->isVisible())
         discard(reference);
     reference = new Screen(nullptr);

@@ -3,6 +3,7 @@
 #include "gridtexts.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,6 +28,7 @@ MemoEditor::MemoEditor(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_line);
     layout->addWidget(m_button);
     setFocusProxy(m_line);
+    m_line->installEventFilter(this);
     connect(m_line, &QLineEdit::textEdited, this, [this](const QString& line) {
         // The line edits the first line only; the rest of the text stays.
         const qsizetype newline = m_text.indexOf(u'\n');
@@ -50,6 +52,17 @@ MemoEditor::MemoEditor(QWidget* parent) : QWidget(parent)
     connect(ok, &QPushButton::clicked, this, &MemoEditor::acceptDropDown);
     connect(cancel, &QPushButton::clicked, m_popup, &QWidget::hide);
     connect(m_button, &QToolButton::clicked, this, &MemoEditor::showDropDown);
+}
+
+bool MemoEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_line && event->type() == QEvent::FocusOut) {
+        // The grid watches the editor, not its inner line: the focus leaving for the drop-down
+        // stays inside; leaving for anywhere else reaches the grid as the editor's own.
+        QFocusEvent left(QEvent::FocusOut, static_cast<QFocusEvent*>(event)->reason());
+        QCoreApplication::sendEvent(this, &left);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MemoEditor::setText(const QString& text)

@@ -8,7 +8,8 @@ class QToolButton;
 class QFrame;
 
 // The drop-down memo cell editor: the first line in place, the whole text in a drop-down with
-// OK and Cancel. Committing the drop-down or leaving the cell commits the text.
+// OK and Cancel. Committing the drop-down or leaving the cell commits the text: the focus sits
+// in the inner line, so the editor tells the grid itself when the focus leaves it.
 class MemoEditor : public QWidget
 {
     Q_OBJECT
@@ -23,6 +24,9 @@ public:
 
 signals:
     void committed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void acceptDropDown();

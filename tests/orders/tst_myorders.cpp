@@ -15,6 +15,7 @@
 #include "scriptedmessageservice.h"
 #include "standinsession.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -245,6 +246,49 @@ private slots:
         QCOMPARE(messages->shown.last().kind, QString("error"));
         QCOMPARE(stored(lineNote, {{"ID", QuotedOrder}}).toString(), QString("Orijinal olsun"));
         QCOMPARE(lines->cellText(0, "ACIKLAMA"), QString("Orijinal olsun"));
+    }
+
+    // The order note as the dealer writes it: typed into the cell's editor, which is still open
+    // when a command of the screen is clicked.
+    void noteInTheOpenEditorIsKeptByEveryCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window"); // the report's own window, closed unused
+        QTest::newRow("Rapor Görüntüle") << "RaporGoruntuleButton"
+                                         << "preview";
+        QTest::newRow("PDF Aktar") << "PdfAktarButton" << QString();
+        QTest::newRow("Excel Aktar") << "ExcelAktarButton" << QString();
+        QTest::newRow("Yazdır") << "YazdirButton"
+                                << "print";
+    }
+
+    void noteInTheOpenEditorIsKeptByEveryCommand()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        focusOrder(ThirdNumber);
+        DataGrid* grid = form->grid();
+        const QModelIndex cell = grid->model()->index(grid->currentGridRow(), grid->columnIndex("NOTLAR"));
+        grid->view()->edit(cell);
+        QVERIFY(grid->view()->indexWidget(cell));
+        QTRY_VERIFY(grid->view()->indexWidget(cell)->isAncestorOf(QApplication::focusWidget()));
+        const QString note = "Teslimat " + command;
+        QTest::keyClicks(QApplication::focusWidget(), note);
+
+        // The save dialogs are cancelled.
+        if (window == "preview")
+            onDialog<ReportPreview>([](ReportPreview*) {});
+        if (window == "print")
+            onDialog<QPrintDialog>([](QPrintDialog*) {});
+        QTest::mouseClick(form->findChild<QToolButton*>(command), Qt::LeftButton);
+        QCOMPARE(stored("SELECT NOTLAR FROM SIPARIS WHERE ID=:ID", {{"ID", ThirdOrder}}).toString(), note);
+        QVERIFY(!grid->view()->indexWidget(cell));
+        verifyAllOrdersShownWithFocusOn(ThirdNumber);
+        QCOMPARE(grid->cellText(grid->currentGridRow(), "NOTLAR"), note);
+        for (const auto& shown : messages->shown)
+            QVERIFY2(shown.kind != "error", qPrintable(shown.text));
     }
 
     void lineNoteDialog_data()

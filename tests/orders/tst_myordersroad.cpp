@@ -14,6 +14,7 @@
 #include "shellfixture.h"
 #include "toolbarbutton.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,14 +54,18 @@ private slots:
         const int order = f.erpScalar("SELECT MAX(ID) FROM SIPARIS WHERE CARIID=?", {customer}).toInt();
         const QString number = f.erpScalar("SELECT FISNO FROM SIPARIS WHERE ID=?", {order}).toString();
 
-        QTest::mouseClick(B2BMain->SiparislerimButton, Qt::LeftButton);
-        QVERIFY(MyOrdersForm && MyOrdersForm->isVisible());
+        B2BMain->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(B2BMain));
+        const QString note = "SELECT NOTLAR FROM SIPARIS WHERE ID=?";
+        int row = openMyOrdersOn(number);
+        // The order's note, typed into its cell: the dealer goes to the basket without Enter.
+        typeOrderNote(row, "Cuma sabah teslim");
+        QTest::mouseClick(B2BMain->SepetimButton, Qt::LeftButton);
+        QCOMPARE(f.erpScalar(note, {order}).toString(), QString("Cuma sabah teslim"));
+
+        row = openMyOrdersOn(number);
         DataGrid* orders = MyOrdersForm->grid();
-        int row = -1;
-        for (int r = 0; r < orders->rowCount(); ++r)
-            if (orders->cellText(r, "FISNO") == number)
-                row = r;
-        QVERIFY2(row >= 0, qPrintable(number));
+        QCOMPARE(orders->cellText(row, "NOTLAR"), QString("Cuma sabah teslim"));
         // The basket's worked example: 2 × 118 TL with 10 % and 5 % discount.
         QCOMPARE(orders->cellText(row, "KALEMISKTOPLAM"), QString("29,00 TL"));
         QCOMPARE(orders->cellText(row, "ARATOPLAM"), QString("171,00 TL"));
@@ -75,9 +80,6 @@ private slots:
         QCOMPARE(lines->cellText(0, "STOKADI"), ExampleProduct::Name);
         QCOMPARE(lines->cellText(0, "TUTAR"), QString("200,00 TL"));
 
-        // The order's note, typed into its cell.
-        QVERIFY(orders->model()->setData(orders->model()->index(row, orders->columnIndex("NOTLAR")),
-                                         "Cuma günü teslim"));
         // The line's note through the line menu and its dialog.
         onDialog<TOrderDetailForm>([](TOrderDetailForm* dialog) {
             dialog->noteEditor()->setPlainText("Sağ ve sol birlikte");
@@ -85,13 +87,47 @@ private slots:
         });
         MyOrdersForm->lineMenu()->actions().constFirst()->trigger();
         QCOMPARE(f.messages.lastText(), QString("Notunuz Başarıyla Eklendi"));
-
-        QCOMPARE(f.erpScalar("SELECT NOTLAR FROM SIPARIS WHERE ID=?", {order}).toString(),
-                 QString("Cuma günü teslim"));
         QCOMPARE(f.erpScalar("SELECT ACIKLAMA FROM SIP_HAR WHERE FISID=?", {order}).toString(),
                  QString("Sağ ve sol birlikte"));
+
+        // A changed note still in its editor when the dealer closes the main window.
+        B2BMain->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(B2BMain));
+        typeOrderNote(openMyOrdersOn(number), " ve Cumartesi");
+        B2BMain->close();
+        QCOMPARE(f.endRequests, 1);
+        QCOMPARE(f.erpScalar(note, {order}).toString(), QString("Cuma sabah teslim ve Cumartesi"));
         for (const auto& shown : f.messages.shown)
             QVERIFY2(shown.kind != "error", qPrintable(shown.text));
+    }
+
+private:
+    // Opens "Siparişlerim" from the toolbar; the grid row of the order.
+    static int openMyOrdersOn(const QString& number)
+    {
+        QTest::mouseClick(B2BMain->SiparislerimButton, Qt::LeftButton);
+        if (!MyOrdersForm || !MyOrdersForm->isVisible())
+            return -1;
+        DataGrid* orders = MyOrdersForm->grid();
+        for (int r = 0; r < orders->rowCount(); ++r)
+            if (orders->cellText(r, "FISNO") == number)
+                return r;
+        return -1;
+    }
+
+    // Types after the note the cell holds, as the dealer does in the open editor.
+    static void typeOrderNote(int row, const QString& text)
+    {
+        QVERIFY(row >= 0);
+        DataGrid* orders = MyOrdersForm->grid();
+        const QModelIndex cell = orders->model()->index(row, orders->columnIndex("NOTLAR"));
+        orders->view()->setCurrentIndex(cell);
+        orders->view()->edit(cell);
+        QWidget* editor = orders->view()->indexWidget(cell);
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), text);
     }
 };
 
