@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -211,7 +212,10 @@ void TExtreForm::buildWindow()
 void TExtreForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    applyOpeningDefaults(QDate::currentDate());
+    // Restoring the minimised main window shows the screen again by the window system: the
+    // period the dealer chose stays with the rows listed for it.
+    if (!event->spontaneous())
+        applyOpeningDefaults(QDate::currentDate());
 }
 
 void TExtreForm::applyOpeningDefaults(const QDate& today)
