@@ -61,15 +61,12 @@ int TGorsel::exec()
 {
     if (!ProductSource::forMode(mode).hasProduct())
         return Rejected;
-    bool filled = false;
-    guarded([&] {
-        FormShow();
-        filled = true;
-    });
-    return filled ? QDialog::exec() : int(Rejected);
+    bool hasPicture = false;
+    guarded([&] { hasPicture = FormShow(); });
+    return hasPicture ? QDialog::exec() : int(Rejected);
 }
 
-void TGorsel::FormShow()
+bool TGorsel::FormShow()
 {
     const ProductSource source = ProductSource::forMode(mode);
     Dataset& row = *source.rows();
@@ -78,18 +75,21 @@ void TGorsel::FormShow()
     const QString pictureName = row.hasField(QStringLiteral("PROGRAM_ADI"))
                                     ? row.field(QStringLiteral("PROGRAM_ADI")).asString()
                                     : QString();
-    if (!PicturePreview::request(*DM, customer, user, source.productId(), pictureName)) {
-        showNoPicture();
-        return;
-    }
+    // A product without a picture record, or whose picture the preview did not find, opens
+    // nothing and says nothing.
+    if (!PicturePreview::request(*DM, customer, user, source.productId(), pictureName))
+        return false;
     PicturePreview::openUserRow(*m_pictureData, customer, user);
-    if (m_pictureData->isEmpty() ||
-        !m_picture->setPictureData(m_pictureData->field(QStringLiteral("LASTIMAGE")).value().toByteArray())) {
+    if (m_pictureData->isEmpty() || m_pictureData->field(QStringLiteral("LASTIMAGE")).isNull())
+        return false;
+    if (m_picture->setPictureData(m_pictureData->field(QStringLiteral("LASTIMAGE")).value().toByteArray())) {
+        m_noPicture->hide();
+        m_picture->show();
+    } else {
+        // Stored, but in no format the viewer reads.
         showNoPicture();
-        return;
     }
-    m_noPicture->hide();
-    m_picture->show();
+    return true;
 }
 
 void TGorsel::showNoPicture()

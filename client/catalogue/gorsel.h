@@ -18,9 +18,10 @@ public:
     // The opener's mode text ("SEARCH", "FIRSAT"): whose current row the dialog shows.
     QString mode;
 
-    // Previews the picture of the mode's current product and shows the dialog modally; a
-    // product without a picture gets the caption in its place. Without a current product, or
-    // when the picture cannot be read (the error is shown), nothing opens.
+    // Previews the picture of the mode's current product and shows the dialog modally. Without a
+    // current product, a picture record or a previewed picture nothing opens; a database error
+    // is shown and nothing opens either. A picture the viewer cannot decode gets the caption in
+    // its place.
     int exec() override;
 
     PictureControl* picture() const { return m_picture; }
@@ -34,7 +35,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormShow();
+    // True when there is a picture to show.
+    bool FormShow();
     void showNoPicture();
 
     QLabel* m_hint;

@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -494,7 +495,7 @@ private slots:
         QVERIFY(DM->BasketGet->field("ID").asInteger() != X);
     }
 
-    void viewerFitsStretchesAndNamesAMissingPicture()
+    void viewerFitsStretchesAndOpensOnlyOnAPicture()
     {
         DataGrid* grid = form->grid();
         DM->FirsatUrunleri->setCurrentRow(grid->datasetRow(gridRow(grid, "KOD", ExampleProduct::Code)));
@@ -524,20 +525,24 @@ private slots:
         QCOMPARE(opened, PictureControl::FitMode::Stretch);
         QCOMPARE(afterClick, PictureControl::FitMode::Fit);
 
-        // Without a picture record, and with a record whose picture the preview cannot find, the
-        // viewer says so instead of showing the last product's picture.
+        // Without a picture record, and with a record whose picture the preview cannot find, no
+        // viewer opens and nothing is said.
         DM->FirsatUrunleri->setCurrentRow(grid->datasetRow(gridRow(grid, "KOD", ZCode)));
         for (bool record : {false, true}) {
             if (record)
                 exec("INSERT INTO USER_PROGRAM (RECORDID, PARAMETRE, PROGRAM_ADI, DOSYAID) "
                      "VALUES (:S, 1, 'TST-EUR.jpg', -1)",
                      {{"S", Z}});
-            Viewer seen;
-            recordViewer(seen);
+            bool shown = false;
+            QTimer::singleShot(0, [&shown] {
+                if (auto* d = qobject_cast<TGorsel*>(QApplication::activeModalWidget())) {
+                    shown = true;
+                    d->reject();
+                }
+            });
             shell->openProductImage("FIRSAT");
-            QVERIFY(seen.shown);
-            QCOMPARE(seen.caption, QString("Bu Ürünün Resmi Bulunmamaktadır"));
-            QVERIFY(!seen.picture.isValid() || seen.picture.isEmpty());
+            QCoreApplication::processEvents();
+            QVERIFY2(!shown, record ? "record without picture" : "no record");
         }
         exec("DELETE FROM USER_PROGRAM WHERE RECORDID=:S", {{"S", Z}});
         QVERIFY(messages->shown.isEmpty());
