@@ -14,7 +14,8 @@ const QString DealerRows = QStringLiteral("FROM B2B_ONERI_SIKAYET WHERE CARIID=:
 void bindDealer(Dataset& dataset, TDM& dm)
 {
     dataset.param(QStringLiteral("ID")).setValue(dm.Cari->field(QStringLiteral("ID")).asInteger());
-    dataset.param(QStringLiteral("NM")).setValue(dm.Cari->field(QStringLiteral("ADI")).asString());
+    dataset.param(QStringLiteral("NM"))
+        .setValue(dm.Cari->field(QStringLiteral("ADI")).asString().left(NameLimit));
 }
 
 } // namespace

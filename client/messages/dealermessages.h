@@ -13,6 +13,9 @@ namespace DealerMessages {
 // The widths of the subject and body columns; longer texts are refused before anything is written.
 constexpr int SubjectLimit = 200;
 constexpr int BodyLimit = 500;
+// The width of USERNAME. A title (ADI) holds up to 60 characters: its first 50 stand for the
+// dealer in every row written and every selection, which the customer id decides with it.
+constexpr int NameLimit = 50;
 
 // Closes the list dataset, binds the dealer and opens it with all of the dealer's messages.
 void reloadList(Dataset& list, TDM& dm);

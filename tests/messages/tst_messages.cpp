@@ -1,5 +1,6 @@
 #include "datagrid.h"
 #include "dealermessageanswer.h"
+#include "dealermessages.h"
 #include "gridview.h"
 #include "modaldialogs.h"
 #include "onerisikayet.h"
@@ -219,6 +220,31 @@ private slots:
         QCOMPARE(dealerRows(), before + 1);
         QVERIFY(OneriSikayet->RefreshTimer->isActive());
         s->exec("DELETE FROM B2B_ONERI_SIKAYET WHERE BASLIK=:B", {{"B", subject}});
+    }
+
+    // A title may hold 60 characters, the message's USERNAME 50: the dealer still sends, finds
+    // the message in the list and is alerted to its reply.
+    void aDealerWithALongTitleSendsAndReadsReplies()
+    {
+        const QString title =
+            QString("UZUN ÜNVANLI OTOMOTİV YEDEK PARÇA SANAYİ VE TİCARET LTD ŞTİ").leftJustified(60, u'.');
+        s->exec("UPDATE CARI SET ADI=:A WHERE ID=:C", {{"A", title}, {"C", dealerId}});
+        signIn(*DM, s->dealer().code);
+        onDialog<TSO_Yaz>(
+            [](TSO_Yaz* dialog) { compose(dialog, "Uzun ünvan", "Bu ileti uzun ünvanla gönderildi."); });
+        QTest::mouseClick(OneriSikayet->YeniIletiButton, Qt::LeftButton);
+        s->exec("UPDATE CARI SET ADI=:A WHERE ID=:C", {{"A", dealerName}, {"C", dealerId}});
+        const QVariant stored = s->scalar("SELECT USERNAME FROM B2B_ONERI_SIKAYET WHERE BASLIK='Uzun ünvan'");
+        const int row = gridRowOf("Uzun ünvan");
+        s->exec("UPDATE B2B_ONERI_SIKAYET SET CEVAP='Cevap', ISNEW=1 WHERE BASLIK='Uzun ünvan'");
+        const int flagged = DealerMessages::flaggedReplyCount(*DM);
+        s->exec("DELETE FROM B2B_ONERI_SIKAYET WHERE BASLIK='Uzun ünvan'");
+        signIn(*DM, s->dealer().code);
+
+        QVERIFY2(messages->shown.isEmpty(), qPrintable(messages->texts().join(" | ")));
+        QCOMPARE(stored.toString(), title.left(50));
+        QVERIFY(row >= 0);
+        QCOMPARE(flagged, 1);
     }
 
     void aFailedSendKeepsTheTextForAnotherTry()
