@@ -12,6 +12,8 @@
 namespace {
 
 const QString notNumeric = QStringLiteral("Lütfen Miktar Alanına Sayısal Değer Yazınız");
+const QString noPrice = QStringLiteral("Bu ürünün fiyatı bulunamadığı için sepete eklenemez. "
+                                       "Lütfen satış temsilcinizle görüşünüz.");
 
 // An update changes quantity, price, amount and flags only. The procedure keeps the stored value
 // of every parameter given as null; the VAT state, discounts, campaign and discounted price and
@@ -30,10 +32,15 @@ BasketProduct BasketProduct::fromRow(TDM& dm, const QString& mode, Dataset& row)
     BasketProduct product;
     product.productId = row.field(QStringLiteral("ID")).asInteger();
     product.vatRate = row.field(QStringLiteral("ORAN")).asFloat();
-    if (mode == QLatin1String("FIRSAT")) {
-        product.unitPrice = row.field(QStringLiteral("DOVIZLITL")).asFloat();
-    } else {
-        product.unitPrice = row.field(QStringLiteral("ISKONTOLUSU")).asFloat();
+    // Null when the ERP cannot work the price out: a campaign price without a VAT record or
+    // without an exchange rate for its currency.
+    const QString price =
+        mode == QLatin1String("FIRSAT") ? QStringLiteral("DOVIZLITL") : QStringLiteral("ISKONTOLUSU");
+    // The line carries the price it shows, to the cent, the one its amount is worked out with:
+    // the order is priced from it again, and must come to the total the dealer approved.
+    product.unitPrice = Money::roundToCents(row.field(price).asFloat());
+    product.priced = !row.field(price).isNull();
+    if (mode != QLatin1String("FIRSAT")) {
         product.discount1 = dm.Cari->field(QStringLiteral("ISKONTO")).asFloat();
         product.discount2 = dm.Cari->field(QStringLiteral("ISKONTO2")).asFloat();
     }
@@ -50,7 +57,9 @@ BasketLineEntry::Result BasketLineEntry::addProduct(const BasketProduct& product
     }
     const Result result =
         putProduct(product, QuantityText::toNumber(quantityText), ExistingLine::AskBeforeIncreasing);
-    if (result != Result::Declined)
+    if (result == Result::NoPrice)
+        m_messages.showMessage(noPrice);
+    if (result != Result::Declined && result != Result::NoPrice)
         Basket::reopen(m_dm);
     return result;
 }
@@ -58,6 +67,8 @@ BasketLineEntry::Result BasketLineEntry::addProduct(const BasketProduct& product
 BasketLineEntry::Result BasketLineEntry::putProduct(const BasketProduct& product, double quantity,
                                                     ExistingLine existingLine)
 {
+    if (!product.priced)
+        return Result::NoPrice;
     const int customerId = m_dm.Cari->field(QStringLiteral("ID")).asInteger();
 
     Dataset& general = *m_dm.General;

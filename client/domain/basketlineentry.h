@@ -17,6 +17,9 @@ struct BasketProduct
     double vatRate = 0;
     double discount1 = 0;
     double discount2 = 0;
+    // False when the row has no price (null): such a product never goes into the basket, rather
+    // than at 0,00 TL.
+    bool priced = true;
 
     // mode "SEARCH" or "REKLAM": the row's ISKONTOLUSU; "FIRSAT": the row's DOVIZLITL.
     static BasketProduct fromRow(TDM& dm, const QString& mode, Dataset& row);
@@ -35,6 +38,7 @@ public:
         Deleted,
         Declined,
         NotNumeric,
+        NoPrice,
         NothingToDo
     };
 
@@ -54,7 +58,8 @@ public:
     Result addProduct(const BasketProduct& product, const QString& quantityText);
     // A quantity known as a number: a new line, or the existing line increased (after the question,
     // or at once when the caller asked the dealer once for several products). Leaves the basket
-    // dataset as it was; the caller reopens it after its last product.
+    // dataset as it was; the caller reopens it after its last product. A product without a price
+    // writes nothing and answers NoPrice; the caller tells the dealer.
     Result putProduct(const BasketProduct& product, double quantity, ExistingLine existingLine);
     // On the current line of the basket dataset.
     Result changeQuantity();

@@ -173,6 +173,39 @@ private slots:
         QCOMPARE(s.scalar(stored, {{"C", customer}, {"S", first}}).toString(),
                  QString("1.0;10.0;5.0;50.0;50.0;18.0"));
     }
+
+    // A row without a price (a campaign price without a VAT record or exchange rate, any mode's
+    // null price) puts nothing into the basket, not even onto a line the product has already.
+    void aProductWithoutAPriceIsRefused()
+    {
+        StandInSession s;
+        ScriptedMessageService messages;
+        TDM& dm = s.dm();
+        const int customer = s.dealer().id;
+        const int product = s.scalar("SELECT MIN(ID) FROM STOK").toInt();
+        const QString lines =
+            "SELECT COUNT(*) || ';' || COALESCE(SUM(MIKTAR), 0) FROM KRT_BASKET WHERE CARIID=:C";
+        s.exec("DELETE FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}});
+        BasketLineEntry entry(dm, messages);
+        Dataset& row = *dm.General;
+        for (bool inBasket : {false, true}) {
+            if (inBasket)
+                QCOMPARE(entry.addProduct(BasketProduct{product, 10, 20, 0, 0}, "1"),
+                         BasketLineEntry::Result::Added);
+            for (const QString mode : {"SEARCH", "REKLAM", "FIRSAT"}) {
+                row.close();
+                row.setSql("SELECT :ID AS ID, 20 AS ORAN, NULL AS ISKONTOLUSU, NULL AS DOVIZLITL");
+                row.param("ID").setValue(product);
+                row.open();
+                const BasketProduct unpriced = BasketProduct::fromRow(dm, mode, row);
+                messages.clear();
+                QCOMPARE(entry.addProduct(unpriced, "3"), BasketLineEntry::Result::NoPrice);
+                QCOMPARE(messages.texts(), QStringList{"Bu ürünün fiyatı bulunamadığı için sepete eklenemez. "
+                                                       "Lütfen satış temsilcinizle görüşünüz."});
+                QCOMPARE(s.scalar(lines, {{"C", customer}}).toString(), QString(inBasket ? "1;1.0" : "0;0"));
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBasketEntry)
