@@ -421,10 +421,12 @@ private:
                               "'VELMORA RUV OTOMOTİV SANAYİ VE TİCARET A.Ş.', '") +
                        dateText(m_carryForward) + "')");
 
-        // Discount matrix: customer group by product group. The search procedures key it by the
-        // product's discount group (STOK.OZELGRUP1), the basket statement by its category
-        // (STOK.OZELGRUP8); a product family has one of each, and the distributor keeps the
-        // same rates under both, so a product is discounted alike in search, basket and order.
+        // Discount matrix: customer group by product group, keyed by the product's discount
+        // group (STOK.OZELGRUP1), which the search procedures read: the net price they show
+        // (ISKONTOLUSU) carries the rates already, and that price goes into the basket. The
+        // basket statement reads the matrix by the product's category (STOK.OZELGRUP8) and would
+        // take the same rates off a second time, so no category holds a rate: an order carries
+        // the total the dealer approved in the basket.
         Insert matrix(m_db,
                       "INSERT INTO ISKMATRIS_GRUP (CARIGRUPID, STOKGRUPID, ISKONTO1, ISKONTO2, ISKONTO3, "
                       "ISKONTO4, ISKONTO5) VALUES (?, ?, ?, ?, 0, 0, 0)");
@@ -434,10 +436,8 @@ private:
                 const double first = base[g] - double((d * 7 + g * 3) % 4) * 2.5;
                 const double second = (d % 3 == 0) ? 5.0 : 0.0;
                 m_matrix[{int(g), int(d)}] = {first, second};
-                for (const int productGroup : {m_discountGroups[d], m_categories[d]}) {
-                    matrix << m_customerGroups[g] << productGroup << first << second;
-                    matrix.exec();
-                }
+                matrix << m_customerGroups[g] << m_discountGroups[d] << first << second;
+                matrix.exec();
             }
 
         Insert kinds(m_db, "INSERT INTO FIS_TIPLERI (BOLUMID, TIPINDEX, IZAH) VALUES (?, ?, ?)");

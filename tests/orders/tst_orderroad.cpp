@@ -5,8 +5,10 @@
 #include "basketform.h"
 #include "datagrid.h"
 #include "exampleproduct.h"
+#include "firsatform.h"
 #include "gridcells.h"
 #include "gridview.h"
+#include "money.h"
 #include "searchform.h"
 #include "shellfixture.h"
 #include "stokincele.h"
@@ -186,6 +188,63 @@ private slots:
         QVERIFY(f.messages.texts().filter("Hata", Qt::CaseInsensitive).isEmpty());
         for (const auto& shown : f.messages.shown)
             QVERIFY2(shown.kind != "error", qPrintable(shown.text));
+    }
+
+    // The demo data as generated, with no row of the test's own: what the basket shows the dealer
+    // is what the order carries, for products at the dealer's net price and at a campaign price.
+    void demoBasketIsSentAsTheDealerApprovedIt()
+    {
+        ShellFixture f;
+        const int customer =
+            f.erpScalar("SELECT ID FROM CARI WHERE KOD=?", {ShellFixture::dealer().code}).toInt();
+        f.erpExec("DELETE FROM KRT_BASKET WHERE CARIID=?", {customer});
+        f.startClient();
+        f.showLogin();
+        f.signInAsDealer();
+
+        QTest::keyClicks(SearchForm->searchBox(), "fren");
+        QTest::keyClick(SearchForm->searchBox(), Qt::Key_Return);
+        DataGrid* results = SearchForm->grid();
+        QVERIFY(results->rowCount() >= 2);
+        for (int row : {0, 1}) {
+            addWhenDialogShows(3);
+            doubleClickCell(results, row, "ADI");
+        }
+        QTest::mouseClick(B2BMain->KampanyaButton, Qt::LeftButton);
+        QVERIFY(FirsatForm && FirsatForm->grid()->rowCount() > 0);
+        QString mode;
+        addWhenDialogShows(2, &mode);
+        doubleClickCell(FirsatForm->grid(), 0, "ADI");
+        QCOMPARE(mode, QString("FIRSAT"));
+
+        QTest::mouseClick(B2BMain->SepetimButton, Qt::LeftButton);
+        QVERIFY(BasketForm && BasketForm->isVisible());
+        QCOMPARE(BasketForm->grid()->rowCount(), 3);
+        // "Toplam Tutar : 2835,30 TL"
+        const QString shown = BasketForm->grid()->summaryText("TUTAR");
+        QVERIFY2(shown.startsWith("Toplam Tutar : ") && shown.endsWith(" TL"), qPrintable(shown));
+        const double approved = QLocale().toDouble(shown.mid(15).chopped(3));
+        QVERIFY(approved > 0);
+        QTest::mouseClick(BasketForm->sendButton(), Qt::LeftButton);
+        QCOMPARE(f.messages.lastText(), QString("Sipariş Tamamlandı"));
+
+        const QVariant order = f.erpScalar("SELECT MAX(ID) FROM SIPARIS WHERE CARIID=?", {customer});
+        const double sent = f.erpScalar("SELECT GENELTOPLAM FROM SIPARIS WHERE ID=?", {order}).toDouble();
+        QCOMPARE(Money::roundToCents(sent), approved);
+        QCOMPARE(f.erpScalar("SELECT COUNT(*) FROM SIP_HAR WHERE FISID=?", {order}).toInt(), 3);
+        for (int line = 1; line <= 3; ++line) {
+            const QVariantList key{order, line};
+            const double rate =
+                f.erpScalar("SELECT KDVORANI FROM SIP_HAR WHERE FISID=? AND SIRANO=?", key).toDouble();
+            const double base =
+                f.erpScalar("SELECT KDVMATRAHI FROM SIP_HAR WHERE FISID=? AND SIRANO=?", key).toDouble();
+            const double vat =
+                f.erpScalar("SELECT KDVTUTARI FROM SIP_HAR WHERE FISID=? AND SIRANO=?", key).toDouble();
+            QVERIFY(rate > 0 && base > 0);
+            QCOMPARE(Money::roundToCents(vat), Money::roundToCents(base * rate / 100));
+        }
+        for (const auto& message : f.messages.shown)
+            QVERIFY2(message.kind != "error", qPrintable(message.text));
     }
 };
 

@@ -622,7 +622,9 @@ private slots:
         QCOMPARE(lines[0][columns.indexOf("HAR_TUTAR")].toDouble(), 1000.0);
     }
 
-    void demoProductsHaveTheSameDiscountsInSearchAndBasket()
+    // The search price carries the dealer's discounts already; the basket statement, which reads
+    // the matrix by category, finds none to take off a second time.
+    void demoBasketTakesNoDiscountTheSearchPriceCarries()
     {
         QTemporaryDir dir;
         StandInOptions options;
@@ -633,7 +635,7 @@ private slots:
         TestDatabase db(dir.filePath("demo.db"));
         const QVariant group = db.value("SELECT OZELGRUP1 FROM CARI WHERE ID=:ID", {{"ID", dealer.id}});
 
-        QStringList search, basket;
+        QStringList search, basket, undiscounted;
         for (int product = 1; product <= options.products; ++product) {
             const ResultTable row =
                 db.call("reklamsearch", QVariantMap{{"carigrupid", dealer.id}, {"SFIELD", product}});
@@ -651,12 +653,15 @@ private slots:
         QStringList columns;
         const auto lines = db.rows(QString(basketQuery) + "\r\nORDER BY KRT_BASKET.STOKID",
                                    {{"CID", dealer.id}, {"CGI", group}}, &columns);
-        for (const auto& line : lines)
+        for (const auto& line : lines) {
+            undiscounted << QStringLiteral("%1:0+0").arg(line[columns.indexOf("STOKID")].toInt());
             basket << QStringLiteral("%1:%2+%3")
                           .arg(line[columns.indexOf("STOKID")].toInt())
                           .arg(line[columns.indexOf("ISKONTO1")].toDouble())
                           .arg(line[columns.indexOf("ISKONTO2")].toDouble());
-        QCOMPARE(basket, search);
+        }
+        QCOMPARE(basket.size(), options.products);
+        QCOMPARE(basket, undiscounted);
         QVERIFY(!search.filter(QRegularExpression(":[1-9]")).isEmpty()); // the dealer does get discounts
     }
 
