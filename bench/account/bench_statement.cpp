@@ -15,6 +15,7 @@
 #include "displayformat.h"
 #include "extreform.h"
 #include "gridview.h"
+#include "money.h"
 #include "reportpdf.h"
 #include "reportxls.h"
 #include "standinfunctions.h"
@@ -218,22 +219,25 @@ qint64 xlsRaw(Dataset* rows, QByteArray* file)
     XlsWorkbook::CellFormat number = text;
     number.numberFormat = QStringLiteral("#,##0.00");
     number.alignment = Qt::AlignRight;
+    XlsWorkbook::CellFormat date = text;
+    date.numberFormat = QStringLiteral("dd.mm.yyyy");
     const int textFormat = book.addFormat(text);
     const int numberFormat = book.addFormat(number);
-    const QStringList texts{QStringLiteral("HAR_FIS_TIPI"), QStringLiteral("HAR_EVRAK_NO"),
-                            QStringLiteral("HAR_ISLEM_TARIHI"), QStringLiteral("HAR_IZAH")};
+    const int dateFormat = book.addFormat(date);
+    const QStringList texts{QStringLiteral("HAR_FIS_TIPI"), QStringLiteral("HAR_EVRAK_NO")};
     const QStringList numbers{QStringLiteral("HAR_TUTAR_BORC_YEREL"),
                               QStringLiteral("HAR_TUTAR_ALACAK_YEREL"), QStringLiteral("KUMULATIF")};
     for (int row = 0; row < rows->recordCount(); ++row) {
         int column = 0;
         for (const QString& field : texts)
-            book.setText(
-                row, column++,
-                DisplayFormat::formatValue(field == texts[2] ? QStringLiteral("dd.mm.yyyy") : QString(),
-                                           rows->valueAt(row, field)),
-                textFormat);
+            book.setText(row, column++, rows->valueAt(row, field).toString(), textFormat);
+        book.setDate(row, column++,
+                     DisplayFormat::toDateTime(rows->valueAt(row, QStringLiteral("HAR_ISLEM_TARIHI"))),
+                     dateFormat);
+        book.setText(row, column++, rows->valueAt(row, QStringLiteral("HAR_IZAH")).toString(), textFormat);
         for (const QString& field : numbers)
-            book.setNumber(row, column++, rows->valueAt(row, field).toDouble(), numberFormat);
+            book.setNumber(row, column++, Money::roundToCents(rows->valueAt(row, field).toDouble()),
+                           numberFormat);
     }
     *file = compoundFile(QStringLiteral("Workbook"), book.workbookStream(QStringLiteral("Ekstre")));
     return clock.nsecsElapsed();

@@ -8,11 +8,17 @@ const QString AmountPicture = QStringLiteral("%2.2n");
 const QString MasterBand = QStringLiteral("MasterData1");
 const QString LineHeaderBand = QStringLiteral("Child1");
 const QString Frame = QStringLiteral("Shape1");
+const QString Debit = QStringLiteral("HAR_TUTAR_BORC_YEREL");
+const QString Credit = QStringLiteral("HAR_TUTAR_ALACAK_YEREL");
+const QString Balance = QStringLiteral("KUMULATIF");
 constexpr double PageWidth = 277;
+// The spreadsheet column of an invoice line's amount with its VAT, a value of the report's own.
+const QString LineAmount = QStringLiteral("TUTAR_KDV_DAHIL");
 
-ReportItem caption(double x, double width, const QString& text, Qt::Alignment alignment)
+// A column heading; in a spreadsheet it heads the column of its field.
+ReportItem caption(double x, double width, const QString& text, Qt::Alignment alignment, const QString& field)
 {
-    return ReportItem::text({x, 0, width, 5}, text).bold().align(alignment);
+    return ReportItem::text({x, 0, width, 5}, text).bold().align(alignment).sheetColumn(field);
 }
 
 ReportItem amountField(double x, double width, const QString& field)
@@ -37,14 +43,15 @@ Report statementReport(Dataset* statement, bool detailed)
             .align(Qt::AlignHCenter)));
 
     report.addBand(ReportBand::columnHeader(6).add({
-        caption(1, 35, QStringLiteral("Evrak Tipi"), Qt::AlignHCenter),
-        caption(37, 23, QStringLiteral("Evrak No"), Qt::AlignHCenter),
-        caption(60, 23, QStringLiteral("Evrak Tarihi"), Qt::AlignHCenter),
-        caption(83, 39, QStringLiteral("Evrak Açıklaması"), Qt::AlignHCenter),
-        caption(190, 26, QStringLiteral("Borç"), Qt::AlignRight),
-        caption(216, 21, QStringLiteral("Alacak"), Qt::AlignRight),
-        caption(237, 19, QStringLiteral("Tutar"), Qt::AlignHCenter).hidden(),
-        caption(256, 21, QStringLiteral("Bakiye"), Qt::AlignRight),
+        caption(1, 35, QStringLiteral("Evrak Tipi"), Qt::AlignHCenter, QStringLiteral("HAR_FIS_TIPI")),
+        caption(37, 23, QStringLiteral("Evrak No"), Qt::AlignHCenter, QStringLiteral("HAR_EVRAK_NO")),
+        caption(60, 23, QStringLiteral("Evrak Tarihi"), Qt::AlignHCenter, QStringLiteral("HAR_ISLEM_TARIHI")),
+        caption(83, 39, QStringLiteral("Evrak Açıklaması"), Qt::AlignHCenter, QStringLiteral("HAR_IZAH")),
+        caption(190, 26, QStringLiteral("Borç"), Qt::AlignRight, Debit),
+        caption(216, 21, QStringLiteral("Alacak"), Qt::AlignRight, Credit),
+        caption(237, 19, QStringLiteral("Tutar"), Qt::AlignHCenter, QStringLiteral("HAR_TUTAR_YEREL"))
+            .hidden(),
+        caption(256, 21, QStringLiteral("Bakiye"), Qt::AlignRight, Balance),
     }));
 
     ReportBand& master = report.addBand(ReportBand::masterData(MasterBand, 6, statement));
@@ -57,10 +64,10 @@ Report statementReport(Dataset* statement, bool detailed)
         ReportItem::field({60, 0.5, 23, 5}, QStringLiteral("HAR_ISLEM_TARIHI"))
             .format(QStringLiteral("dd.mm.yyyy")),
         ReportItem::field({83, 0.5, 107, 5}, QStringLiteral("HAR_IZAH")),
-        amountField(190, 26, QStringLiteral("HAR_TUTAR_BORC_YEREL")),
-        amountField(216.2, 20, QStringLiteral("HAR_TUTAR_ALACAK_YEREL")),
+        amountField(190, 26, Debit),
+        amountField(216.2, 20, Credit),
         amountField(237.3, 19, QStringLiteral("HAR_TUTAR_YEREL")).hidden(),
-        amountField(256, 21, QStringLiteral("KUMULATIF")),
+        amountField(256, 21, Balance),
     });
     if (detailed) {
         master.keepTogether().beforePrint([](ReportContext& context) {
@@ -85,42 +92,47 @@ Report statementReport(Dataset* statement, bool detailed)
         ReportItem::text({191, 3, 23, 5}, QStringLiteral("Toplam Borç"))
             .bold()
             .underline()
-            .align(Qt::AlignHCenter),
+            .align(Qt::AlignHCenter)
+            .sheetColumn(Debit),
         ReportItem::text({215, 3, 25, 5}, QStringLiteral("Toplam Alacak"))
             .bold()
             .underline()
-            .align(Qt::AlignHCenter),
+            .align(Qt::AlignHCenter)
+            .sheetColumn(Credit),
         ReportItem::text({252, 3, 25, 5}, QStringLiteral("Bakiye"))
             .bold()
             .underline()
-            .align(Qt::AlignHCenter),
-        ReportItem::sum({191, 10, 23, 5}, MasterBand, QStringLiteral("HAR_TUTAR_BORC_YEREL"))
+            .align(Qt::AlignHCenter)
+            .sheetColumn(Balance),
+        ReportItem::sum({191, 10, 23, 5}, MasterBand, Debit)
             .bold()
             .format(AmountPicture)
             .align(Qt::AlignHCenter),
-        ReportItem::sum({216, 10, 24, 5}, MasterBand, QStringLiteral("HAR_TUTAR_ALACAK_YEREL"))
+        ReportItem::sum({216, 10, 24, 5}, MasterBand, Credit)
             .bold()
             .format(AmountPicture)
             .align(Qt::AlignHCenter),
         ReportItem::computed({252, 10, 25, 5},
                              [](const ReportContext& context) {
-                                 return context.sum(MasterBand, QStringLiteral("HAR_TUTAR_BORC_YEREL")) -
-                                        context.sum(MasterBand, QStringLiteral("HAR_TUTAR_ALACAK_YEREL"));
+                                 return context.sum(MasterBand, Debit) - context.sum(MasterBand, Credit);
                              })
             .bold()
             .format(AmountPicture)
-            .align(Qt::AlignHCenter),
+            .align(Qt::AlignHCenter)
+            .sheetColumn(Balance),
     }));
     return report;
 }
 
-ReportItem lineCaption(double x, double width, const QString& text, Qt::Alignment alignment)
+ReportItem lineCaption(double x, double width, const QString& text, Qt::Alignment alignment,
+                       const QString& field)
 {
     return ReportItem::text({x, 0.9, width, 5}, text)
         .bold()
         .pixels(13)
         .color(QColor(128, 0, 0))
-        .align(alignment);
+        .align(alignment)
+        .sheetColumn(field);
 }
 
 ReportItem lineField(double x, double width, const QString& field, Qt::Alignment alignment)
@@ -140,17 +152,21 @@ Report summary(Dataset* statement)
 Report detailed(Dataset* statement, Dataset* invoiceLines)
 {
     Report report = statementReport(statement, true);
-    report.addBand(ReportBand::child(LineHeaderBand, 6.4)
-                       .add({
-                           ReportItem::rectangle({0, 0.4, PageWidth, 6}).noBorder().fill(LineFill),
-                           lineCaption(1, 40, QStringLiteral("Ürün Kodu"), Qt::AlignHCenter),
-                           lineCaption(42, 88, QStringLiteral("Ürün Adı"), Qt::AlignHCenter),
-                           lineCaption(130, 29, QStringLiteral("Miktar"), Qt::AlignHCenter),
-                           lineCaption(159, 35, QStringLiteral("Fiyat"), Qt::AlignRight),
-                           lineCaption(194, 25, QStringLiteral("Tutar"), Qt::AlignRight),
-                           lineCaption(222, 25, QStringLiteral("İskonto"), Qt::AlignRight),
-                           lineCaption(249, 25, QStringLiteral("Net Tutar"), Qt::AlignRight),
-                       }));
+    report.addBand(
+        ReportBand::child(LineHeaderBand, 6.4)
+            .add({
+                ReportItem::rectangle({0, 0.4, PageWidth, 6}).noBorder().fill(LineFill),
+                lineCaption(1, 40, QStringLiteral("Ürün Kodu"), Qt::AlignHCenter, QStringLiteral("URUNKOD")),
+                lineCaption(42, 88, QStringLiteral("Ürün Adı"), Qt::AlignHCenter, QStringLiteral("URUNADI")),
+                lineCaption(130, 29, QStringLiteral("Miktar"), Qt::AlignHCenter,
+                            QStringLiteral("HAR_MIKTAR")),
+                lineCaption(159, 35, QStringLiteral("Fiyat"), Qt::AlignRight, QStringLiteral("HAR_FIYAT")),
+                lineCaption(194, 25, QStringLiteral("Tutar"), Qt::AlignRight, LineAmount),
+                lineCaption(222, 25, QStringLiteral("İskonto"), Qt::AlignRight,
+                            QStringLiteral("HAR_ISKONTOLAR_TOPLAMI")),
+                lineCaption(249, 25, QStringLiteral("Net Tutar"), Qt::AlignRight,
+                            QStringLiteral("SATIR_GENEL_TOPLAM")),
+            }));
     report.addBand(
         ReportBand::detailData(QStringLiteral("DetailData1"), 6, invoiceLines)
             .add({
@@ -167,7 +183,8 @@ Report detailed(Dataset* statement, Dataset* invoiceLines)
                     .bold()
                     .pixels(13)
                     .format(AmountPicture)
-                    .align(Qt::AlignRight),
+                    .align(Qt::AlignRight)
+                    .sheetColumn(LineAmount),
                 lineField(223, 24, QStringLiteral("HAR_ISKONTOLAR_TOPLAMI"), Qt::AlignRight)
                     .format(AmountPicture),
                 lineField(250, 24, QStringLiteral("SATIR_GENEL_TOPLAM"), Qt::AlignRight)

@@ -7,9 +7,10 @@ const QString Money = QStringLiteral("%2.2m");
 // Quantities get two decimals and thousands separators but no currency.
 const QString Quantity = QStringLiteral("%2.2n");
 
-ReportItem heading(double x, double width, const QString& text)
+// A column heading; in a spreadsheet it heads the column of its field.
+ReportItem heading(double x, double width, const QString& text, const QString& field)
 {
-    return ReportItem::text({x, 0, width, 5}, text).points(10).bold();
+    return ReportItem::text({x, 0, width, 5}, text).points(10).bold().sheetColumn(field);
 }
 
 ReportItem headerField(double x, double width, const QString& field, const QString& format)
@@ -44,12 +45,12 @@ Report layout(Dataset* headers, Dataset* lines)
                                            .bold()
                                            .align(Qt::AlignHCenter | Qt::AlignTop)));
     report.addBand(ReportBand::pageHeader(6).add({
-        heading(0, 23.7, QStringLiteral("Sipariş No :")),
-        heading(23.7, 28.12, QStringLiteral("Sipariş Tarihi :")),
-        heading(51.83, 36.7, QStringLiteral("İskonto Top.:")),
-        heading(88.52, 32.86, QStringLiteral("Ara Toplam :")),
-        heading(121.38, 34.08, QStringLiteral("Kdv Toplam :")),
-        heading(155.46, 34.54, QStringLiteral("Genel Toplam :")),
+        heading(0, 23.7, QStringLiteral("Sipariş No :"), QStringLiteral("FISNO")),
+        heading(23.7, 28.12, QStringLiteral("Sipariş Tarihi :"), QStringLiteral("FISTAR")),
+        heading(51.83, 36.7, QStringLiteral("İskonto Top.:"), QStringLiteral("KALEMISKTOPLAM")),
+        heading(88.52, 32.86, QStringLiteral("Ara Toplam :"), QStringLiteral("ARATOPLAM")),
+        heading(121.38, 34.08, QStringLiteral("Kdv Toplam :"), QStringLiteral("FISKDVTUTARI")),
+        heading(155.46, 34.54, QStringLiteral("Genel Toplam :"), QStringLiteral("GENELTOPLAM")),
         rule(6),
     }));
     report.addBand(ReportBand::masterData(QStringLiteral("MasterData1"), 5, headers)
@@ -63,10 +64,10 @@ Report layout(Dataset* headers, Dataset* lines)
                            headerField(155.46, 34.54, QStringLiteral("GENELTOPLAM"), Money),
                        }));
     report.addBand(ReportBand::detailHeader(6).add({
-        heading(1, 59, QStringLiteral("Ürün Adı :")),
-        heading(63, 40, QStringLiteral("Miktar :")),
-        heading(105, 40, QStringLiteral("Fiyatı :")),
-        heading(147, 40, QStringLiteral("Tutar :")),
+        heading(1, 59, QStringLiteral("Ürün Adı :"), QStringLiteral("STOKADI")),
+        heading(63, 40, QStringLiteral("Miktar :"), QStringLiteral("MIKTAR")),
+        heading(105, 40, QStringLiteral("Fiyatı :"), QStringLiteral("FIYAT")),
+        heading(147, 40, QStringLiteral("Tutar :"), QStringLiteral("TUTAR")),
     }));
     report.addBand(
         ReportBand::detailData(QStringLiteral("DetailData1"), 6, lines)

@@ -41,6 +41,11 @@ struct PreparedItem
     double number = 0;
     bool isNumber = false;
     bool isInteger = false;
+    // A date or time, shown as the text (spreadsheets take the moment itself).
+    bool isDate = false;
+    QDateTime moment;
+    // The spreadsheet column of the item (ReportItem::sheetColumn); empty: by its position.
+    QString sheetColumn;
 };
 
 struct PreparedPage

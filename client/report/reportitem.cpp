@@ -177,6 +177,19 @@ ReportItem& ReportItem::hidden()
     return *this;
 }
 
+ReportItem& ReportItem::sheetColumn(const QString& key)
+{
+    m_sheetColumn = key;
+    return *this;
+}
+
+QString ReportItem::sheetColumnKey() const
+{
+    if (!m_sheetColumn.isEmpty())
+        return m_sheetColumn;
+    return m_field.isEmpty() ? m_sumField : m_field;
+}
+
 ReportItem& ReportItem::setVisible(bool visible)
 {
     m_visible = visible;

@@ -71,6 +71,10 @@ public:
     ReportItem& width(double points);
     // A declared item that never prints (a hook may show it).
     ReportItem& hidden();
+    // In a spreadsheet the item goes to the column of this key: the name of the field it heads or
+    // totals, or a name of its own for a computed value. A field, and a sum of one, has the field's
+    // name already; an item without a key goes where it starts on the page.
+    ReportItem& sheetColumn(const QString& key);
     ReportItem& setVisible(bool visible);
 
     Kind kind() const { return m_kind; }
@@ -99,6 +103,7 @@ public:
     double borderWidth() const { return m_borderWidth; }
     QColor borderColorValue() const { return m_borderColor; }
     bool isVisible() const { return m_visible; }
+    QString sheetColumnKey() const;
 
 private:
     ReportItem(Kind kind, const QRectF& box);
@@ -110,6 +115,7 @@ private:
     QString m_field;
     Compute m_compute;
     QString m_sumBand, m_sumField;
+    QString m_sheetColumn;
     QString m_family = QStringLiteral("Arial");
     double m_points = 9;
     bool m_bold = false;

@@ -299,7 +299,15 @@ void ReportPreparer::place(const Printing& printing)
                 out.number = value.toDouble();
             } else if (!value.isNull()) {
                 out.text = DisplayFormat::formatValue(item.displayFormat(), value);
+                // A value shown through a date picture, or a date itself, is a date.
+                const int type = value.typeId();
+                if (type == QMetaType::QDateTime || type == QMetaType::QDate ||
+                    !item.displayFormat().isEmpty()) {
+                    out.moment = DisplayFormat::toDateTime(value);
+                    out.isDate = out.moment.isValid();
+                }
             }
+            out.sheetColumn = item.sheetColumnKey();
             if (out.text.contains(TotalPagesMacro))
                 m_totalPageItems.append({int(m_out.pages.size()) - 1, int(page.items.size())});
         }

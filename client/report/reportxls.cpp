@@ -1,6 +1,7 @@
 #include "reportxls.h"
 
 #include "compoundfile.h"
+#include "money.h"
 #include "reportcancelled.h"
 #include "xlsworkbook.h"
 
@@ -8,6 +9,7 @@
 #include <QIODevice>
 #include <QMap>
 #include <QRegularExpression>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -16,6 +18,121 @@ namespace {
 qint64 grid(double millimetres)
 {
     return qRound64(millimetres * 10);
+}
+
+bool isCellText(const PreparedItem& item)
+{
+    return item.kind == ReportItem::Kind::Text && (item.isNumber || !item.text.trimmed().isEmpty());
+}
+
+// A column of the sheet: the horizontal span of the items of one key, or of one left edge when
+// no item of the report has a key.
+struct SheetColumn
+{
+    QString key;
+    double left = 0;
+    double right = 0;
+};
+
+// One column per key (a field with its heading and total), in the order of their left edges on
+// the page; a report without keys gets a column per distinct left edge of its texts.
+QVector<SheetColumn> sheetColumns(const PreparedReport& report)
+{
+    QHash<QString, SheetColumn> keyed;
+    QMap<qint64, SheetColumn> edges;
+    for (const PreparedPage& page : report.pages)
+        for (const PreparedItem& item : page.items) {
+            if (!isCellText(item))
+                continue;
+            if (item.sheetColumn.isEmpty()) {
+                SheetColumn& edge = edges[grid(item.box.left())];
+                edge.left = item.box.left();
+                edge.right = qMax(edge.right, item.box.right());
+                continue;
+            }
+            auto known = keyed.find(item.sheetColumn);
+            if (known == keyed.end()) {
+                keyed.insert(item.sheetColumn, {item.sheetColumn, item.box.left(), item.box.right()});
+            } else {
+                known->left = qMin(known->left, item.box.left());
+                known->right = qMax(known->right, item.box.right());
+            }
+        }
+    QVector<SheetColumn> columns = keyed.isEmpty() ? edges.values().toVector() : keyed.values().toVector();
+    std::stable_sort(columns.begin(), columns.end(), [](const SheetColumn& a, const SheetColumn& b) {
+        return a.left != b.left ? a.left < b.left : a.key < b.key;
+    });
+    if (keyed.isEmpty()) {
+        // Each edge column reaches to the next edge.
+        for (int c = 0; c + 1 < columns.size(); ++c)
+            columns[c].right = columns[c + 1].left;
+    }
+    return columns;
+}
+
+// The column for a text without a key: a free one among those the text starts in, the one it
+// overlaps most (then the leftmost); failing that, the free one nearest to it; -1 when none is free.
+int freeColumn(const QVector<SheetColumn>& columns, const QVector<bool>& occupied, const QRectF& box)
+{
+    for (const bool startsIn : {true, false}) {
+        int best = -1;
+        double bestOverlap = -std::numeric_limits<double>::infinity();
+        for (int c = 0; c < columns.size(); ++c) {
+            const SheetColumn& column = columns[c];
+            if (occupied[c] || (startsIn && (box.left() < column.left - 0.05 || box.left() >= column.right)))
+                continue;
+            // Negative: the distance to a column the text does not reach.
+            const double overlap = qMin(box.right(), column.right) - qMax(box.left(), column.left);
+            if (overlap > bestOverlap + 1e-9)
+                best = c, bestOverlap = overlap;
+        }
+        if (best >= 0)
+            return best;
+    }
+    return -1;
+}
+
+// Whether numbers of the style are amounts shown with two decimals: such are stored rounded to
+// the cent, as they are shown; other numbers as they are.
+bool showsCents(const PreparedStyle& style)
+{
+    static const QRegularExpression cents(QStringLiteral("\\.00(?!0)"));
+    return ReportXls::excelNumberFormat(style.displayFormat).contains(cents);
+}
+
+// The Excel picture of a date shown through the product's date picture ("dd.mm.yyyy hh:nn").
+QString excelDateFormat(const QString& displayFormat)
+{
+    if (displayFormat.isEmpty())
+        return QStringLiteral("dd.mm.yyyy hh:mm:ss");
+    QString format = displayFormat;
+    format.replace(u'n', u'm'); // minutes
+    return format;
+}
+
+// Cells that look alike share one format: by style, fill and kind of value.
+int formatOf(const PreparedReport& report, const PreparedItem& item, const QColor& fill, XlsWorkbook& book,
+             QHash<quint64, int>& formats)
+{
+    const quint64 kind = item.isNumber ? 1 : item.isDate ? 2 : 0;
+    const quint64 key = (quint64(item.style) << 34) | (kind << 32) | (fill.isValid() ? fill.rgba() : 0u);
+    auto known = formats.constFind(key);
+    if (known != formats.cend())
+        return *known;
+    const PreparedStyle& style = report.style(item.style);
+    XlsWorkbook::CellFormat format;
+    format.fontFamily = style.fontFamily;
+    format.pointSize = style.pointSize;
+    format.bold = style.bold;
+    format.underline = style.underline;
+    format.textColor = style.textColor;
+    format.alignment = style.alignment;
+    format.fill = fill;
+    if (item.isNumber)
+        format.numberFormat = ReportXls::excelNumberFormat(style.displayFormat);
+    else if (item.isDate)
+        format.numberFormat = excelDateFormat(style.displayFormat);
+    return *formats.insert(key, book.addFormat(format));
 }
 
 QString sheetName(const QString& title)
@@ -57,79 +174,73 @@ QString excelNumberFormat(const QString& displayFormat)
 
 void write(const PreparedReport& report, QIODevice& device, const ReportProgress& progress)
 {
-    auto isCellText = [](const PreparedItem& item) {
-        return item.kind == ReportItem::Kind::Text && (item.isNumber || !item.text.trimmed().isEmpty());
-    };
-
-    // Columns: every distinct left edge of a text; widths up to the next edge.
-    QMap<qint64, int> columns;
-    double rightEdge = 0;
-    for (const PreparedPage& page : report.pages)
-        for (const PreparedItem& item : page.items)
-            if (isCellText(item)) {
-                columns.insert(grid(item.box.left()), 0);
-                rightEdge = qMax(rightEdge, item.box.right());
-            }
+    const QVector<SheetColumn> columns = sheetColumns(report);
     XlsWorkbook book;
     book.setLandscape(report.pageLayout.orientation() == QPageLayout::Landscape);
     book.setMargins(report.pageLayout.margins(QPageLayout::Millimeter).left());
-    {
-        int index = 0;
-        for (auto column = columns.begin(); column != columns.end(); ++column, ++index) {
-            column.value() = index;
-            const auto next = std::next(column);
-            const double end = next != columns.end() ? next.key() / 10.0 : rightEdge;
-            book.setColumnWidth(index, end - column.key() / 10.0);
-        }
+    double sheetWidth = 0;
+    for (int c = 0; c < columns.size(); ++c) {
+        book.setColumnWidth(c, columns[c].right - columns[c].left);
+        sheetWidth += columns[c].right - columns[c].left;
     }
+    // Printed as wide as the report's page, as the PDF is.
+    if (sheetWidth > 0)
+        book.setPrintScale(int(100 * report.printableSize().width() / sheetWidth));
 
     QHash<quint64, int> formats;
+    QHash<QString, int> keyed;
+    for (int c = 0; c < columns.size(); ++c)
+        if (!columns[c].key.isEmpty())
+            keyed.insert(columns[c].key, c);
     int row = 0;
+    QVector<int> filled;    // the filled shapes of the page, in drawing order
+    QVector<bool> occupied; // the columns of the line that hold a cell
+    QVector<qint8> centStyles(report.styleCount(), -1);
     for (int p = 0; p < report.pageCount(); ++p) {
         const QVector<PreparedItem>& items = report.pages[p].items;
         QMap<qint64, QVector<int>> lines; // top edge -> text items
-        for (int i = 0; i < items.size(); ++i)
+        filled.clear();
+        for (int i = 0; i < items.size(); ++i) {
             if (isCellText(items[i]))
                 lines[grid(items[i].box.top())].append(i);
+            else if (items[i].kind == ReportItem::Kind::Rectangle &&
+                     report.style(items[i].style).fill.isValid())
+                filled.append(i);
+        }
         if (!lines.isEmpty())
             book.addPageBreak(row);
         for (auto line = lines.cbegin(); line != lines.cend(); ++line, ++row) {
             double height = 0;
-            for (int i : line.value()) {
-                const PreparedItem& item = items[i];
-                height = qMax(height, item.box.height());
-                // The background is the last filled shape drawn under the text's centre.
-                QColor fill = report.style(item.style).fill;
-                for (int under = i - 1; under >= 0 && !fill.isValid(); --under) {
-                    const PreparedItem& shape = items[under];
-                    if (shape.kind != ReportItem::Kind::Line && report.style(shape.style).fill.isValid() &&
-                        shape.box.contains(item.box.center()))
-                        fill = report.style(shape.style).fill;
+            occupied.fill(false, columns.size());
+            // Keyed cells first: they own their columns; the others take what is left.
+            for (const bool byKey : {true, false}) {
+                for (int i : line.value()) {
+                    const PreparedItem& item = items[i];
+                    if (item.sheetColumn.isEmpty() == byKey)
+                        continue;
+                    const int column =
+                        byKey ? keyed.value(item.sheetColumn) : freeColumn(columns, occupied, item.box);
+                    if (column < 0 || occupied[column])
+                        continue; // two texts in one place: the first one drawn keeps it
+                    occupied[column] = true;
+                    height = qMax(height, item.box.height());
+                    // The background is the last filled shape drawn under the text's centre.
+                    QColor fill = report.style(item.style).fill;
+                    for (qsizetype f = filled.size() - 1; f >= 0 && !fill.isValid(); --f)
+                        if (filled[f] < i && items[filled[f]].box.contains(item.box.center()))
+                            fill = report.style(items[filled[f]].style).fill;
+                    const int cellFormat = formatOf(report, item, fill, book, formats);
+                    if (item.isNumber) {
+                        qint8& cents = centStyles[item.style];
+                        if (cents < 0)
+                            cents = showsCents(report.style(item.style));
+                        book.setNumber(row, column, cents ? Money::roundToCents(item.number) : item.number,
+                                       cellFormat);
+                    } else if (item.isDate)
+                        book.setDate(row, column, item.moment, cellFormat);
+                    else
+                        book.setText(row, column, item.text, cellFormat);
                 }
-                // Cells that look alike share one format: by style, fill and kind of value.
-                const quint64 key = (quint64(item.style) << 33) | (quint64(item.isNumber) << 32) |
-                                    (fill.isValid() ? fill.rgba() : 0u);
-                auto known = formats.constFind(key);
-                if (known == formats.cend()) {
-                    const PreparedStyle& style = report.style(item.style);
-                    XlsWorkbook::CellFormat format;
-                    format.fontFamily = style.fontFamily;
-                    format.pointSize = style.pointSize;
-                    format.bold = style.bold;
-                    format.underline = style.underline;
-                    format.textColor = style.textColor;
-                    format.alignment = style.alignment;
-                    format.fill = fill;
-                    if (item.isNumber)
-                        format.numberFormat = excelNumberFormat(style.displayFormat);
-                    known = formats.insert(key, book.addFormat(format));
-                }
-                const int cellFormat = *known;
-                const int column = columns.value(grid(item.box.left()));
-                if (item.isNumber)
-                    book.setNumber(row, column, item.number, cellFormat);
-                else
-                    book.setText(row, column, item.text, cellFormat);
             }
             book.setRowHeight(row, height);
         }

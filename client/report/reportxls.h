@@ -5,10 +5,13 @@
 
 class QIODevice;
 
-// The prepared pages as an Excel 97-2003 workbook of one sheet: a column for every distinct left
-// edge of a text, a row for every distinct top of a text on a page (lines without text are left
-// out), numbers as number cells in their display format, texts in their font, the background
-// under each text as the cell's fill, a page break where each page began; no pictures.
+// The prepared pages as an Excel 97-2003 workbook of one sheet: a column for every field of the
+// report (its heading and total in the same column; see ReportItem::sheetColumn), a row for every
+// distinct top of a text on a page (lines without text are left out), numbers as number cells in
+// their display format (amounts shown with two decimals rounded to the cent), dates as date
+// cells, texts in their font, the background under each text as the cell's fill, a page break
+// where each page began while the sheet keeps so many, the print area and the page set-up;
+// no pictures.
 namespace ReportXls {
 
 void write(const PreparedReport& report, QIODevice& device, const ReportProgress& progress = {});

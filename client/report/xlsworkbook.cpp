@@ -21,6 +21,9 @@ enum Record : quint16
     Style = 0x0293,
     Palette = 0x0092,
     BoundSheet = 0x0085,
+    SupBook = 0x01AE,
+    ExternSheet = 0x0017,
+    Name = 0x0018,
     HorizontalPageBreaks = 0x001B,
     LeftMargin = 0x0026,
     RightMargin = 0x0027,
@@ -199,6 +202,15 @@ void XlsWorkbook::setNumber(int row, int column, double number, int format)
     m_cells.append({row, column, format, true, number, QString()});
 }
 
+void XlsWorkbook::setDate(int row, int column, const QDateTime& moment, int format)
+{
+    // Days since 30 December 1899, the time of day as the fraction.
+    static const QDate dayZero(1899, 12, 30);
+    setNumber(row, column,
+              double(dayZero.daysTo(moment.date())) + moment.time().msecsSinceStartOfDay() / 86400000.0,
+              format);
+}
+
 void XlsWorkbook::setColumnWidth(int column, double millimetres)
 {
     if (m_columnWidths.size() <= column)
@@ -298,6 +310,28 @@ QByteArray XlsWorkbook::workbookStream(const QString& sheetName) const
     g.u16(0);
     g.string(sheetName.left(31), false);
     g.end();
+    if (m_rows > 0 && m_columns > 0) {
+        // The print area: the used cells of the sheet, through a reference to the sheet itself.
+        g.record(SupBook, {1, 0x0401});
+        g.record(ExternSheet, {1, 0, 0, 0});
+        g.begin(Name);
+        g.u16(0x0020); // a built-in name
+        g.u8(0);
+        g.u8(1);   // its length: one code
+        g.u16(11); // the formula's length
+        g.u16(0);
+        g.u16(1); // local to the first sheet
+        g.u32(0);
+        g.u8(0);    // the name's characters, compressed
+        g.u8(0x06); // Print_Area
+        g.u8(0x3B); // an area on a sheet: the sheet reference, rows, columns
+        g.u16(0);
+        g.u16(0);
+        g.u16(quint16(m_rows - 1));
+        g.u16(0);
+        g.u16(quint16(m_columns - 1));
+        g.end();
+    }
     g.begin(Eof);
     g.end();
     qToLittleEndian<quint32>(quint32(g.bytes.size()), g.bytes.data() + sheetOffsetAt);
@@ -307,7 +341,7 @@ QByteArray XlsWorkbook::workbookStream(const QString& sheetName) const
     writeBof(s, 0x0010);
     QVector<int> breaks = m_pageBreaks;
     std::sort(breaks.begin(), breaks.end());
-    if (!breaks.isEmpty()) {
+    if (!breaks.isEmpty() && breaks.size() <= MaximumPageBreaks) {
         s.begin(HorizontalPageBreaks);
         s.u16(quint16(breaks.size()));
         for (int row : breaks) {
@@ -323,7 +357,7 @@ QByteArray XlsWorkbook::workbookStream(const QString& sheetName) const
     s.marginRecord(BottomMargin, m_margin);
     s.begin(Setup);
     s.u16(9); // A4
-    s.u16(100);
+    s.u16(quint16(m_scale));
     s.u16(1);
     s.u16(1);
     s.u16(1);

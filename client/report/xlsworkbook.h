@@ -2,17 +2,21 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 
-// A one-sheet Excel 97-2003 workbook (BIFF8 records): text and number cells with fonts, number
-// formats, alignment and fills, column widths, row heights, page breaks and the page set-up.
-// workbookStream() gives the "Workbook" stream that the compound file holds.
+// A one-sheet Excel 97-2003 workbook (BIFF8 records): text, number and date cells with fonts,
+// number formats, alignment and fills, column widths, row heights, page breaks, the page set-up
+// and the print area. workbookStream() gives the "Workbook" stream that the compound file holds.
 class XlsWorkbook
 {
 public:
     // The most rows a BIFF8 sheet can hold.
     static constexpr int MaximumRows = 65536;
+    // The most page breaks Excel 97-2003 keeps on a sheet. A sheet with more gets none: it prints
+    // its print area with the breaks Excel makes.
+    static constexpr int MaximumPageBreaks = 1026;
 
     struct CellFormat
     {
@@ -33,12 +37,16 @@ public:
     int addFormat(const CellFormat& format);
     void setText(int row, int column, const QString& text, int format);
     void setNumber(int row, int column, double number, int format);
+    // A date cell: the moment as Excel's day number; the format gives it its date picture.
+    void setDate(int row, int column, const QDateTime& moment, int format);
     void setColumnWidth(int column, double millimetres);
     void setRowHeight(int row, double millimetres);
     // A new printed page starts at the row.
     void addPageBreak(int row);
     void setLandscape(bool landscape) { m_landscape = landscape; }
     void setMargins(double millimetres) { m_margin = millimetres; }
+    // Printed at this percentage (10 to 100).
+    void setPrintScale(int percent) { m_scale = qBound(10, percent, 100); }
 
     int rowCount() const { return m_rows; }
     int columnCount() const { return m_columns; }
@@ -69,4 +77,5 @@ private:
     int m_columns = 0;
     bool m_landscape = false;
     double m_margin = 10;
+    int m_scale = 100;
 };

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +41,65 @@ QString tool(const QString& program, const QStringList& arguments)
         return QStringLiteral("<%1 failed: %2>")
             .arg(program, QString::fromUtf8(process.readAllStandardError()));
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// An .xls read back with python3-xlrd (Debian's own interpreter has it): each row's cells as
+// "t:text", "n:number" (as Python writes it), "d:dd.mm.yyyy" for a date cell or empty; the page
+// breaks and the print area (first row, last row, first column, last column).
+struct Sheet
+{
+    int sheets = 0;
+    QList<QStringList> rows;
+    QStringList breaks;
+    QString printArea;
+
+    // The first row from `from` on with a cell of exactly this content; -1 when none.
+    int rowWith(const QString& cell, int from = 0) const
+    {
+        for (int r = from; r < rows.size(); ++r)
+            if (rows[r].contains(cell))
+                return r;
+        return -1;
+    }
+    QString at(int row, int column) const { return rows.value(row).value(column); }
+};
+
+Sheet readSheet(const QString& path)
+{
+    const QString script =
+        QStringLiteral("import sys, xlrd\n"
+                       "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                       "s = b.sheet_by_index(0)\n"
+                       "def cell(c):\n"
+                       "    if c.ctype == xlrd.XL_CELL_NUMBER:\n"
+                       "        return 'n:' + repr(c.value)\n"
+                       "    if c.ctype == xlrd.XL_CELL_DATE:\n"
+                       "        y, m, d, hh, mm, ss = xlrd.xldate_as_tuple(c.value, b.datemode)\n"
+                       "        return 'd:%02d.%02d.%04d' % (d, m, y)\n"
+                       "    return 't:' + c.value if c.ctype == xlrd.XL_CELL_TEXT else ''\n"
+                       "print(b.nsheets)\n"
+                       "print('breaks:' + ','.join(str(x[0]) for x in s.horizontal_page_breaks))\n"
+                       "print('area:' + ','.join('%d:%d:%d:%d' % n.area2d()[1:] for n in b.name_obj_list "
+                       "if n.name.lower() == 'print_area'))\n"
+                       "for r in range(s.nrows):\n"
+                       "    print('\\t'.join(cell(c) for c in s.row(r)))\n");
+    const QStringList lines = tool("/usr/bin/python3", {"-c", script, path}).split(u'\n');
+    Sheet sheet;
+    sheet.sheets = lines.value(0).toInt();
+    sheet.breaks = lines.value(1).mid(7).split(u',', Qt::SkipEmptyParts);
+    sheet.printArea = lines.value(2).mid(5);
+    for (const QString& line : lines.mid(3))
+        if (!line.isEmpty())
+            sheet.rows.append(line.split(u'\t'));
+    return sheet;
+}
+
+// A number read back: "n:24.5" gives 24.5; not a number gives NaN.
+double numberIn(const QString& cell)
+{
+    bool ok = false;
+    const double value = cell.mid(2).toDouble(&ok);
+    return cell.startsWith(QLatin1String("n:")) && ok ? value : qQNaN();
 }
 
 } // namespace
@@ -164,6 +224,19 @@ private slots:
         QCOMPARE(form->endDateBox()->date(), QDate(2017, 3, 15));
         QCOMPARE(form->grid()->rowCount(), 0);
         QVERIFY(form->currencyMarker()->isHidden());
+    }
+
+    void periodIsKeptWhenTheWindowIsRestored()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        list(QDate(2026, 1, 2), QDate(2026, 3, 15));
+        const int listed = form->grid()->rowCount();
+        form->showMinimized();
+        form->showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->startDateBox()->date(), QDate(2026, 1, 2));
+        QCOMPARE(form->endDateBox()->date(), QDate(2026, 3, 15));
+        QCOMPARE(form->grid()->rowCount(), listed);
     }
 
     void statementRows_data()
@@ -383,25 +456,114 @@ private slots:
         const QString path = files.filePath("ozet.xls");
         exportVia(form->excelButton(), 1, path);
         QCOMPARE(messages->shown.first().text, QStringLiteral("Excel Dosyaları|*.xls"));
-        const QString script = QStringLiteral(
-            "import sys, xlrd\n"
-            "b = xlrd.open_workbook(sys.argv[1])\n"
-            "s = b.sheet_by_index(0)\n"
-            "print(b.nsheets)\n"
-            "for r in range(s.nrows):\n"
-            "    print('|'.join(('n:%g' % c.value) if c.ctype == 2 else str(c.value) for c in s.row(r)))\n");
-        const QStringList lines =
-            tool("/usr/bin/python3", {"-c", script, path}).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.first(), QStringLiteral("1"));
-        for (const QString& line : lines)
-            QVERIFY2(!line.split('|').join(QString()).trimmed().isEmpty(), "empty row");
-        const QStringList header = lines.filter(QStringLiteral("Evrak Tipi")).value(0).split('|');
-        const QStringList payment = lines.filter(QStringLiteral("Gelen Havale")).value(0).split('|');
-        QVERIFY(!header.isEmpty() && !payment.isEmpty());
-        // Amounts are numbers; the balance sits under its caption (both start at 256 mm).
-        QVERIFY(payment.contains(QStringLiteral("n:30")));
-        QCOMPARE(payment[header.indexOf(QStringLiteral("Bakiye"))], QStringLiteral("n:24"));
-        QVERIFY(lines.filter(QStringLiteral("İşlem Sayısı :|n:4")).size() == 1);
+        const Sheet sheet = readSheet(path);
+        QCOMPARE(sheet.sheets, 1);
+        for (const QStringList& row : sheet.rows)
+            QVERIFY2(!row.join(QString()).isEmpty(), "empty row");
+        const int heading = sheet.rowWith("t:Evrak Tipi");
+        const QStringList& captions = sheet.rows.value(heading);
+        const int payment = sheet.rowWith("t:Gelen Havale");
+        QVERIFY(heading >= 0 && payment > heading);
+        // Each value under its own heading: text, date and amounts as numbers.
+        QCOMPARE(sheet.at(payment, captions.indexOf("t:Evrak Tipi")), QString("t:Gelen Havale"));
+        QCOMPARE(sheet.at(payment, captions.indexOf("t:Evrak No")), QString("t:E4"));
+        QCOMPARE(sheet.at(payment, captions.indexOf("t:Evrak Tarihi")), QString("d:01.02.2026"));
+        QCOMPARE(sheet.at(payment, captions.indexOf("t:Evrak Açıklaması")), QString("t:AÇIKLAMA 4"));
+        QCOMPARE(sheet.at(payment, captions.indexOf("t:Alacak")), QString("n:30.0"));
+        QCOMPARE(sheet.at(payment, captions.indexOf("t:Bakiye")), QString("n:24.0"));
+        QVERIFY(sheet.rowWith("t:İşlem Sayısı :") >= 0);
+        QCOMPARE(sheet.at(sheet.rowWith("t:İşlem Sayısı :"), 1), QString("n:4.0"));
+    }
+
+    // The detailed statement as a spreadsheet: the invoice lines in columns of their own, so
+    // that the statement's columns hold the statement's values only and add up to its totals.
+    void detailedStatementAsExcelLinesUpByHeading()
+    {
+        list(QDate(2026, 1, 2), QDate(2026, 3, 15));
+        const QString path = files.filePath("detay.xls");
+        exportVia(form->excelButton(), 0, path);
+        QCOMPARE(messages->lastText(), QStringLiteral("Dosyanız %1 yoluna kaydedildi").arg(path));
+        const Sheet sheet = readSheet(path);
+        const int heading = sheet.rowWith("t:Evrak Tipi");
+        const int lineHeading = sheet.rowWith("t:Ürün Kodu");
+        QVERIFY(heading >= 0 && lineHeading > heading);
+        QMap<QString, int> column;
+        for (const QString& caption : QStringList{"Evrak Tipi", "Evrak No", "Evrak Tarihi",
+                                                  "Evrak Açıklaması", "Borç", "Alacak", "Bakiye"})
+            column[caption] = int(sheet.rows[heading].indexOf("t:" + caption));
+        for (const QString& caption :
+             QStringList{"Ürün Kodu", "Ürün Adı", "Miktar", "Fiyat", "Tutar", "İskonto", "Net Tutar"})
+            column[caption] = int(sheet.rows[lineHeading].indexOf("t:" + caption));
+        const QList<int> used = column.values();
+        QVERIFY2(!used.contains(-1),
+                 qPrintable(sheet.rows[heading].join('|') + "\n" + sheet.rows[lineHeading].join('|')));
+        QCOMPARE(QSet<int>(used.cbegin(), used.cend()).size(), 14);
+
+        // The invoice of 10 January with its two lines under it.
+        const int invoice = sheet.rowWith("t:E3");
+        QVERIFY(invoice > heading);
+        QCOMPARE(sheet.at(invoice, column["Evrak No"]), QString("t:E3"));
+        QCOMPARE(sheet.at(invoice, column["Evrak Tarihi"]), QString("d:10.01.2026"));
+        QCOMPARE(sheet.at(invoice, column["Borç"]), QString("n:54.0"));
+        QCOMPARE(sheet.at(invoice + 2, column["Tutar"]), QString("n:35.4"));
+        QCOMPARE(sheet.at(invoice + 2, column["Net Tutar"]), QString("n:32.4"));
+        QCOMPARE(sheet.at(invoice + 3, column["Net Tutar"]), QString("n:21.6"));
+        QCOMPARE(sheet.at(invoice + 2, column["Borç"]), QString());
+
+        // The debit column sums to "Toplam Borç", the credit column to "Toplam Alacak".
+        const int totals = sheet.rowWith("t:Toplam Borç");
+        QVERIFY(totals > invoice);
+        QCOMPARE(sheet.at(totals, column["Alacak"]), QString("t:Toplam Alacak"));
+        QCOMPARE(sheet.at(totals, column["Bakiye"]), QString("t:Bakiye"));
+        for (const QString caption : {"Borç", "Alacak"}) {
+            double sum = 0;
+            for (int row = heading + 1; row < totals; ++row)
+                if (const double value = numberIn(sheet.at(row, column[caption])); !qIsNaN(value))
+                    sum += value;
+            QCOMPARE(numberIn(sheet.at(totals + 1, column[caption])), sum);
+        }
+        QCOMPARE(numberIn(sheet.at(totals + 1, column["Borç"])), 234.0);
+        QCOMPARE(numberIn(sheet.at(totals + 1, column["Bakiye"])), 204.0);
+    }
+
+    // 40,000 movements: more printed pages than a sheet keeps page breaks for, written without an
+    // error; the amounts stored to the cent however the running balance adds up.
+    void longStatementAsExcel()
+    {
+        s->exec(QStringLiteral(
+                    "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 40000) "
+                    "INSERT INTO CARI_HAREKET (ID, CARIID, BOLUMID, OWNERID, FISTIPINDEX, FISTIPI, EVRAKNO, "
+                    "TARIH, "
+                    "ISLEMTIPINDEX, DOVIZKODU, TUTAR, IZAH, SUBEID) SELECT 800000 + I, :C, 13130, -1, 11, "
+                    "'Gelen Havale', 'U' || I, '2025-06-01 00:00:00', I % 2, 'TL', (I * 7919 % 100000) / "
+                    "100.0 + 0.01, "
+                    "'UZUN ' || I, 1 FROM N"),
+                {{"C", Customer}});
+        list(QDate(2025, 6, 1), QDate(2025, 6, 1));
+        const int listed = form->EkstreTL->recordCount();
+        const QString path = files.filePath("uzun.xls");
+        exportVia(form->excelButton(), 1, path);
+        s->exec(QStringLiteral("DELETE FROM CARI_HAREKET WHERE ID > 800000 AND ID <= 840000"));
+        QCOMPARE(listed, 40000);
+        QCOMPARE(messages->lastText(), QStringLiteral("Dosyanız %1 yoluna kaydedildi").arg(path));
+
+        const Sheet sheet = readSheet(path);
+        QVERIFY(sheet.breaks.isEmpty());
+        QCOMPARE(sheet.printArea,
+                 QStringLiteral("0:%1:0:%2").arg(sheet.rows.size()).arg(sheet.rows.value(0).size()));
+        const int heading = sheet.rowWith("t:Evrak Tipi");
+        const int balance = int(sheet.rows.value(heading).indexOf("t:Bakiye"));
+        const int number = int(sheet.rows.value(heading).indexOf("t:Evrak No"));
+        QVERIFY(balance >= 0 && number >= 0);
+        int movements = 0;
+        for (const QStringList& row : sheet.rows) {
+            if (!row.value(number).startsWith("t:U"))
+                continue;
+            ++movements;
+            const QString amount = row.value(balance);
+            QVERIFY2(amount.startsWith("n:") && amount.section(u'.', 1).size() <= 2, qPrintable(amount));
+        }
+        QCOMPARE(movements, 40000);
     }
 
     void cancelledSaveWritesNothingAndSaysNothing()
