@@ -474,9 +474,11 @@ void TB2BMain::advertisementClicked(int productId)
 {
     Dataset* product = DM->reklamurun;
     product->close();
-    // The customer id, as the search screen passes it: the procedure prices for the customer's
-    // group. A group number here would be taken for the customer of that id.
+    // The advertisement is priced for the customer's price group (OZELGRUP5), named as a group:
+    // a group number in the customer parameter would be taken for the customer of that id.
     product->param(QStringLiteral("@carigrupid")).setValue(DM->Cari->field(QStringLiteral("ID")).asInteger());
+    product->param(QStringLiteral("@CARIGRUP"))
+        .setValue(DM->Cari->field(QStringLiteral("OZELGRUP5")).asInteger());
     product->param(QStringLiteral("@SFIELD")).setValue(productId);
     product->open();
     if (product->isEmpty())

@@ -38,7 +38,7 @@ CONTRACT = {
     "stoksearchALL": ({"@carigrupid": "INT", **WORDS}, SEARCH_COLUMNS),
     "stoksearchCATEGORY": ({"@carigrupid": "INT", **{f"@SFIELD{i}": TEXT200 for i in range(1, 10)}},
                            SEARCH_COLUMNS),
-    "reklamsearch": ({"@carigrupid": "INT", "@SFIELD": "INT"}, SEARCH_COLUMNS),
+    "reklamsearch": ({"@carigrupid": "INT", "@SFIELD": "INT", "@CARIGRUP": "INT"}, SEARCH_COLUMNS),
     "KRT_BASKET_INSERT": ({
         "@INSUPD": "SMALLINT", "@cariid": "INT", "@stokid": "INT", "@tarih": "DATETIME", "@saat": "DATETIME",
         "@miktar": "DECIMAL(18,6)", "@fiyat": "DECIMAL(18,6)", "@tutar": "DECIMAL(18,6)", "@onay": "INT",

@@ -529,31 +529,30 @@ private slots:
         QVERIFY(opened.isNull());
     }
 
-    void advertisedProductIsPricedForTheDealer()
+    void advertisedProductIsPricedForTheDealersPriceGroup()
     {
-        // The dealer's second group number is also the id of a customer whose group has other
-        // rates for the product: the advertisement is priced for the dealer, as the search is.
+        // The dealer's price group (OZELGRUP5) is also the id of another customer, whose own group
+        // has no rate for the product: the advertisement carries the price group's rate, neither
+        // that customer's nor the dealer's own group's.
         advertise(1);
         const QString code = ShellFixture::dealer().code;
-        const int group =
-            f().erpScalar(QStringLiteral("SELECT OZELGRUP1 FROM CARI WHERE KOD=?"), {code}).toInt();
-        const QString rate =
-            QStringLiteral("SELECT COALESCE(MAX(I.ISKONTO1), 0) FROM ISKMATRIS_GRUP I JOIN STOK S "
-                           "ON S.ID=1 AND I.STOKGRUPID=S.OZELGRUP1 WHERE I.CARIGRUPID=?");
-        const double dealerRate = f().erpScalar(rate, {group}).toDouble();
-        const QVariant other = f().erpScalar(
-            QStringLiteral(
-                "SELECT C.ID FROM CARI C JOIN ISKMATRIS_GRUP I ON I.CARIGRUPID=C.OZELGRUP1 JOIN STOK S "
-                "ON S.ID=1 AND I.STOKGRUPID=S.OZELGRUP1 WHERE I.ISKONTO1<>? ORDER BY C.ID LIMIT 1"),
-            {dealerRate});
-        QVERIFY2(!other.isNull(), "the demo data has a customer of another rate");
+        const QVariant other =
+            f().erpScalar(QStringLiteral("SELECT MIN(ID) FROM CARI WHERE KOD<>? AND ID NOT IN "
+                                         "(SELECT CARIGRUPID FROM ISKMATRIS_GRUP)"),
+                          {code});
+        QVERIFY2(!other.isNull(), "another customer whose id is no group yet");
+        const double groupRate = 37.5;
+        f().erpExec(QStringLiteral("INSERT INTO ISKMATRIS_GRUP (CARIGRUPID, STOKGRUPID, ISKONTO1) "
+                                   "SELECT ?, OZELGRUP1, ? FROM STOK WHERE ID=1"),
+                    {other, groupRate});
+        f().erpExec(QStringLiteral("UPDATE CARI SET OZELGRUP1=-1 WHERE ID=?"), {other});
         f().erpExec(QStringLiteral("UPDATE CARI SET OZELGRUP5=? WHERE KOD=?"), {other, code});
         f().signInAsDealer();
         B2BMain->Timer3Timer();
 
         modalDuring([this] { clickPicture(0); });
         QCOMPARE(DM->reklamurun->recordCount(), 1);
-        QCOMPARE(DM->reklamurun->field(QStringLiteral("ISKONTO")).asFloat(), dealerRate);
+        QCOMPARE(DM->reklamurun->field(QStringLiteral("ISKONTO")).asFloat(), groupRate);
     }
 
     void embeddingPattern()
