@@ -39,13 +39,14 @@ struct PreparedItem
     // (spreadsheets take the number itself).
     QString text;
     double number = 0;
+    // A date or time, shown as the text (spreadsheets take the moment itself).
+    QDateTime moment;
+    // The spreadsheet column of the item: an index into PreparedReport::sheetColumns; -1 places
+    // it by its position.
+    int sheetColumn = -1;
     bool isNumber = false;
     bool isInteger = false;
-    // A date or time, shown as the text (spreadsheets take the moment itself).
     bool isDate = false;
-    QDateTime moment;
-    // The spreadsheet column of the item (ReportItem::sheetColumn); empty: by its position.
-    QString sheetColumn;
 };
 
 struct PreparedPage
@@ -64,6 +65,9 @@ public:
     QString subject;
     QDateTime printTime;
     QVector<PreparedPage> pages;
+
+    // The keys of ReportItem::sheetColumn that the items name, each once.
+    QStringList sheetColumns;
 
     int styleIndex(const PreparedStyle& style);
     const PreparedStyle& style(int index) const { return m_styles[index]; }

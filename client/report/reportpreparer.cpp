@@ -271,6 +271,9 @@ void ReportPreparer::place(const Printing& printing)
     QVector<int>& lastStyles = m_lastStyles[printing.band];
     if (lastStyles.size() < printing.items.size())
         lastStyles.resize(printing.items.size(), -1);
+    QVector<int>& sheetColumns = m_sheetColumns[printing.band];
+    if (sheetColumns.size() < printing.items.size())
+        sheetColumns.resize(printing.items.size(), -2);
     for (qsizetype index = 0; index < printing.items.size(); ++index) {
         const ReportItem& item = printing.items[index];
         if (!item.isVisible())
@@ -298,7 +301,6 @@ void ReportPreparer::place(const Printing& printing)
                 out.isInteger = value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float;
                 out.number = value.toDouble();
             } else if (!value.isNull()) {
-                out.text = DisplayFormat::formatValue(item.displayFormat(), value);
                 // A value shown through a date picture, or a date itself, is a date.
                 const int type = value.typeId();
                 if (type == QMetaType::QDateTime || type == QMetaType::QDate ||
@@ -306,8 +308,19 @@ void ReportPreparer::place(const Printing& printing)
                     out.moment = DisplayFormat::toDateTime(value);
                     out.isDate = out.moment.isValid();
                 }
+                out.text = DisplayFormat::formatValue(item.displayFormat(),
+                                                      out.isDate ? QVariant(out.moment) : value);
             }
-            out.sheetColumn = item.sheetColumnKey();
+            int& sheetColumn = sheetColumns[index];
+            if (sheetColumn == -2) {
+                const QString key = item.sheetColumnKey();
+                sheetColumn = key.isEmpty() ? -1 : int(m_out.sheetColumns.indexOf(key));
+                if (!key.isEmpty() && sheetColumn < 0) {
+                    m_out.sheetColumns.append(key);
+                    sheetColumn = int(m_out.sheetColumns.size()) - 1;
+                }
+            }
+            out.sheetColumn = sheetColumn;
             if (out.text.contains(TotalPagesMacro))
                 m_totalPageItems.append({int(m_out.pages.size()) - 1, int(page.items.size())});
         }

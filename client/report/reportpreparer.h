@@ -55,6 +55,7 @@ private:
     double m_pageTop = 0; // where the rows of the current page begin
     bool m_inRows = false;
     QHash<const ReportBand*, QVector<int>> m_lastStyles;
+    QHash<const ReportBand*, QVector<int>> m_sheetColumns; // per item of a band; -2 not yet known
     QHash<QString, int> m_columns;
     QHash<QString, int> m_detailColumns;
     QVector<QPair<int, int>> m_totalPageItems; // page, item index holding "[TotalPages#]"

@@ -22,14 +22,15 @@ qint64 grid(double millimetres)
 
 bool isCellText(const PreparedItem& item)
 {
-    return item.kind == ReportItem::Kind::Text && (item.isNumber || !item.text.trimmed().isEmpty());
+    return item.kind == ReportItem::Kind::Text &&
+           (item.isNumber || !QStringView(item.text).trimmed().isEmpty());
 }
 
 // A column of the sheet: the horizontal span of the items of one key, or of one left edge when
 // no item of the report has a key.
 struct SheetColumn
 {
-    QString key;
+    int key = -1; // into PreparedReport::sheetColumns; -1 for a left edge
     double left = 0;
     double right = 0;
 };
@@ -38,27 +39,27 @@ struct SheetColumn
 // the page; a report without keys gets a column per distinct left edge of its texts.
 QVector<SheetColumn> sheetColumns(const PreparedReport& report)
 {
-    QHash<QString, SheetColumn> keyed;
+    QVector<SheetColumn> keyed(report.sheetColumns.size());
+    for (int k = 0; k < keyed.size(); ++k)
+        keyed[k] = {k, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
     QMap<qint64, SheetColumn> edges;
     for (const PreparedPage& page : report.pages)
         for (const PreparedItem& item : page.items) {
             if (!isCellText(item))
                 continue;
-            if (item.sheetColumn.isEmpty()) {
+            if (item.sheetColumn < 0) {
                 SheetColumn& edge = edges[grid(item.box.left())];
                 edge.left = item.box.left();
                 edge.right = qMax(edge.right, item.box.right());
                 continue;
             }
-            auto known = keyed.find(item.sheetColumn);
-            if (known == keyed.end()) {
-                keyed.insert(item.sheetColumn, {item.sheetColumn, item.box.left(), item.box.right()});
-            } else {
-                known->left = qMin(known->left, item.box.left());
-                known->right = qMax(known->right, item.box.right());
-            }
+            SheetColumn& column = keyed[item.sheetColumn];
+            column.left = qMin(column.left, item.box.left());
+            column.right = qMax(column.right, item.box.right());
         }
-    QVector<SheetColumn> columns = keyed.isEmpty() ? edges.values().toVector() : keyed.values().toVector();
+    // Only keys whose items print make columns.
+    keyed.removeIf([](const SheetColumn& column) { return column.right < column.left; });
+    QVector<SheetColumn> columns = keyed.isEmpty() ? edges.values().toVector() : keyed;
     std::stable_sort(columns.begin(), columns.end(), [](const SheetColumn& a, const SheetColumn& b) {
         return a.left != b.left ? a.left < b.left : a.key < b.key;
     });
@@ -188,10 +189,10 @@ void write(const PreparedReport& report, QIODevice& device, const ReportProgress
         book.setPrintScale(int(100 * report.printableSize().width() / sheetWidth));
 
     QHash<quint64, int> formats;
-    QHash<QString, int> keyed;
+    QVector<int> keyed(report.sheetColumns.size(), -1); // key -> sheet column
     for (int c = 0; c < columns.size(); ++c)
-        if (!columns[c].key.isEmpty())
-            keyed.insert(columns[c].key, c);
+        if (columns[c].key >= 0)
+            keyed[columns[c].key] = c;
     int row = 0;
     QVector<int> filled;    // the filled shapes of the page, in drawing order
     QVector<bool> occupied; // the columns of the line that hold a cell
@@ -216,10 +217,10 @@ void write(const PreparedReport& report, QIODevice& device, const ReportProgress
             for (const bool byKey : {true, false}) {
                 for (int i : line.value()) {
                     const PreparedItem& item = items[i];
-                    if (item.sheetColumn.isEmpty() == byKey)
+                    if ((item.sheetColumn >= 0) != byKey)
                         continue;
                     const int column =
-                        byKey ? keyed.value(item.sheetColumn) : freeColumn(columns, occupied, item.box);
+                        byKey ? keyed[item.sheetColumn] : freeColumn(columns, occupied, item.box);
                     if (column < 0 || occupied[column])
                         continue; // two texts in one place: the first one drawn keeps it
                     occupied[column] = true;
