@@ -11,6 +11,13 @@ b2b_packages=(
   xvfb xauth x11-xserver-utils xdotool fonts-liberation2 fonts-dejavu-core
 )
 
+# Making the dealers' packages (scripts/make-release.sh): dpkg-shlibdeps finds the libraries the
+# programs link; cpack tells programs from other files with file.
+b2b_release_packages=(dpkg-dev file)
+
+# Checking them (scripts/package-check.sh): the menu entry, the AppStream metainfo and the .deb.
+b2b_package_check_packages=(desktop-file-utils appstream lintian)
+
 # b2b_install_packages <package...>: apt-get installs those not installed yet.
 b2b_install_packages() {
   local missing=() p
