@@ -44,8 +44,7 @@ b2b_install_packages "${b2b_packages[@]}" "${b2b_release_packages[@]}"
 
 build="$root/build-release"
 update_settings="$build/package/Update.ini"
-b2b_configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DB2B_UPDATE_SETTINGS="$update_settings" \
-  -DB2B_INSTALLATION_DIR="$settings"
+b2b_configure release -DB2B_UPDATE_SETTINGS="$update_settings" -DB2B_INSTALLATION_DIR="$settings"
 cmake --build "$build" --target update-sign
 release="$(cat "$build/release.txt")"
 # The public key and the release number the package installs, beside the packaged updater.

@@ -99,7 +99,7 @@ step "Demo distributor and release N"
 rm -rf "$work"
 mkdir -p "$work"
 chmod 755 "$work"
-b2b_configure build-release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+b2b_configure release >/dev/null
 cmake --build build-release --target update-sign b2b-erp B2BClient b2b-admin
 build-release/bin/update-sign keygen "$work/update-sign.key" >/dev/null
 B2B_BUILD_DIR="$root/build-release" bash scripts/demo-setup.sh "$work/demo" >"$work/demo-setup.log"

@@ -32,10 +32,10 @@ b2b_install_packages() {
 }
 
 # b2b_configure <preset> <cmake option...>: sets up the build folder of a preset of
-# CMakePresets.json (default: build/, asan: build-asan/, fuzz: build-fuzz/) with Ninja, which
-# schedules the whole build as one graph. A folder set up earlier with another generator is made
-# anew, since CMake cannot switch the generator of a folder. B2B_WERROR=ON in the environment
-# (CI sets it) makes every compiler warning an error.
+# CMakePresets.json (default: build/, release: build-release/, asan: build-asan/, fuzz:
+# build-fuzz/) with Ninja, which schedules the whole build as one graph. A folder set up earlier
+# with another generator is made anew, since CMake cannot switch the generator of a folder.
+# B2B_WERROR=ON in the environment (CI sets it) makes every compiler warning an error.
 b2b_configure() {
   local preset=$1 folder=build
   shift
