@@ -146,6 +146,9 @@ dpkg-query -W -f='Installed-Size: ${Installed-Size} KiB\n' "$package"
 
 step "Release $release as the dealer $dealer"
 useradd -m -s /bin/bash "$dealer"
+# A chroot made in a private temporary folder has a root only root can enter; a dealer must
+# reach the system's files.
+[ "$(stat -c %a /)" = 755 ] || chmod 755 /
 # The demo's data are the dealer's; the stand-in ERP writes to them.
 chown -R "$dealer" "$work/demo"
 as_dealer Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
