@@ -9,6 +9,10 @@ CREATE INDEX STOK_KOD ON STOK(KOD);
 CREATE INDEX STOK_OEM1 ON STOK(OZELALAN1);
 CREATE INDEX STOK_OEM2 ON STOK(OZELALAN6);
 CREATE INDEX STOK_URETICI ON STOK(OZELALAN2);
+-- The quick order's keys (the view KRT_STOK_ANAHTAR), one index per arm, on its very expression.
+CREATE INDEX STOK_KOD_ANAHTAR ON STOK(upper(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(KOD, ' ', ''), '.', ''), '-', ''), 'i', 'İ'), 'ı', 'I'), 'ç', 'Ç'), 'ğ', 'Ğ'), 'ö', 'Ö'), 'ş', 'Ş'), 'ü', 'Ü'), 'â', 'Â'), 'î', 'Î'), 'û', 'Û')));
+CREATE INDEX STOK_OEM1_ANAHTAR ON STOK(upper(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(OZELALAN1, ' ', ''), '.', ''), '-', ''), 'i', 'İ'), 'ı', 'I'), 'ç', 'Ç'), 'ğ', 'Ğ'), 'ö', 'Ö'), 'ş', 'Ş'), 'ü', 'Ü'), 'â', 'Â'), 'î', 'Î'), 'û', 'Û')));
+CREATE INDEX STOK_OEM2_ANAHTAR ON STOK(upper(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(OZELALAN6, ' ', ''), '.', ''), '-', ''), 'i', 'İ'), 'ı', 'I'), 'ç', 'Ç'), 'ğ', 'Ğ'), 'ö', 'Ö'), 'ş', 'Ş'), 'ü', 'Ü'), 'â', 'Â'), 'î', 'Î'), 'û', 'Û')));
 CREATE INDEX STOK_MARKA ON STOK(OZELGRUP4);
 CREATE INDEX STOK_MODEL ON STOK(OZELGRUP2);
 CREATE INDEX STK_FIYAT_STOK ON STK_FIYAT(STOKID, TIP, DEFFIYAT);

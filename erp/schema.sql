@@ -481,6 +481,23 @@ CREATE TABLE B2B_ONERI_SIKAYET (
     ISNEW INTEGER DEFAULT 0
 );
 
+-- The key of every product's code and OEM numbers for the quick order: without spaces, dots and
+-- dashes, upper case by the Turkish rule (i -> İ, ı -> I) for the ASCII and Turkish letters.
+-- KAYNAK 1 is the product code, 2 the first and 3 the second OEM number. Each arm is served by an
+-- index on the same expression (indexes.sql), so a look-up by key reads only the products it finds.
+CREATE VIEW KRT_STOK_ANAHTAR AS
+SELECT ID AS STOKID, 1 AS KAYNAK,
+       upper(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(KOD, ' ', ''), '.', ''), '-', ''), 'i', 'İ'), 'ı', 'I'), 'ç', 'Ç'), 'ğ', 'Ğ'), 'ö', 'Ö'), 'ş', 'Ş'), 'ü', 'Ü'), 'â', 'Â'), 'î', 'Î'), 'û', 'Û')) AS ANAHTAR
+FROM STOK
+UNION ALL
+SELECT ID, 2,
+       upper(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(OZELALAN1, ' ', ''), '.', ''), '-', ''), 'i', 'İ'), 'ı', 'I'), 'ç', 'Ç'), 'ğ', 'Ğ'), 'ö', 'Ö'), 'ş', 'Ş'), 'ü', 'Ü'), 'â', 'Â'), 'î', 'Î'), 'û', 'Û'))
+FROM STOK
+UNION ALL
+SELECT ID, 3,
+       upper(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(OZELALAN6, ' ', ''), '.', ''), '-', ''), 'i', 'İ'), 'ı', 'I'), 'ç', 'Ç'), 'ğ', 'Ğ'), 'ö', 'Ö'), 'ş', 'Ş'), 'ü', 'Ü'), 'â', 'Â'), 'î', 'Î'), 'û', 'Û'))
+FROM STOK;
+
 CREATE VIEW VW_CARI_KART AS
 SELECT ID, KOD AS KODU, ADI, TIP AS TIPI_INDEX, VERGIDAIRESI AS VERGI_DAIRESI, VERGINO AS VERGI_NUMARASI,
        ISKONTO AS ISKONTO_ORANI, TELEFON AS FATURA_TELEFON_1, EPOSTA AS FATURA_MAIL

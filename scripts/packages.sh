@@ -4,10 +4,10 @@
 b2b_packages=(
   cmake g++ ninja-build lld pkg-config git
   qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
-  unixodbc-dev tdsodbc odbc-mariadb ccache libgsf-1-dev qt6-translations-l10n python3-sqlglot
+  unixodbc-dev tdsodbc odbc-mariadb ccache libgsf-1-dev libfreexl-dev libxlsxwriter-dev qt6-translations-l10n python3-sqlglot
   libsqlite3-dev sqlite3 libsodium-dev
   mariadb-server mariadb-client
-  poppler-utils python3 python3-xlrd
+  poppler-utils python3 python3-xlrd python3-openpyxl
   xvfb xauth x11-xserver-utils xdotool fonts-liberation2 fonts-dejavu-core
 )
 

@@ -10,7 +10,6 @@
 #include "benchsupport.h"
 #include "searchform.h"
 #include "standinfunctions.h"
-#include "standingenerator.h"
 #include "tdm.h"
 #include "uppercaseedit.h"
 
@@ -46,15 +45,8 @@ qint64 runScreen(TSearchForm& form, const QString& text, int* rows)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && QByteArray(argv[1]) == "--generate") {
-        QGuiApplication generator(argc, argv);
-        StandInOptions options;
-        options.products = QString::fromLocal8Bit(argv[2]).toInt();
-        options.customers = 50;
-        options.movements = 2000;
-        createStandIn(QString::fromLocal8Bit(argv[3]), options);
+    if (BenchSupport::generateProductsWhenAsked(argc, argv))
         return 0;
-    }
     BenchSupport::preferOffscreenPlatform();
     QApplication app(argc, argv);
     BenchSupport::useTurkishLocale();
@@ -65,15 +57,7 @@ int main(int argc, char** argv)
     out << "peak memory before the search screen: " << BenchSupport::peakKilobytes() / 1024 << " MB\n";
 
     TDM dm;
-    EngineRoute route;
-    route.engine = DatabaseEngine::StandIn;
-    dm.ErpConnection->setEngineRoute(route);
-    dm.ErpConnection->setConnectionString(QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=") + path);
-    dm.ErpConnection->open();
-    dm.Cari->setSql(QStringLiteral("Select * from CARI where KOD=:CODE"));
-    dm.Cari->param(QStringLiteral("CODE")).setValue(QStringLiteral("120.01.0001"));
-    dm.Cari->open();
-    const int customer = dm.Cari->field(QStringLiteral("ID")).asInteger();
+    const int customer = BenchSupport::openAsDemoDealer(dm, path);
 
     TSearchForm form;
     SearchForm = &form;

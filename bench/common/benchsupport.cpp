@@ -1,12 +1,14 @@
 #include "benchsupport.h"
 
 #include "standingenerator.h"
+#include "tdm.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLocale>
 #include <QProcess>
@@ -177,6 +179,32 @@ QString standInFile(int argc, char** argv, int size, const QString& scratch)
     QTextStream(stdout) << "stand-in of size " << size << " generated in " << build.elapsed() / 1000
                         << " s\n";
     return path;
+}
+
+bool generateProductsWhenAsked(int argc, char** argv)
+{
+    if (argc != 4 || QByteArray(argv[1]) != "--generate")
+        return false;
+    QGuiApplication generator(argc, argv);
+    StandInOptions options;
+    options.products = QString::fromLocal8Bit(argv[2]).toInt();
+    options.customers = 50;
+    options.movements = 2000;
+    createStandIn(QString::fromLocal8Bit(argv[3]), options);
+    return true;
+}
+
+int openAsDemoDealer(TDM& dm, const QString& path)
+{
+    EngineRoute route;
+    route.engine = DatabaseEngine::StandIn;
+    dm.ErpConnection->setEngineRoute(route);
+    dm.ErpConnection->setConnectionString(QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=") + path);
+    dm.ErpConnection->open();
+    dm.Cari->setSql(QStringLiteral("Select * from CARI where KOD=:CODE"));
+    dm.Cari->param(QStringLiteral("CODE")).setValue(QStringLiteral("120.01.0001"));
+    dm.Cari->open();
+    return dm.Cari->field(QStringLiteral("ID")).asInteger();
 }
 
 } // namespace BenchSupport

@@ -10,6 +10,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class TDM;
 
 // What the benchmarks share: a stand-in of a given size, the all-products search procedure that
 // yields a result of that size, and the raw baseline's way of copying a row out of SQLite.
@@ -48,5 +49,12 @@ void useTurkishLocale();
 // A missing file is made by this program run again as `<program> --generate <size> <path>`, a
 // child process so that the generator's memory does not count; prints how long that took.
 QString standInFile(int argc, char** argv, int size, const QString& scratch);
+// That child run for a stand-in of products: `<program> --generate <products> <path>` writes one
+// with 50 customers and 2,000 movements. True when this run was the child and has done its work.
+bool generateProductsWhenAsked(int argc, char** argv);
+
+// Opens the data module on the stand-in file with the demo dealer's customer record, as after a
+// login; returns the customer id.
+int openAsDemoDealer(TDM& dm, const QString& path);
 
 } // namespace BenchSupport

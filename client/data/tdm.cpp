@@ -54,6 +54,7 @@ TDM::TDM(QObject* parent, Registration registration) : QObject(parent)
     reklamurun = makeDataset(QStringLiteral("reklamurun"), K::Procedure, QStringLiteral("reklamsearch"));
     ReklamQuery = makeDataset(QStringLiteral("ReklamQuery"), K::Query);
     Oneri_Sikayet_Kontrol = makeDataset(QStringLiteral("Oneri_Sikayet_Kontrol"), K::Command);
+    HizliSiparis = makeDataset(QStringLiteral("HizliSiparis"), K::Query);
 
     TestAraDs = new DataSource(QStringLiteral("TestAraDs"), TESTARA, this);
     CumleAyirDs = new DataSource(QStringLiteral("CumleAyirDs"), cumleayir, this);

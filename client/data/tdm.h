@@ -48,6 +48,8 @@ public:
     Dataset* reklamurun;
     Dataset* ReklamQuery;
     Dataset* Oneri_Sikayet_Kontrol;
+    // The quick order's look-up of product codes and OEM numbers by their keys.
+    Dataset* HizliSiparis;
 
     DataSource* TestAraDs;
     DataSource* CumleAyirDs;

@@ -47,6 +47,16 @@ BasketProduct BasketProduct::fromRow(TDM& dm, const QString& mode, Dataset& row)
     return product;
 }
 
+bool BasketProduct::openSearchRow(TDM& dm, int productId)
+{
+    Dataset& row = *dm.reklamurun;
+    row.close();
+    row.param(QStringLiteral("@carigrupid")).setValue(dm.Cari->field(QStringLiteral("ID")).asInteger());
+    row.param(QStringLiteral("@SFIELD")).setValue(productId);
+    row.open();
+    return !row.isEmpty() && !row.field(QStringLiteral("ISKONTOLUSU")).isNull();
+}
+
 BasketLineEntry::BasketLineEntry(TDM& dm, MessageService& messages) : m_dm(dm), m_messages(messages) {}
 
 BasketLineEntry::Result BasketLineEntry::addProduct(const BasketProduct& product, const QString& quantityText)

@@ -23,6 +23,10 @@ struct BasketProduct
 
     // mode "SEARCH" or "REKLAM": the row's ISKONTOLUSU; "FIRSAT": the row's DOVIZLITL.
     static BasketProduct fromRow(TDM& dm, const QString& mode, Dataset& row);
+    // Opens reklamurun on the product's search result row for the signed-in dealer: today's price
+    // as the search screen shows it. False when the catalogue no longer sells the product (no
+    // row, or no price).
+    static bool openSearchRow(TDM& dm, int productId);
 };
 
 // Puts products into the dealer's basket and changes or removes basket lines, always through

@@ -88,14 +88,9 @@ bool Reorder::putLine(const OrderLine& line)
     if (!line.known)
         return false;
     // Today's price for this dealer, as the search screen shows it: the product's search result row.
-    Dataset& row = *m_dm.reklamurun;
-    row.close();
-    row.param(QStringLiteral("@carigrupid")).setValue(m_dm.Cari->field(QStringLiteral("ID")).asInteger());
-    row.param(QStringLiteral("@SFIELD")).setValue(line.productId);
-    row.open();
-    if (row.isEmpty() || row.field(QStringLiteral("ISKONTOLUSU")).isNull())
+    if (!BasketProduct::openSearchRow(m_dm, line.productId))
         return false;
-    const BasketProduct product = BasketProduct::fromRow(m_dm, QStringLiteral("SEARCH"), row);
+    const BasketProduct product = BasketProduct::fromRow(m_dm, QStringLiteral("SEARCH"), *m_dm.reklamurun);
     BasketLineEntry entry(m_dm, m_messages);
     const auto result = entry.putProduct(product, line.quantity, BasketLineEntry::ExistingLine::Increase);
     // A product listed twice in the order was not in the basket before: it counts as new once.

@@ -17,6 +17,7 @@
 #include "onerisikayet.h"
 #include "programend.h"
 #include "programfolder.h"
+#include "quickorderform.h"
 #include "replywatcher.h"
 #include "screenregistry.h"
 #include "searchform.h"
@@ -230,6 +231,8 @@ QWidget* TB2BMain::buildToolbar()
         &TB2BMain::KampanyaClick);
     add(SepetimButton, "SepetimButton", QStringLiteral("Sepetim"), QStyle::SP_DriveHDIcon, normal,
         &TB2BMain::SepetimClick);
+    add(HizliSiparisButton, "HizliSiparisButton", QStringLiteral("Hızlı Sipariş"),
+        QStyle::SP_FileDialogNewFolder, normal, &TB2BMain::HizliSiparisClick);
     add(EkstreButton, "EkstreButton", QStringLiteral("Cari Hesap Ekstresi"),
         QStyle::SP_FileDialogDetailedView, tall, &TB2BMain::EkstreClick);
     add(BankaButton, "BankaButton", QStringLiteral("Banka Hesap Bilgileri"), QStyle::SP_DirHomeIcon, normal,
@@ -304,7 +307,8 @@ void TB2BMain::resizeEmbeddedScreens()
     if (isMinimized())
         return;
     QWidget* area = screenArea();
-    const QList<QWidget*> screens{SearchForm, FirsatForm, ExtreForm, BasketForm, MyOrdersForm};
+    const QList<QWidget*> screens{SearchForm, FirsatForm,   ExtreForm,
+                                  BasketForm, MyOrdersForm, QuickOrderForm};
     for (QWidget* screen : screens)
         if (screen && screen->isVisible() && screen->parentWidget() == area)
             screen->resize(area->size());
@@ -325,6 +329,11 @@ void TB2BMain::KampanyaClick()
 void TB2BMain::SepetimClick()
 {
     ScreenRegistry::embed(BasketForm, screenArea());
+}
+
+void TB2BMain::HizliSiparisClick()
+{
+    ScreenRegistry::embed(QuickOrderForm, screenArea());
 }
 
 void TB2BMain::EkstreClick()

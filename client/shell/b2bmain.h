@@ -70,6 +70,7 @@ public:
     ToolbarButton* AramaButton;
     ToolbarButton* KampanyaButton;
     ToolbarButton* SepetimButton;
+    ToolbarButton* HizliSiparisButton;
     ToolbarButton* EkstreButton;
     ToolbarButton* BankaButton;
     ToolbarButton* SiparislerimButton;
@@ -81,6 +82,7 @@ public:
     void AramaClick();
     void KampanyaClick();
     void SepetimClick();
+    void HizliSiparisClick();
     void EkstreClick();
     void BankaClick();
     void SiparislerimClick();

@@ -20,7 +20,8 @@ What this sqlglot (10.6) cannot read, and how the check treats it:
     statement it guards is checked on its own; BEGIN ... END blocks are opened;
   - SET @variable = expression: the expression is checked (SELECT expression);
   - DECLARE, SET NOCOUNT / XACT_ABORT / NOEXEC, THROW, PRINT, BEGIN / COMMIT TRANSACTION,
-    CREATE TABLE with its inline indexes, and the role's CREATE ROLE / GRANT: counted as not read;
+    CREATE TABLE with its inline indexes, CREATE CLUSTERED INDEX (of an indexed view), and the
+    role's CREATE ROLE / GRANT: counted as not read;
   - a table-valued function called with its schema (FROM dbo.F(...)): read without the schema.
 """
 
@@ -244,6 +245,8 @@ def kit_pieces(statement):
         return [("unread", "CREATE ROLE / GRANT")]
     if re.match(r"^CREATE\s+TABLE\b", upper):
         return [("try", text)]
+    if re.match(r"^CREATE\s+(UNIQUE\s+)?CLUSTERED\s+INDEX\b", upper):
+        return [("unread", "CREATE CLUSTERED INDEX")]
     return [("check", text)]
 
 

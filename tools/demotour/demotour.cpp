@@ -8,17 +8,22 @@
 #include "gridview.h"
 #include "loginform.h"
 #include "programend.h"
+#include "quickorderform.h"
+#include "quickordermodel.h"
 #include "screencapture.h"
 #include "searchform.h"
 #include "stokincele.h"
+#include "tdm.h"
 #include "tourwait.h"
 #include "uppercaseedit.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -75,6 +80,7 @@ void DemoTour::run()
     closeBanner();
     searchProducts();
     inspectProducts();
+    quickOrder();
     showBasket();
     showScreen(ShellScreen::Campaign, QStringLiteral("kampanya"));
     showScreen(ShellScreen::Statement, QStringLiteral("cari-hesap-ekstresi"));
@@ -168,6 +174,49 @@ void DemoTour::inspectProducts()
         dialog.quantityBox()->setValue(1);
         return true;
     });
+}
+
+// "Hızlı Sipariş": a list pasted as a spreadsheet copies it (codes of the search results written
+// the dealer's way, an OEM number, a code nobody has, a quantity of 0), the preview photographed,
+// the found lines put into the basket.
+void DemoTour::quickOrder()
+{
+    DataGrid* results = SearchForm->grid();
+    if (results->rowCount() < 6)
+        fail(QStringLiteral("the search found too few products for the quick order"));
+    QString list = QStringLiteral("Ürün Kodu\tMiktar\n");
+    for (int row = 2; row < 5; ++row)
+        list += results->cellText(row, QStringLiteral("KOD")).toLower().remove(u'-') +
+                QStringLiteral("\t%1\n").arg(row);
+    list += results->cellText(5, QStringLiteral("OZELALAN1")) + QStringLiteral("\t1\n");
+    list += QStringLiteral("YOK-12345\t2\n");
+    list += results->cellText(2, QStringLiteral("KOD")) + QStringLiteral("\t0\n");
+
+    B2BMain->HizliSiparisClick();
+    checkClient(QStringLiteral("opening the quick order"));
+    if (!QuickOrderForm || !QuickOrderForm->isVisible())
+        fail(QStringLiteral("the quick order screen is not showing"));
+    QGuiApplication::clipboard()->setText(list);
+    QuickOrderForm->input()->setFocus();
+    QuickOrderForm->input()->paste();
+    QuickOrderForm->checkButton()->click();
+    checkClient(QStringLiteral("checking the pasted list"));
+    if (QuickOrderForm->model()->order().linesToAdd().size() < 3)
+        fail(QStringLiteral("the quick order found fewer than three of the pasted products"));
+    TourWait::pause(SettleMilliseconds);
+    capture(QStringLiteral("hizli-siparis"));
+
+    QuickOrderForm->addButton()->click();
+    // The summary of what went into the basket is the expected answer, not a fault.
+    for (const ScriptedMessageService::Shown& shown : std::as_const(m_messages.shown))
+        if (shown.kind == QLatin1String("box") && shown.caption == QLatin1String("Hızlı Sipariş"))
+            QTextStream(stdout) << "The quick order said \"" << shown.text << "\"" << Qt::endl;
+    m_messages.shown.removeIf(
+        [](const ScriptedMessageService::Shown& shown) { return shown.kind == QLatin1String("box"); });
+    checkClient(QStringLiteral("putting the quick order into the basket"));
+    m_basketLines = DM->BasketGet->recordCount();
+    TourWait::pause(SettleMilliseconds);
+    capture(QStringLiteral("hizli-siparis-eklendi"));
 }
 
 // Opens the inspection dialog for a row of the search results; when `act` answers true, the shown

@@ -19,9 +19,9 @@ struct DealerLogin
 
 // The demo dealer's walk through a started client, on its real windows: the login, the banner, a
 // search with results, the inspection dialog putting a product into the basket, the product's
-// history and picture, the basket with its lines, every other toolbar screen and the preferences,
-// each photographed while it is up. The client is reached only through its typed interfaces
-// (ShellServices, the registry references and the screens' own controls).
+// history and picture, a quick order from a pasted list, the basket with its lines, every other toolbar
+// screen and the preferences, each photographed while it is up. The client is reached only through its typed
+// interfaces (ShellServices, the registry references and the screens' own controls).
 //
 // The client's messages are recorded instead of shown: a message in the walk means that a step
 // went wrong, and the tour stops with its text rather than wait for somebody to press OK.
@@ -40,6 +40,7 @@ private:
     void searchProducts();
     void inspectProducts();
     bool inspect(int row, const std::function<bool(TStokIncele&)>& act);
+    void quickOrder();
     void showBasket();
     void showScreen(ShellScreen screen, const QString& name);
     void photograph(const QString& name, const std::function<void()>& command);

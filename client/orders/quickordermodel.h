@@ -1,0 +1,48 @@
+#pragma once
+
+#include "quickorder.h"
+
+#include <QAbstractTableModel>
+
+// The quick order's preview: one row per line of the dealer's list with its state, the product
+// it found, today's net price, the stock word and the amount. The product cell of a line with
+// several products is where the dealer chooses one (its edit role lists the choices).
+class QuickOrderModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column
+    {
+        Row,
+        Code,
+        Quantity,
+        State,
+        ProductCode,
+        ProductName,
+        NetPrice,
+        Stock,
+        Amount,
+        ColumnCount
+    };
+
+    explicit QuickOrderModel(QObject* parent = nullptr);
+
+    void setOrder(const QuickOrder& order);
+    const QuickOrder& order() const { return m_order; }
+    QuickOrder& order() { return m_order; }
+    // After the order changed in place.
+    void refresh();
+
+    // The texts the dealer chooses from for a line with several products.
+    QStringList choices(int line) const;
+    void choose(int line, int candidate);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    QuickOrder m_order;
+};

@@ -1,0 +1,274 @@
+// "Hızlı Sipariş" on a stand-in, driven as a dealer drives it: a list typed into the editor, files
+// of every kind opened (and files that are not what their names say), the preview, "Sepete Ekle",
+// the caption of the basket command and the lines left over.
+#include "basket.h"
+#include "compoundfile.h"
+#include "exampleproduct.h"
+#include "quickorderform.h"
+#include "quickordermodel.h"
+#include "recordingshellservices.h"
+#include "scriptedmessageservice.h"
+#include "standinsession.h"
+#include "xlsworkbook.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using State = QuickOrderLine::State;
+
+class TestQuickOrderForm : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<StandInSession> s;
+    std::unique_ptr<ScriptedMessageService> messages;
+    std::unique_ptr<RecordingShellServices> main;
+    std::unique_ptr<TQuickOrderForm> form;
+    QTemporaryDir dir;
+    int customer = 0;
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(name));
+        return file.fileName();
+    }
+    // An .xlsx written by python3-openpyxl: headings, a text code, a number quantity.
+    QString openpyxlWorkbook(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QProcess python;
+        python.start("/usr/bin/python3", {"-c",
+                                          "import sys, openpyxl\n"
+                                          "book = openpyxl.Workbook()\n"
+                                          "sheet = book.active\n"
+                                          "sheet.append(['Açıklama', 'Ürün Kodu', 'Miktar'])\n"
+                                          "sheet.append(['ön balata', 'tst-118', 3])\n"
+                                          "sheet['B4'] = 'YOK-ŞİŞ'\n"
+                                          "sheet['C4'] = 1\n"
+                                          "book.save(sys.argv[1])\n",
+                                          path});
+        if (!python.waitForFinished(60000) || python.exitCode() != 0)
+            qFatal("openpyxl: %s", python.readAllStandardError().constData());
+        return path;
+    }
+    QString basketQuantity()
+    {
+        return s
+            ->scalar("SELECT MIKTAR FROM KRT_BASKET WHERE CARIID=:C AND STOKID=:S",
+                     {{"C", customer}, {"S", ExampleProduct::Id}})
+            .toString();
+    }
+    State state(int line) { return form->model()->order().line(line).state; }
+    // Types into the list editor; tabs and line ends as the keys.
+    void type(const QString& text)
+    {
+        QString word;
+        for (const QChar c : text) {
+            if (c == u'\t' || c == u'\n') {
+                QTest::keyClicks(form->input(), word);
+                word.clear();
+                QTest::keyClick(form->input(), c == u'\t' ? Qt::Key_Tab : Qt::Key_Return);
+            } else {
+                word += c;
+            }
+        }
+        QTest::keyClicks(form->input(), word);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        s = std::make_unique<StandInSession>();
+        customer = s->dealer().id;
+        const int group = s->scalar("SELECT OZELGRUP5 FROM CARI WHERE ID=:C", {{"C", customer}}).toInt();
+        ExampleProduct::add(ExampleProduct::namedExec(*s), group);
+        messages = std::make_unique<ScriptedMessageService>();
+        main = std::make_unique<RecordingShellServices>();
+    }
+    void init()
+    {
+        s->exec("DELETE FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}});
+        messages->clear();
+        form = std::make_unique<TQuickOrderForm>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void typedListIntoBasket()
+    {
+        type("TST-118\t2\n4f0 698 151\t1\nyok-boyle\t1\n");
+        QTest::mouseClick(form->checkButton(), Qt::LeftButton);
+        QCOMPARE(form->model()->rowCount(), 3);
+        QCOMPARE(state(0), State::Found);
+        QCOMPARE(state(1), State::Merged);
+        QCOMPARE(state(2), State::NotFound);
+        const QAbstractItemModel* model = form->preview()->model();
+        QCOMPARE(model->index(0, QuickOrderModel::Quantity).data().toString(), QString("3"));
+        QCOMPARE(model->index(0, QuickOrderModel::NetPrice).data().toString(), QString("118,00 TL"));
+        QCOMPARE(model->index(0, QuickOrderModel::Stock).data().toString(), QString("VAR"));
+        QCOMPARE(model->index(0, QuickOrderModel::Amount).data().toString(), QString("354,00 TL"));
+        QCOMPARE(model->index(1, QuickOrderModel::State).data().toString(),
+                 QString("1. satırla birleştirildi"));
+        QVERIFY(form->addButton()->isEnabled());
+
+        QTest::mouseClick(form->addButton(), Qt::LeftButton);
+        QCOMPARE(basketQuantity(), QString("3"));
+        QCOMPARE(main->caption, QString("Sepetim(1)"));
+        QCOMPARE(DM->BasketGet->recordCount(), 1);
+        QCOMPARE(state(0), State::Added);
+        QCOMPARE(messages->lastText(),
+                 QString("1 ürün sepetinize eklendi.\n1 satır eklenmedi; listede kaldı."));
+        QVERIFY(!form->addButton()->isEnabled());
+
+        // The line left over goes back as the dealer wrote it.
+        QTest::mouseClick(form->findChild<QPushButton*>("KopyalaButton"), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("yok-boyle\t1\r\n"));
+        messages->answerSave(dir.filePath("kalan.csv"));
+        QTest::mouseClick(form->findChild<QPushButton*>("KaydetButton"), Qt::LeftButton);
+        QFile saved(dir.filePath("kalan.csv"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(saved.readAll()),
+                 QString("\uFEFFÜrün Kodu;Miktar;Durum\r\nyok-boyle;1;Bulunamadı\r\n"));
+    }
+
+    void emptyPasteChangesNothing()
+    {
+        type("   \n\n");
+        QTest::mouseClick(form->checkButton(), Qt::LeftButton);
+        QVERIFY(messages->lastText().startsWith("Listede satır yok."));
+        QCOMPARE(form->model()->rowCount(), 0);
+        QVERIFY(!form->addButton()->isEnabled());
+    }
+
+    // The dealer chooses in the product cell of a line that several products match.
+    void choosingInThePreview()
+    {
+        s->exec("UPDATE STOK SET OZELALAN1='4F0698151' WHERE ID=(SELECT MIN(ID) FROM STOK)");
+        type("4F0698151\t2");
+        QTest::mouseClick(form->checkButton(), Qt::LeftButton);
+        s->exec("UPDATE STOK SET OZELALAN1=NULL WHERE ID=(SELECT MIN(ID) FROM STOK)");
+        QCOMPARE(state(0), State::Several);
+        QVERIFY(!form->addButton()->isEnabled());
+        QTableView* view = form->preview();
+        const QModelIndex cell = view->model()->index(0, QuickOrderModel::ProductCode);
+        view->setCurrentIndex(cell); // opens the list
+        auto* box = view->viewport()->findChild<QComboBox*>();
+        QVERIFY(box);
+        QCOMPARE(box->count(), 2);
+        const int example = box->itemText(0).startsWith(ExampleProduct::Code) ? 0 : 1;
+        box->setCurrentIndex(example);
+        view->setCurrentIndex(view->model()->index(0, QuickOrderModel::Code)); // leaves the cell
+        QCOMPARE(state(0), State::Found);
+        QCOMPARE(form->model()->order().line(0).product()->id, ExampleProduct::Id);
+        QVERIFY(form->addButton()->isEnabled());
+    }
+
+    void files()
+    {
+        // .xlsx of another program, headings and a column before the code.
+        form->openFile(openpyxlWorkbook("liste.xlsx"));
+        QCOMPARE(form->model()->rowCount(), 2);
+        QCOMPARE(state(0), State::Found);
+        QCOMPARE(form->model()->order().orderQuantity(0), 3.0);
+        QCOMPARE(form->model()->order().line(1).codeText, QString("YOK-ŞİŞ"));
+        QCOMPARE(form->model()->order().line(1).row, 4);
+        QVERIFY(form->headingsBox()->isChecked());
+        QCOMPARE(form->codeColumn()->currentData().toInt(), 1);
+
+        // .xls: Excel 97-2003 cells.
+        XlsWorkbook book;
+        const int format = book.addFormat({});
+        book.setText(0, 0, "Kod", format);
+        book.setText(0, 1, "Adet", format);
+        book.setText(1, 0, "TST 118", format);
+        book.setNumber(1, 1, 4, format);
+        form->openFile(write("liste.xls", compoundFile("Workbook", book.workbookStream("Liste"))));
+        QCOMPARE(form->model()->rowCount(), 1);
+        QCOMPARE(state(0), State::Found);
+        QCOMPARE(form->model()->order().orderQuantity(0), 4.0);
+
+        // .csv saved by a Turkish spreadsheet.
+        form->openFile(write("liste.csv", "Ürün Kodu;Miktar\r\ntst-118;5\r\n"));
+        QCOMPARE(form->model()->order().orderQuantity(0), 5.0);
+        QVERIFY(messages->shown.isEmpty());
+    }
+
+    // Files that are not what their names say, locked and damaged workbooks: a clear message, and
+    // the preview keeps what it showed.
+    void badFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text named .xlsx")
+            << "a.xlsx" << QByteArray("Kod;Miktar\n") << "a.xlsx: bu dosya bir Excel (.xlsx) dosyası değil.";
+        QTest::newRow("workbook named .xls")
+            << "b.xls" << QByteArray("PK\x03\x04 rest")
+            << "b.xls: bu dosya bir Excel 97-2003 (.xls) dosyası değil; .xlsx "
+               "olarak açınız.";
+        QTest::newRow("text named .xls") << "c.xls" << QByteArray("Kod;Miktar\n")
+                                         << "c.xls: bu dosya bir Excel 97-2003 (.xls) dosyası değil.";
+        QTest::newRow("workbook named .csv")
+            << "d.csv" << QByteArray("PK\x03\x04\0\0", 6) << "d.csv: bu dosya bir CSV metin dosyası değil.";
+        QTest::newRow("password-protected .xlsx")
+            << "e.xlsx" << compoundFile("EncryptionInfo", QByteArray(64, 'x'))
+            << "e.xlsx: dosya parola ile korunuyor; parolayı kaldırıp yeniden kaydediniz.";
+        QTest::newRow("damaged .xlsx")
+            << "f.xlsx" << QByteArray("PK\x03\x04", 4) + QByteArray(300, '\x01')
+            << "f.xlsx: dosya bozuk ya da eksik; Excel'de açıp yeniden kaydedip deneyiniz.";
+        QTest::newRow("damaged .xls")
+            << "g.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0')
+            << "g.xls: dosya bozuk ya da eksik; Excel'de açıp yeniden kaydedip deneyiniz.";
+        QTest::newRow("other kind") << "h.pdf" << QByteArray("%PDF")
+                                    << "Yalnızca .csv, .xls ve .xlsx dosyaları açılabilir.";
+    }
+    void badFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        type("TST-118\t1");
+        QTest::mouseClick(form->checkButton(), Qt::LeftButton);
+        form->openFile(write(name, bytes));
+        QCOMPARE(messages->lastText(), message);
+        QCOMPARE(form->model()->rowCount(), 1);
+        QCOMPARE(form->input()->toPlainText(), QString("TST-118\t1"));
+    }
+
+    void damagedButReadableXlsx()
+    {
+        // A real workbook cut short.
+        QFile whole(openpyxlWorkbook("tam.xlsx"));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        form->openFile(write("yarim.xlsx", bytes.left(bytes.size() / 2)));
+        QVERIFY(messages->lastText().startsWith("yarim.xlsx: dosya bozuk"));
+        QCOMPARE(form->model()->rowCount(), 0);
+    }
+
+    void tooManyLines()
+    {
+        QByteArray csv;
+        for (int i = 0; i <= TQuickOrderForm::MaximumLines + 1; ++i)
+            csv += "K-" + QByteArray::number(i) + ";1\n";
+        form->openFile(write("uzun.csv", csv));
+        QCOMPARE(messages->lastText(),
+                 QString("uzun.csv: dosyada 20002 satır var; bir seferde en fazla 20000 "
+                         "satır girilebilir."));
+        QCOMPARE(form->model()->rowCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestQuickOrderForm)
+#include "tst_quickorderform.moc"
