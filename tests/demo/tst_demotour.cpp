@@ -107,17 +107,28 @@ private slots:
             QVERIFY2(distinctColours(picture) > 50, qPrintable(file));
         }
         names.removeAll(QStringLiteral("banner"));
-        const QStringList walked{
-            "giris",         "urun-arama", "urun-incele",         "urun-gecmisi", "urun-gorseli",
-            "sepetim",       "kampanya",   "cari-hesap-ekstresi", "siparislerim", "banka-hesap-bilgileri",
-            "oneri-sikayet", "ayarlar"};
+        const QStringList walked{"giris",
+                                 "urun-arama",
+                                 "urun-incele",
+                                 "urun-gecmisi",
+                                 "urun-gorseli",
+                                 "hizli-siparis",
+                                 "hizli-siparis-eklendi",
+                                 "sepetim",
+                                 "kampanya",
+                                 "cari-hesap-ekstresi",
+                                 "siparislerim",
+                                 "banka-hesap-bilgileri",
+                                 "oneri-sikayet",
+                                 "ayarlar"};
         QCOMPARE(names, walked);
         QVERIFY(walk.out.contains(QStringLiteral("%1 screenshots in").arg(files.size())));
         QCOMPARE(QDir(QDir(demo()).filePath(QStringLiteral("screenshots"))).entryList({"*.png"}).size(),
                  files.size());
 
-        // The inspection put two products into the dealer's basket in the ERP.
-        QCOMPARE(basketLines(), 2);
+        // The inspection put two products into the dealer's basket in the ERP, the quick order
+        // four more (three codes and an OEM number of the search results).
+        QCOMPARE(basketLines(), 6);
     }
 
     void aRefusedLoginStopsTheTourWithTheClientsMessage()
