@@ -122,7 +122,14 @@ void* OdbcDriver::session() const
 
 DatabaseError OdbcDriver::failure(const OdbcError& error)
 {
-    if (error.sessionLost())
+    // Drivers do not all report a dropped session as class 08 (MariaDB's says "HY000: ... Broken
+    // pipe" at times), so the driver's own view of the connection is asked as well; it costs no
+    // round trip to the server.
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (error.sessionLost() ||
+        (m_connection &&
+         SQL_SUCCEEDED(SQLGetConnectAttr(m_connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+         dead == SQL_CD_TRUE))
         close();
     return DatabaseError(error.message());
 }

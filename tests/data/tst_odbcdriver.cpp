@@ -276,7 +276,10 @@ private slots:
             m_connection->commitTransaction();
             QFAIL("the commit of a dropped session succeeded");
         } catch (const DatabaseError& error) {
-            QVERIFY2(error.message().startsWith(QStringLiteral("08S01: ")), qPrintable(error.message()));
+            // 08S01 as a rule; MariaDB's driver says "HY000: ... Broken pipe" at times.
+            QVERIFY2(error.message().startsWith(QStringLiteral("08S01: ")) ||
+                         error.message().contains(QStringLiteral("Broken pipe")),
+                     qPrintable(error.message()));
         }
         QVERIFY(!m_connection->inTransaction());
 
@@ -299,7 +302,10 @@ private slots:
             query(QStringLiteral("SELECT N FROM COUNTER"))->open();
             QFAIL("a statement ran on a dropped session");
         } catch (const DatabaseError& error) {
-            QVERIFY2(error.message().startsWith(QStringLiteral("08S01: ")), qPrintable(error.message()));
+            // 08S01 as a rule; MariaDB's driver says "HY000: ... Broken pipe" at times.
+            QVERIFY2(error.message().startsWith(QStringLiteral("08S01: ")) ||
+                         error.message().contains(QStringLiteral("Broken pipe")),
+                     qPrintable(error.message()));
         }
         QCOMPARE(Sql::scalar(driver(), QStringLiteral("SELECT N FROM COUNTER")).toInt(), 0);
         QVERIFY(Sql::scalar(driver(), QStringLiteral("SELECT CONNECTION_ID()")) != session);
