@@ -1,15 +1,13 @@
 -- The key of every product's code and OEM numbers for the quick order: without spaces, dots and
 -- dashes, upper case by the Turkish rule (i -> İ, ı -> I) for the ASCII and Turkish letters,
--- whatever the database's collation (the text is taken in a binary collation first). One indexed
--- view per column, since an indexed view cannot hold a UNION, and the view KRT_STOK_ANAHTAR over
--- the three that the client reads (KAYNAK 1 product code, 2 first, 3 second OEM number). An ERP
--- that has dbo.KRT_STOK_ANAHTAR already keeps its own, unless the administrator names it in
--- B2B_REPLACE (see README.md); named, the four views are made anew. Indexed views ask the session
--- options SQL Server documents for them (ANSI_NULLS, QUOTED_IDENTIFIER, ANSI_WARNINGS and the
--- others ON) of every program that writes STOK; today's drivers set them by default.
-SET ANSI_NULLS ON;
-SET QUOTED_IDENTIFIER ON;
-GO
+-- whatever the database's collation (the text is taken in a binary collation first). KAYNAK 1 is
+-- the product code, 2 the first, 3 the second OEM number.
+--
+-- A plain view: it binds nothing of the ERP's STOK and asks nothing of the programs that write it,
+-- but a look-up computes the keys of every product. A distributor with a large catalogue can put
+-- optional/04_KRT_STOK_ANAHTAR_INDEXED.sql in its place (see README.md) after weighing what
+-- indexed views ask of the ERP. An ERP that has dbo.KRT_STOK_ANAHTAR already keeps its own, unless
+-- the administrator names it in B2B_REPLACE.
 IF OBJECT_ID(N'dbo.KRT_STOK_ANAHTAR') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
    AND CHARINDEX(N',KRT_STOK_ANAHTAR,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
 BEGIN
@@ -19,48 +17,21 @@ END;
 GO
 
 DROP VIEW IF EXISTS dbo.KRT_STOK_ANAHTAR;
-DROP VIEW IF EXISTS dbo.KRT_STOK_ANAHTAR_KOD;
-DROP VIEW IF EXISTS dbo.KRT_STOK_ANAHTAR_OEM1;
-DROP VIEW IF EXISTS dbo.KRT_STOK_ANAHTAR_OEM2;
-GO
-
-CREATE VIEW dbo.KRT_STOK_ANAHTAR_KOD WITH SCHEMABINDING
-AS
-SELECT ID AS STOKID,
-       UPPER(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(KOD COLLATE Latin1_General_BIN2, N' ', N''), N'.', N''), N'-', N''), N'i', N'İ'), N'ı', N'I'), N'ç', N'Ç'), N'ğ', N'Ğ'), N'ö', N'Ö'), N'ş', N'Ş'), N'ü', N'Ü'), N'â', N'Â'), N'î', N'Î'), N'û', N'Û')) AS ANAHTAR
-FROM dbo.STOK;
-GO
-CREATE UNIQUE CLUSTERED INDEX IX_KRT_STOK_ANAHTAR_KOD_STOK ON dbo.KRT_STOK_ANAHTAR_KOD (STOKID);
-CREATE INDEX IX_KRT_STOK_ANAHTAR_KOD ON dbo.KRT_STOK_ANAHTAR_KOD (ANAHTAR);
-GO
-
-CREATE VIEW dbo.KRT_STOK_ANAHTAR_OEM1 WITH SCHEMABINDING
-AS
-SELECT ID AS STOKID,
-       UPPER(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(OZELALAN1 COLLATE Latin1_General_BIN2, N' ', N''), N'.', N''), N'-', N''), N'i', N'İ'), N'ı', N'I'), N'ç', N'Ç'), N'ğ', N'Ğ'), N'ö', N'Ö'), N'ş', N'Ş'), N'ü', N'Ü'), N'â', N'Â'), N'î', N'Î'), N'û', N'Û')) AS ANAHTAR
-FROM dbo.STOK;
-GO
-CREATE UNIQUE CLUSTERED INDEX IX_KRT_STOK_ANAHTAR_OEM1_STOK ON dbo.KRT_STOK_ANAHTAR_OEM1 (STOKID);
-CREATE INDEX IX_KRT_STOK_ANAHTAR_OEM1 ON dbo.KRT_STOK_ANAHTAR_OEM1 (ANAHTAR);
-GO
-
-CREATE VIEW dbo.KRT_STOK_ANAHTAR_OEM2 WITH SCHEMABINDING
-AS
-SELECT ID AS STOKID,
-       UPPER(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(OZELALAN6 COLLATE Latin1_General_BIN2, N' ', N''), N'.', N''), N'-', N''), N'i', N'İ'), N'ı', N'I'), N'ç', N'Ç'), N'ğ', N'Ğ'), N'ö', N'Ö'), N'ş', N'Ş'), N'ü', N'Ü'), N'â', N'Â'), N'î', N'Î'), N'û', N'Û')) AS ANAHTAR
-FROM dbo.STOK;
-GO
-CREATE UNIQUE CLUSTERED INDEX IX_KRT_STOK_ANAHTAR_OEM2_STOK ON dbo.KRT_STOK_ANAHTAR_OEM2 (STOKID);
-CREATE INDEX IX_KRT_STOK_ANAHTAR_OEM2 ON dbo.KRT_STOK_ANAHTAR_OEM2 (ANAHTAR);
 GO
 
 CREATE VIEW dbo.KRT_STOK_ANAHTAR
 AS
-SELECT STOKID, 1 AS KAYNAK, ANAHTAR FROM dbo.KRT_STOK_ANAHTAR_KOD WITH (NOEXPAND)
+SELECT ID AS STOKID, 1 AS KAYNAK,
+       UPPER(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(KOD COLLATE Latin1_General_BIN2, N' ', N''), N'.', N''), N'-', N''), N'i', N'İ'), N'ı', N'I'), N'ç', N'Ç'), N'ğ', N'Ğ'), N'ö', N'Ö'), N'ş', N'Ş'), N'ü', N'Ü'), N'â', N'Â'), N'î', N'Î'), N'û', N'Û')) AS ANAHTAR
+FROM dbo.STOK
 UNION ALL
-SELECT STOKID, 2, ANAHTAR FROM dbo.KRT_STOK_ANAHTAR_OEM1 WITH (NOEXPAND)
+SELECT ID, 2,
+       UPPER(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(OZELALAN1 COLLATE Latin1_General_BIN2, N' ', N''), N'.', N''), N'-', N''), N'i', N'İ'), N'ı', N'I'), N'ç', N'Ç'), N'ğ', N'Ğ'), N'ö', N'Ö'), N'ş', N'Ş'), N'ü', N'Ü'), N'â', N'Â'), N'î', N'Î'), N'û', N'Û'))
+FROM dbo.STOK
 UNION ALL
-SELECT STOKID, 3, ANAHTAR FROM dbo.KRT_STOK_ANAHTAR_OEM2 WITH (NOEXPAND);
+SELECT ID, 3,
+       UPPER(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(OZELALAN6 COLLATE Latin1_General_BIN2, N' ', N''), N'.', N''), N'-', N''), N'i', N'İ'), N'ı', N'I'), N'ç', N'Ç'), N'ğ', N'Ğ'), N'ö', N'Ö'), N'ş', N'Ş'), N'ü', N'Ü'), N'â', N'Â'), N'î', N'Î'), N'û', N'Û'))
+FROM dbo.STOK;
 GO
 SET NOEXEC OFF;
 GO

@@ -255,7 +255,8 @@ HEADER = re.compile(r"^\s*CREATE\s+(OR\s+ALTER\s+)?(PROCEDURE|FUNCTION|VIEW)\b",
 
 def kit_statements(source):
     pieces = []
-    for path in sorted((source / "erp" / "sqlserver").glob("*.sql")):
+    # The optional scripts (erp/sqlserver/optional) are T-SQL like the rest.
+    for path in sorted((source / "erp" / "sqlserver").rglob("*.sql")):
         where = str(path.relative_to(source))
         for batch in re.split(r"^\s*GO\s*$", path.read_text(encoding="utf-8"), flags=re.MULTILINE):
             batch = strip_comments(batch).strip()
