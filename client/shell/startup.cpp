@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "b2bmain.h"
+#include "interactivemessageservice.h"
 #include "loginform.h"
 #include "programend.h"
 #include "qttranslations.h"
@@ -21,6 +22,8 @@ void prepareApplication(QApplication& application)
 int runClient(QApplication& application)
 {
     prepareApplication(application);
+    InteractiveMessageService messages;
+    MessageService::setInstance(&messages);
     ScreenRegistry::createScreens();
     B2BMain->hide();
 
@@ -33,5 +36,6 @@ int runClient(QApplication& application)
     if (!ProgramEnd::requested())
         code = application.exec();
     ScreenRegistry::destroyScreens();
+    MessageService::setInstance(nullptr);
     return code;
 }

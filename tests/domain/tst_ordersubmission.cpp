@@ -350,6 +350,7 @@ private slots:
             bool confirm(const QString&, const QString&, Icon) override { return true; }
             QString inputBox(const QString&, const QString&, const QString& d) override { return d; }
             QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+            QString openFileName(const QString&, const QString&) override { return {}; }
             void showError(const QString&) override {}
         };
 

@@ -1,4 +1,5 @@
 #include "databaseerror.h"
+#include "interactivemessageservice.h"
 #include "messageservice.h"
 #include "modaldialogs.h"
 #include "scriptedmessageservice.h"
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 class MessageServiceTest : public QObject
@@ -17,6 +19,7 @@ class MessageServiceTest : public QObject
 
 private slots:
     void scriptedServiceRecordsAndAnswers();
+    void unattendedServiceRefusesEveryQuestion();
     void guardShowsTheErrorAndStopsTheAction();
     void confirmationAsksYesOrNo();
     void cancelledPromptAnswersItsDefault();
@@ -57,6 +60,26 @@ void MessageServiceTest::scriptedServiceRecordsAndAnswers()
     QCOMPARE(messages.lastText(), QStringLiteral("Sepet Güncellendi."));
 }
 
+// Without an installed service (a program without windows) nobody can answer: the texts go to the
+// error output and every question is answered No or Cancel, never with a box that waits.
+void MessageServiceTest::unattendedServiceRefusesEveryQuestion()
+{
+    {
+        ScriptedMessageService scripted;
+    }
+    QTest::ignoreMessage(QtWarningMsg,
+                         "Onay Bu ürünü sepetinizden silmek istediğinizden emin misiniz? -> Hayır");
+    QVERIFY(!Messages().confirm("Bu ürünü sepetinizden silmek istediğinizden emin misiniz?", "Onay",
+                                MessageService::Icon::Warning));
+    QTest::ignoreMessage(QtWarningMsg, "Sipariş Miktarı Lütfen sipariş miktarını belirleyiniz -> 1");
+    QCOMPARE(Messages().inputBox("Sipariş Miktarı", "Lütfen sipariş miktarını belirleyiniz", "1"),
+             QStringLiteral("1"));
+    QCOMPARE(Messages().saveFileName("Excel Dosyaları|*.xls", "xls"), QString());
+    QCOMPARE(Messages().openFileName("Filtreler (*.flt)|*.flt"), QString());
+    QTest::ignoreMessage(QtWarningMsg, "Invalid object name 'KRT_BASKETT'.");
+    guarded([] { throw DatabaseError(QStringLiteral("Invalid object name 'KRT_BASKETT'.")); });
+}
+
 void MessageServiceTest::guardShowsTheErrorAndStopsTheAction()
 {
     ScriptedMessageService messages;
@@ -82,6 +105,9 @@ void MessageServiceTest::guardShowsTheErrorAndStopsTheAction()
 
 void MessageServiceTest::confirmationAsksYesOrNo()
 {
+    InteractiveMessageService interactive;
+    MessageService::setInstance(&interactive);
+    const auto restore = qScopeGuard([] { MessageService::setInstance(nullptr); });
     QString text, title;
     QStringList buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -111,6 +137,9 @@ void MessageServiceTest::confirmationAsksYesOrNo()
 
 void MessageServiceTest::cancelledPromptAnswersItsDefault()
 {
+    InteractiveMessageService interactive;
+    MessageService::setInstance(&interactive);
+    const auto restore = qScopeGuard([] { MessageService::setInstance(nullptr); });
     onModal([](QWidget* modal) {
         auto* dialog = qobject_cast<QInputDialog*>(modal);
         QVERIFY(dialog);

@@ -5,10 +5,11 @@
 #include <exception>
 #include <functional>
 
-class QWidget;
-
 // Every message box, confirmation, prompt, save dialog and the application's default error box
-// goes through one service, so that tests can replace it with a scripted one.
+// goes through one service, so that tests can replace it with a scripted one. The client installs
+// the interactive service of the widgets library at start-up; a program without windows that
+// installs none gets the unattended one, which writes every text to the error output and answers
+// every question with No or Cancel.
 class MessageService
 {
 public:
@@ -37,10 +38,10 @@ public:
     // The application's default error box for an error no handler caught.
     virtual void showError(const QString& text) = 0;
     // An open dialog (filter as for saveFileName); empty when cancelled.
-    virtual QString openFileName(const QString& filter, const QString& defaultExtension = QString());
+    virtual QString openFileName(const QString& filter, const QString& defaultExtension = QString()) = 0;
 
     static MessageService& instance();
-    // Takes no ownership; nullptr restores the interactive service.
+    // Takes no ownership; nullptr restores the unattended service.
     static void setInstance(MessageService* service);
 };
 
