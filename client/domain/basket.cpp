@@ -55,28 +55,51 @@ void reopenApprovedForOrder(TDM& dm)
     open(dm, Lines::ApprovedLocked);
 }
 
+void writeLine(TDM& dm, const LineWrite& line)
+{
+    Dataset& insert = *dm.BasketInsert;
+    insert.close();
+    const bool isNew = line.kind == LineWrite::Kind::New;
+    insert.param(QStringLiteral("@INSUPD")).setValue(isNew ? 1 : 0);
+    insert.param(QStringLiteral("@cariid")).setValue(line.customerId);
+    insert.param(QStringLiteral("@stokid")).setValue(line.productId);
+    insert.param(QStringLiteral("@tarih")).setValue(QDate::currentDate());
+    insert.param(QStringLiteral("@saat")).setValue(QDateTime::currentDateTime());
+    insert.param(QStringLiteral("@miktar")).setValue(line.quantity);
+    insert.param(QStringLiteral("@fiyat")).setValue(line.price);
+    insert.param(QStringLiteral("@tutar")).setValue(line.amount);
+    insert.param(QStringLiteral("@onay")).setValue(line.approved ? 1 : 0);
+    insert.param(QStringLiteral("@beklet")).setValue(0);
+    // The parameter set is shared by every call: an update gives the terms as null, which keeps
+    // the stored ones, rather than the values an earlier call left for another product.
+    const auto term = [&](QVariant value) { return isNew ? value : QVariant(); };
+    insert.param(QStringLiteral("@KDVDURUM")).setValue(term(false));
+    insert.param(QStringLiteral("@ISKONTO1")).setValue(term(line.discount1));
+    insert.param(QStringLiteral("@ISKONTO2")).setValue(term(line.discount2));
+    for (const char* name : {"@ISKONTO3", "@ISKONTO4", "@ISKONTO5"})
+        insert.param(QLatin1String(name)).setValue(term(0.0));
+    insert.param(QStringLiteral("@KAMPANYAFIYAT")).setValue(term(line.price));
+    insert.param(QStringLiteral("@ISKONTOLUFIYAT")).setValue(term(line.price));
+    insert.param(QStringLiteral("@KDVORAN")).setValue(term(line.vatRate));
+    insert.execProc();
+}
+
 void recalculate(TDM& dm)
 {
     Dataset& basket = *dm.BasketGet;
-    Dataset& insert = *dm.BasketInsert;
     if (basket.isOpen()) {
         basket.first();
         const int customer = dm.Cari->field(QStringLiteral("ID")).asInteger();
         while (!basket.eof()) {
-            insert.close();
-            insert.param(QStringLiteral("@insupd")).setValue(0);
-            insert.param(QStringLiteral("@tarih")).setValue(QDate::currentDate());
-            insert.param(QStringLiteral("@saat")).setValue(QDateTime::currentDateTime());
-            insert.param(QStringLiteral("@cariid")).setValue(customer);
-            insert.param(QStringLiteral("@stokid"))
-                .setValue(basket.field(QStringLiteral("STOKID")).asInteger());
-            const double quantity = basket.field(QStringLiteral("MIKTAR")).asFloat();
-            const double price = basket.field(QStringLiteral("FIYAT")).asFloat();
-            insert.param(QStringLiteral("@miktar")).setValue(quantity);
-            insert.param(QStringLiteral("@fiyat")).setValue(price);
-            insert.param(QStringLiteral("@tutar")).setValue(price * quantity);
-            insert.param(QStringLiteral("@onay")).setValue(basket.field(QStringLiteral("ONAY")).asInteger());
-            insert.execProc();
+            LineWrite line;
+            line.customerId = customer;
+            line.productId = basket.field(QStringLiteral("STOKID")).asInteger();
+            line.quantity = basket.field(QStringLiteral("MIKTAR")).asFloat();
+            line.price = basket.field(QStringLiteral("FIYAT")).asFloat();
+            // The stored price as it is, unrounded.
+            line.amount = line.price * line.quantity;
+            line.approved = basket.field(QStringLiteral("ONAY")).asInteger() != 0;
+            writeLine(dm, line);
             basket.next();
         }
     }

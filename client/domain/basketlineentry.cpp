@@ -6,24 +6,11 @@
 #include "quantitytext.h"
 #include "tdm.h"
 
-#include <QDate>
-#include <QDateTime>
-
 namespace {
 
 const QString notNumeric = QStringLiteral("Lütfen Miktar Alanına Sayısal Değer Yazınız");
 const QString noPrice = QStringLiteral("Bu ürünün fiyatı bulunamadığı için sepete eklenemez. "
                                        "Lütfen satış temsilcinizle görüşünüz.");
-
-// An update changes quantity, price, amount and flags only. The procedure keeps the stored value
-// of every parameter given as null; the VAT state, discounts, campaign and discounted price and
-// VAT rate left in the shared parameter set by an earlier call belong to another product.
-void keepStoredLineValues(Dataset& insert)
-{
-    for (const char* name : {"@KDVDURUM", "@ISKONTO1", "@ISKONTO2", "@ISKONTO3", "@ISKONTO4", "@ISKONTO5",
-                             "@KAMPANYAFIYAT", "@ISKONTOLUFIYAT", "@KDVORAN"})
-        insert.param(QLatin1String(name)).setValue(QVariant());
-}
 
 } // namespace
 
@@ -88,52 +75,28 @@ BasketLineEntry::Result BasketLineEntry::putProduct(const BasketProduct& product
     general.param(QStringLiteral("CARIID")).setValue(customerId);
     general.open();
 
-    const double roundedPrice = Money::roundToCents(product.unitPrice);
-    Dataset& insert = *m_dm.BasketInsert;
-    insert.close();
-    Result result;
+    Basket::LineWrite line;
+    line.customerId = customerId;
+    line.productId = product.productId;
+    line.price = product.unitPrice;
+    line.approved = true;
     if (general.isEmpty()) {
-        insert.param(QStringLiteral("@INSUPD")).setValue(1);
-        insert.param(QStringLiteral("@cariid")).setValue(customerId);
-        insert.param(QStringLiteral("@stokid")).setValue(product.productId);
-        insert.param(QStringLiteral("@tarih")).setValue(QDate::currentDate());
-        insert.param(QStringLiteral("@saat")).setValue(QDateTime::currentDateTime());
-        insert.param(QStringLiteral("@miktar")).setValue(quantity);
-        insert.param(QStringLiteral("@fiyat")).setValue(product.unitPrice);
-        insert.param(QStringLiteral("@tutar")).setValue(quantity * roundedPrice);
-        insert.param(QStringLiteral("@onay")).setValue(1);
-        insert.param(QStringLiteral("@beklet")).setValue(0);
-        insert.param(QStringLiteral("@KDVDURUM")).setValue(false);
-        insert.param(QStringLiteral("@ISKONTO1")).setValue(product.discount1);
-        insert.param(QStringLiteral("@ISKONTO2")).setValue(product.discount2);
-        insert.param(QStringLiteral("@ISKONTO3")).setValue(0.0);
-        insert.param(QStringLiteral("@ISKONTO4")).setValue(0.0);
-        insert.param(QStringLiteral("@ISKONTO5")).setValue(0.0);
-        insert.param(QStringLiteral("@KAMPANYAFIYAT")).setValue(product.unitPrice);
-        insert.param(QStringLiteral("@ISKONTOLUFIYAT")).setValue(product.unitPrice);
-        insert.param(QStringLiteral("@KDVORAN")).setValue(product.vatRate);
-        result = Result::Added;
+        line.kind = Basket::LineWrite::Kind::New;
+        line.quantity = quantity;
+        line.discount1 = product.discount1;
+        line.discount2 = product.discount2;
+        line.vatRate = product.vatRate;
     } else {
         if (existingLine == ExistingLine::AskBeforeIncreasing &&
             !m_messages.confirm(QStringLiteral("Aynı ürün sepette mevcut. Miktarı arttırılsın mı?"),
                                 QStringLiteral("Onay"), MessageService::Icon::None))
             return Result::Declined;
-        const double existing = general.field(QStringLiteral("MIKTAR")).asFloat();
-        keepStoredLineValues(insert);
-        insert.param(QStringLiteral("@INSUPD")).setValue(0);
-        insert.param(QStringLiteral("@tarih")).setValue(QDate::currentDate());
-        insert.param(QStringLiteral("@saat")).setValue(QDateTime::currentDateTime());
-        insert.param(QStringLiteral("@cariid")).setValue(customerId);
-        insert.param(QStringLiteral("@stokid")).setValue(product.productId);
-        insert.param(QStringLiteral("@miktar")).setValue(existing + quantity);
-        insert.param(QStringLiteral("@fiyat")).setValue(product.unitPrice);
-        insert.param(QStringLiteral("@tutar")).setValue((quantity + existing) * roundedPrice);
-        insert.param(QStringLiteral("@onay")).setValue(1);
-        insert.param(QStringLiteral("@beklet")).setValue(0);
-        result = Result::Increased;
+        line.quantity = general.field(QStringLiteral("MIKTAR")).asFloat() + quantity;
     }
-    insert.execProc();
-    return result;
+    // The price rounded to the cent before it multiplies the quantity.
+    line.amount = line.quantity * Money::roundToCents(product.unitPrice);
+    Basket::writeLine(m_dm, line);
+    return line.kind == Basket::LineWrite::Kind::New ? Result::Added : Result::Increased;
 }
 
 BasketLineEntry::Result BasketLineEntry::changeQuantity()
@@ -151,21 +114,15 @@ BasketLineEntry::Result BasketLineEntry::changeQuantity()
         m_messages.showMessage(notNumeric);
     }
     const double quantity = QuantityText::toNumber(answer);
-    const double price = basket.field(QStringLiteral("FIYAT")).asFloat();
-    Dataset& insert = *m_dm.BasketInsert;
-    insert.close();
-    keepStoredLineValues(insert);
-    insert.param(QStringLiteral("@INSUPD")).setValue(0);
-    insert.param(QStringLiteral("@tarih")).setValue(QDate::currentDate());
-    insert.param(QStringLiteral("@saat")).setValue(QDateTime::currentDateTime());
-    insert.param(QStringLiteral("@cariid")).setValue(basket.field(QStringLiteral("CARIID")).asInteger());
-    insert.param(QStringLiteral("@stokid")).setValue(basket.field(QStringLiteral("STOKID")).asInteger());
-    insert.param(QStringLiteral("@miktar")).setValue(quantity);
-    insert.param(QStringLiteral("@fiyat")).setValue(price);
-    insert.param(QStringLiteral("@tutar")).setValue(quantity * price);
-    insert.param(QStringLiteral("@onay")).setValue(0);
-    insert.param(QStringLiteral("@beklet")).setValue(0);
-    insert.execProc();
+    Basket::LineWrite line;
+    line.customerId = basket.field(QStringLiteral("CARIID")).asInteger();
+    line.productId = basket.field(QStringLiteral("STOKID")).asInteger();
+    line.quantity = quantity;
+    line.price = basket.field(QStringLiteral("FIYAT")).asFloat();
+    // The stored price as it is, unrounded; the changed line waits for approval again.
+    line.amount = quantity * line.price;
+    line.approved = false;
+    Basket::writeLine(m_dm, line);
     m_messages.showMessage(QStringLiteral("Sepet Güncellendi."));
     Basket::reopen(m_dm);
     return Result::QuantityChanged;

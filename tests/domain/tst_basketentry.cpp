@@ -146,9 +146,10 @@ private slots:
         QCOMPARE(entry.deleteLine(), BasketLineEntry::Result::NothingToDo);
     }
 
-    // The parameter set is shared by every call: increasing one product's line after another
-    // product was added must not write the other product's discounts, prices or VAT rate into it.
-    void anIncreaseKeepsTheLinesOwnDiscountsAndVat()
+    // The parameter set is shared by every call: increasing, changing or recalculating one
+    // product's line after another product was added must not write the other product's
+    // discounts, prices or VAT rate into it.
+    void anUpdateKeepsTheLinesOwnDiscountsAndVat()
     {
         StandInSession s;
         ScriptedMessageService messages;
@@ -166,12 +167,17 @@ private slots:
         QCOMPARE(entry.addProduct(kept, "2"), BasketLineEntry::Result::Increased);
         s.dm().BasketGet->locate("STOKID", first);
         QCOMPARE(entry.changeQuantity(), BasketLineEntry::Result::QuantityChanged);
+        const int third = s.scalar("SELECT MIN(ID) FROM STOK WHERE ID>:P", {{"P", second}}).toInt();
+        QCOMPARE(entry.addProduct(BasketProduct{third, 3, 1, 4, 4}, "1"), BasketLineEntry::Result::Added);
+        Basket::recalculate(s.dm());
 
         const QString stored =
             "SELECT MIKTAR || ';' || ISKONTO1 || ';' || ISKONTO2 || ';' || KAMPANYAFIYAT || "
             "';' || ISKONTOLUFIYAT || ';' || KDVORAN FROM KRT_BASKET WHERE CARIID=:C AND STOKID=:S";
         QCOMPARE(s.scalar(stored, {{"C", customer}, {"S", first}}).toString(),
                  QString("1.0;10.0;5.0;50.0;50.0;18.0"));
+        QCOMPARE(s.scalar(stored, {{"C", customer}, {"S", second}}).toString(),
+                 QString("1.0;1.0;2.0;9.99;9.99;8.0"));
     }
 
     // A row without a price (a campaign price without a VAT record or exchange rate, any mode's
