@@ -6,7 +6,7 @@
 #include "quickorderbasket.h"
 #include "quickorderlookup.h"
 #include "quickordermodel.h"
-#include "reportprogress.h"
+#include "reportprogresswindow.h"
 #include "shellservices.h"
 #include "spreadsheetreader.h"
 #include "tdm.h"

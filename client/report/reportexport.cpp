@@ -2,7 +2,7 @@
 
 #include "reportcancelled.h"
 #include "reportpdf.h"
-#include "reportprogress.h"
+#include "reportprogresswindow.h"
 #include "reportxls.h"
 
 #include <QDir>

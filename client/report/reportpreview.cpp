@@ -4,7 +4,7 @@
 #include "reportcancelled.h"
 #include "reportpageview.h"
 #include "reportprinting.h"
-#include "reportprogress.h"
+#include "reportprogresswindow.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "clientpanel.h"
 #include "shellservices.h"
+
 #include <QFrame>
 #include <QMainWindow>
 #include <QPixmap>
@@ -13,32 +15,6 @@ class QLabel;
 class SkinController;
 class QTimer;
 class ToolbarButton;
-
-// The client panel of the main window: the background picture, the screen area in which the
-// working screens are embedded, and the advertisement column at the right edge.
-class ClientPanel : public QFrame
-{
-    Q_OBJECT
-public:
-    explicit ClientPanel(QWidget* parent = nullptr);
-
-    QWidget* screenArea() const { return m_screenArea; }
-    AdvertisementColumn* advertisementColumn() const { return m_column; }
-    void setBackground(const QPixmap& picture);
-    bool hasBackground() const { return !m_background.isNull(); }
-
-signals:
-    void screenAreaResized();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QWidget* m_screenArea;
-    AdvertisementColumn* m_column;
-    QPixmap m_background;
-};
 
 // The dealer's workspace after login: the announcement strip, the toolbar, the client panel with
 // the embedded screens and the advertisement column, and the status line. Created first at

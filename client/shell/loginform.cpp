@@ -12,7 +12,7 @@
 #include "loginsettings.h"
 #include "messageservice.h"
 #include "passwordbox.h"
-#include "processorid.h"
+#include "processorinformation.h"
 #include "programend.h"
 #include "shellopen.h"
 #include "skincontroller.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processorid.h"
+#include "processorinformation.h"
 #include "scriptedmessageservice.h"
 #include "standingenerator.h"
 

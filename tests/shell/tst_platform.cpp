@@ -1,7 +1,7 @@
 #include "computername.h"
 #include "dataprotection.h"
 #include "inifile.h"
-#include "processorid.h"
+#include "processorinformation.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "reportprogress.h"
+#include "reportprogresswindow.h"
 
 #include <QCoreApplication>
 

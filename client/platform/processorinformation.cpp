@@ -1,4 +1,4 @@
-#include "processorid.h"
+#include "processorinformation.h"
 
 #include <QCryptographicHash>
 #include <QSysInfo>
