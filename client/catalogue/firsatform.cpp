@@ -16,7 +16,7 @@ TFirsatForm* FirsatForm = nullptr;
 
 namespace {
 
-const QString Mode = QStringLiteral("FIRSAT");
+constexpr ProductOrigin Mode = ProductOrigin::Campaign;
 
 // At most 500 products that have a default price of the name "KAMPANYA FİYATI" stored without
 // VAT: that price plus VAT, and in TL at the latest rate of the currency of the product's sales

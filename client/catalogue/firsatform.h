@@ -9,7 +9,7 @@ class QMenu;
 // The campaign screen "Fırsat Ürünleri", embedded in the main window's client panel
 // (borderless): the products that carry a campaign price, with that price in TL including VAT.
 // The list is the data module's FirsatUrunleri, loaded each time the screen is shown; its
-// current row is the product that the inspection dialog (mode "FIRSAT"), the image viewer and
+// current row is the product that the inspection dialog, the image viewer and
 // the product history use.
 class TFirsatForm : public QWidget
 {

@@ -59,7 +59,7 @@ TGorsel::TGorsel(QWidget* parent) : QDialog(parent)
 
 int TGorsel::exec()
 {
-    if (!ProductSource::forMode(mode).hasProduct())
+    if (!ProductSource::forOrigin(mode).hasProduct())
         return Rejected;
     bool hasPicture = false;
     guarded([&] { hasPicture = FormShow(); });
@@ -68,7 +68,7 @@ int TGorsel::exec()
 
 bool TGorsel::FormShow()
 {
-    const ProductSource source = ProductSource::forMode(mode);
+    const ProductSource source = ProductSource::forOrigin(mode);
     Dataset& row = *source.rows();
     const int customer = DM->Cari->field(QStringLiteral("ID")).asInteger();
     const int user = ShellServices::current().userNumber();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "productorigin.h"
+
 #include <QDialog>
 
 class Dataset;
@@ -15,8 +17,8 @@ class TGorsel : public QDialog
 public:
     explicit TGorsel(QWidget* parent = nullptr);
 
-    // The opener's mode text ("SEARCH", "FIRSAT"): whose current row the dialog shows.
-    QString mode;
+    // Whose current row the dialog shows, as its opener sets it.
+    ProductOrigin mode = ProductOrigin::Search;
 
     // Previews the picture of the mode's current product and shows the dialog modally. Without a
     // current product, a picture record or a previewed picture nothing opens; a database error

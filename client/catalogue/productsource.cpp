@@ -3,17 +3,21 @@
 #include "searchform.h"
 #include "tdm.h"
 
-ProductSource ProductSource::forMode(const QString& mode)
+ProductSource ProductSource::forOrigin(ProductOrigin origin)
 {
     const QString productId = QStringLiteral("ID");
     if (!DM)
         return ProductSource(nullptr, productId);
-    if (mode == QLatin1String("FIRSAT"))
+    switch (origin) {
+    case ProductOrigin::Campaign:
         return ProductSource(DM->FirsatUrunleri, productId);
-    if (mode == QLatin1String("REKLAM"))
+    case ProductOrigin::Advertisement:
         return ProductSource(DM->reklamurun, productId);
-    if (mode == QLatin1String("SEPET"))
+    case ProductOrigin::Basket:
         return ProductSource(DM->BasketGet, QStringLiteral("STOKID"));
+    case ProductOrigin::Search:
+        break;
+    }
     // A search screen that is gone leaves its last one-word search in TESTARA.
     return ProductSource(SearchForm ? SearchForm->activeResultSet() : DM->TESTARA, productId);
 }

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "productorigin.h"
+
 #include <QString>
 
 class Dataset;
 
-// The row whose product a shared catalogue dialog shows, named by the mode text its opener sets:
-// "SEARCH" the search screen's active result set, "FIRSAT" the campaign list, "REKLAM" the
-// advertised product, "SEPET" the basket screen's lines. The row is not copied: the dialog reads
-// the dataset's current row when it needs it.
+// The row whose product a shared catalogue dialog shows, named by the origin its opener sets. The
+// row is not copied: the dialog reads the dataset's current row when it needs it.
 class ProductSource
 {
 public:
-    static ProductSource forMode(const QString& mode);
+    static ProductSource forOrigin(ProductOrigin origin);
 
     // The dataset of the mode; null without a data module.
     Dataset* rows() const { return m_rows; }

@@ -280,7 +280,7 @@ QWidget* TSearchForm::buildResults()
                       {{QStringLiteral("RESİM YOK"), 0}, {QStringLiteral("RESİM VAR"), 1}}),
         GridColumn::button(AddButton, QStringLiteral("Sepete Ekle"))
             .glyph(CatalogueImages::listIcon(0))
-            .onClick([this](int) { openInspection(QStringLiteral("SEARCH")); }),
+            .onClick([this](int) { openInspection(ProductOrigin::Search); }),
         GridColumn::text(QStringLiteral("KAMPANYADURUMU"))
             .key(QStringLiteral("KAMPANYA_GIZLI"))
             .hidden()
@@ -302,7 +302,7 @@ QWidget* TSearchForm::buildResults()
         guarded([this, row] {
             if (m_active && m_active->isOpen() && row >= 0)
                 m_active->setCurrentRow(row);
-            openInspection(QStringLiteral("SEARCH"));
+            openInspection(ProductOrigin::Search);
         });
     });
     column->addWidget(m_grid, 1);
@@ -505,7 +505,7 @@ void TSearchForm::updateGridMenu()
     m_pictureAction->setEnabled(product && !product->field(QStringLiteral("PROGRAM_ADI")).isNull());
 }
 
-void TSearchForm::openInspection(const QString& mode)
+void TSearchForm::openInspection(ProductOrigin mode)
 {
     TStokIncele::openFresh(mode);
 }
@@ -513,7 +513,7 @@ void TSearchForm::openInspection(const QString& mode)
 void TSearchForm::showProductDetails()
 {
     if (selectedProduct())
-        openInspection(QStringLiteral("SEARCH"));
+        openInspection(ProductOrigin::Search);
 }
 
 void TSearchForm::showBasketPanel()
@@ -532,12 +532,12 @@ void TSearchForm::showProductPicture()
 {
     // The viewer previews the selected product's picture itself.
     if (selectedProduct())
-        ShellServices::current().openProductImage(QStringLiteral("SEARCH"));
+        ShellServices::current().openProductImage(ProductOrigin::Search);
 }
 
 void TSearchForm::showProductHistory()
 {
-    ShellServices::current().openProductHistory(QStringLiteral("SEARCH"));
+    ShellServices::current().openProductHistory(ProductOrigin::Search);
 }
 
 // ---- advertisement ------------------------------------------------------------------------------
@@ -632,5 +632,5 @@ void TSearchForm::advertisementClicked()
     if (product->isEmpty())
         return;
     ShellServices::current().setAdvertisedProductId(m_reklamMedia->field(QStringLiteral("ID")).asInteger());
-    openInspection(QStringLiteral("REKLAM"));
+    openInspection(ProductOrigin::Advertisement);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "productorigin.h"
+
 #include <QWidget>
 
 class AdvertisementPicture;
@@ -90,7 +92,7 @@ private:
     void applyColumnLayout();
     void runSearch(Dataset* result, DataSource* source);
     void formatResult(Dataset* result);
-    void openInspection(const QString& mode);
+    void openInspection(ProductOrigin mode);
     void updateGridMenu();
     QWidget* buildCriteria();
     QWidget* buildResults();

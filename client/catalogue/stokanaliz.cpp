@@ -127,7 +127,7 @@ TStokAnaliz::TStokAnaliz(QWidget* parent) : QDialog(parent)
 
 int TStokAnaliz::exec()
 {
-    const ProductSource source = ProductSource::forMode(mode);
+    const ProductSource source = ProductSource::forOrigin(mode);
     if (!source.hasProduct())
         return Rejected;
     bool filled = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "productorigin.h"
+
 #include <QDialog>
 
 class DataGrid;
@@ -17,8 +19,8 @@ class TStokAnaliz : public QDialog
 public:
     explicit TStokAnaliz(QWidget* parent = nullptr);
 
-    // The opener's mode text ("SEARCH", "FIRSAT", "SEPET"): whose current row the dialog shows.
-    QString mode;
+    // Whose current row the dialog shows, as its opener sets it.
+    ProductOrigin mode = ProductOrigin::Search;
 
     // Fills the list for the mode's current product and shows the dialog modally. Without a
     // current product, or when the list cannot be read (the error is shown), nothing opens.

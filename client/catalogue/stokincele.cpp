@@ -167,7 +167,7 @@ TStokIncele::~TStokIncele()
         StokIncele = nullptr;
 }
 
-void TStokIncele::openFresh(const QString& mode)
+void TStokIncele::openFresh(ProductOrigin mode)
 {
     if (StokIncele) {
         StokIncele->hide();
@@ -180,7 +180,7 @@ void TStokIncele::openFresh(const QString& mode)
 
 Dataset* TStokIncele::productRow() const
 {
-    return ProductSource::forMode(mode).rows();
+    return ProductSource::forOrigin(mode).rows();
 }
 
 void TStokIncele::showEvent(QShowEvent* event)
@@ -214,11 +214,11 @@ void TStokIncele::bindLabels(Dataset& row)
     m_price->setText(text("DOVIZLITL"));
     m_oem->setText(text("OZELALAN1"));
     m_unit->setText(text("BIRIM"));
-    if (mode == QLatin1String("FIRSAT")) {
+    if (mode == ProductOrigin::Campaign) {
         m_discount->clear();
         m_netPrice->setText(text("DOVIZLITL"));
     } else {
-        m_discount->setText(mode == QLatin1String("SEARCH") ? text("ISKONTO") : QString());
+        m_discount->setText(mode == ProductOrigin::Search ? text("ISKONTO") : QString());
         m_netPrice->setText(text("ISKONTOLUSU"));
     }
 }
@@ -226,7 +226,7 @@ void TStokIncele::bindLabels(Dataset& row)
 void TStokIncele::showPicture(Dataset& row)
 {
     Dataset& picture = *m_pictureData;
-    if (mode == QLatin1String("REKLAM")) {
+    if (mode == ProductOrigin::Advertisement) {
         picture.close();
         picture.setCommandText(
             QStringLiteral("SELECT STOKID,PICTURE AS LASTIMAGE FROM REKLAM_MEDIA WHERE ID=:ID"));

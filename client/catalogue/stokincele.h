@@ -1,5 +1,7 @@
 #pragma once
 
+#include "productorigin.h"
+
 #include <QDialog>
 
 class Dataset;
@@ -12,9 +14,9 @@ class QTimer;
 
 // The product inspection dialog "Ürün İncele": one product's code, name, brand, prices, OEM
 // number and picture, and the order quantity with which "Sepete Ekle" puts it into the basket.
-// Its opener creates it anew, sets the mode text and shows it modally; the mode names the row
-// it shows: "SEARCH" the search screen's selected product, "FIRSAT" the campaign list's current
-// row, "REKLAM" the advertised product (reklamurun).
+// Its opener creates it anew, sets the mode and shows it modally; the mode names the row it
+// shows: the search screen's selected product, the campaign list's current row or the
+// advertised product (reklamurun).
 class TStokIncele : public QDialog
 {
     Q_OBJECT
@@ -24,10 +26,10 @@ public:
 
     // Creates a fresh dialog for the mode (the one before goes once its own work is done), makes
     // it the registry reference and shows it modally.
-    static void openFresh(const QString& mode);
+    static void openFresh(ProductOrigin mode);
 
-    // Which screen's row the dialog shows: "SEARCH", "FIRSAT" or "REKLAM".
-    QString mode;
+    // Which screen's row the dialog shows.
+    ProductOrigin mode = ProductOrigin::Search;
 
     // The row the mode names (its current row is the product), null when there is none.
     Dataset* productRow() const;

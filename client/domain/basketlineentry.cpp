@@ -14,7 +14,7 @@ const QString noPrice = QStringLiteral("Bu ürünün fiyatı bulunamadığı iç
 
 } // namespace
 
-BasketProduct BasketProduct::fromRow(TDM& dm, const QString& mode, Dataset& row)
+BasketProduct BasketProduct::fromRow(TDM& dm, ProductOrigin origin, Dataset& row)
 {
     BasketProduct product;
     product.productId = row.field(QStringLiteral("ID")).asInteger();
@@ -22,12 +22,12 @@ BasketProduct BasketProduct::fromRow(TDM& dm, const QString& mode, Dataset& row)
     // Null when the ERP cannot work the price out: a campaign price without a VAT record or
     // without an exchange rate for its currency.
     const QString price =
-        mode == QLatin1String("FIRSAT") ? QStringLiteral("DOVIZLITL") : QStringLiteral("ISKONTOLUSU");
+        origin == ProductOrigin::Campaign ? QStringLiteral("DOVIZLITL") : QStringLiteral("ISKONTOLUSU");
     // The line carries the price it shows, to the cent, the one its amount is worked out with:
     // the order is priced from it again, and must come to the total the dealer approved.
     product.unitPrice = Money::roundToCents(row.field(price).asFloat());
     product.priced = !row.field(price).isNull();
-    if (mode != QLatin1String("FIRSAT")) {
+    if (origin != ProductOrigin::Campaign) {
         product.discount1 = dm.Cari->field(QStringLiteral("ISKONTO")).asFloat();
         product.discount2 = dm.Cari->field(QStringLiteral("ISKONTO2")).asFloat();
     }

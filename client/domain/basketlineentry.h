@@ -1,5 +1,7 @@
 #pragma once
 
+#include "productorigin.h"
+
 #include <QString>
 #include <functional>
 
@@ -21,8 +23,8 @@ struct BasketProduct
     // than at 0,00 TL.
     bool priced = true;
 
-    // mode "SEARCH" or "REKLAM": the row's ISKONTOLUSU; "FIRSAT": the row's DOVIZLITL.
-    static BasketProduct fromRow(TDM& dm, const QString& mode, Dataset& row);
+    // A campaign row: its DOVIZLITL; any other row: its ISKONTOLUSU with the customer's discounts.
+    static BasketProduct fromRow(TDM& dm, ProductOrigin origin, Dataset& row);
     // Opens reklamurun on the product's search result row for the signed-in dealer: today's price
     // as the search screen shows it. False when the catalogue no longer sells the product (no
     // row, or no price).

@@ -58,7 +58,7 @@ bool run(TDM& dm, QuickOrder& order, const Progress& progress)
         QuickOrderProduct price;
         if (BasketProduct::openSearchRow(dm, ids[i])) {
             price.priced = true;
-            price.basket = BasketProduct::fromRow(dm, QStringLiteral("SEARCH"), *dm.reklamurun);
+            price.basket = BasketProduct::fromRow(dm, ProductOrigin::Search, *dm.reklamurun);
             price.stockWord = dm.reklamurun->field(QStringLiteral("MIKTAR")).asString();
             prices.insert(ids[i], price);
         }

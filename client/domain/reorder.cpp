@@ -90,7 +90,7 @@ bool Reorder::putLine(const OrderLine& line)
     // Today's price for this dealer, as the search screen shows it: the product's search result row.
     if (!BasketProduct::openSearchRow(m_dm, line.productId))
         return false;
-    const BasketProduct product = BasketProduct::fromRow(m_dm, QStringLiteral("SEARCH"), *m_dm.reklamurun);
+    const BasketProduct product = BasketProduct::fromRow(m_dm, ProductOrigin::Search, *m_dm.reklamurun);
     BasketLineEntry entry(m_dm, m_messages);
     const auto result = entry.putProduct(product, line.quantity, BasketLineEntry::ExistingLine::Increase);
     // A product listed twice in the order was not in the basket before: it counts as new once.

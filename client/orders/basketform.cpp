@@ -257,7 +257,7 @@ void TBasketForm::refreshBasketCaption()
 
 void TBasketForm::showProductHistory()
 {
-    ShellServices::current().openProductHistory(QStringLiteral("SEPET"));
+    ShellServices::current().openProductHistory(ProductOrigin::Basket);
 }
 
 void TBasketForm::sendOrder()

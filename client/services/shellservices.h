@@ -1,5 +1,7 @@
 #pragma once
 
+#include "productorigin.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -47,10 +49,9 @@ public:
     // The main window when it is on screen, to centre dialogs on; nullptr otherwise.
     virtual QWidget* visibleMainWindow() const { return nullptr; }
 
-    // The shared product dialogs, for the current row of the screen that the mode text names
-    // ("SEARCH", "FIRSAT", "REKLAM", "SEPET").
-    virtual void openProductHistory(const QString& mode) { Q_UNUSED(mode) }
-    virtual void openProductImage(const QString& mode) { Q_UNUSED(mode) }
+    // The shared product dialogs, for the current row of the screen named.
+    virtual void openProductHistory(ProductOrigin origin) { Q_UNUSED(origin) }
+    virtual void openProductImage(ProductOrigin origin) { Q_UNUSED(origin) }
 
     // Runs the main window's command for a screen, as its toolbar button does.
     virtual void openScreen(ShellScreen screen) { Q_UNUSED(screen) }

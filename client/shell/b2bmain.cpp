@@ -371,19 +371,19 @@ QWidget* TB2BMain::visibleMainWindow() const
     return isVisible() ? const_cast<TB2BMain*>(this) : nullptr;
 }
 
-void TB2BMain::openProductHistory(const QString& mode)
+void TB2BMain::openProductHistory(ProductOrigin origin)
 {
     if (!StokAnaliz)
         return;
-    StokAnaliz->mode = mode;
+    StokAnaliz->mode = origin;
     StokAnaliz->exec();
 }
 
-void TB2BMain::openProductImage(const QString& mode)
+void TB2BMain::openProductImage(ProductOrigin origin)
 {
     if (!Gorsel)
         return;
-    Gorsel->mode = mode;
+    Gorsel->mode = origin;
     Gorsel->exec();
 }
 
@@ -451,7 +451,7 @@ void TB2BMain::advertisementClicked(int productId)
     if (StokIncele)
         ScreenRegistry::discard(StokIncele);
     StokIncele = new TStokIncele(nullptr);
-    StokIncele->mode = QStringLiteral("REKLAM");
+    StokIncele->mode = ProductOrigin::Advertisement;
     StokIncele->exec();
 }
 

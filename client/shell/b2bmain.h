@@ -74,8 +74,8 @@ public:
     void setAdvertisedProductId(int id) override { resmid = id; }
     int userNumber() const override;
     QWidget* visibleMainWindow() const override;
-    void openProductHistory(const QString& mode) override;
-    void openProductImage(const QString& mode) override;
+    void openProductHistory(ProductOrigin origin) override;
+    void openProductImage(ProductOrigin origin) override;
     void openScreen(ShellScreen screen) override;
 
     void setStatusTexts(const QString& code, const QString& title, const QString& balance);

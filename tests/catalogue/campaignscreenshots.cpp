@@ -56,13 +56,13 @@ int main(int argc, char* argv[])
         {{QStringLiteral("C"), session.dealer().id}});
     dm.FirsatUrunleri->locate(QStringLiteral("ID"), mostBought);
     TStokAnaliz history;
-    history.mode = QStringLiteral("FIRSAT");
+    history.mode = ProductOrigin::Campaign;
     grabModal(&history, folder.filePath(QStringLiteral("history.png")));
     out << "Geçmiş: " << history.grid()->rowCount() << " satır\n";
 
     dm.FirsatUrunleri->locate(QStringLiteral("RESIMDURUM"), QStringLiteral("RESİM VAR"));
     TGorsel viewer;
-    viewer.mode = QStringLiteral("FIRSAT");
+    viewer.mode = ProductOrigin::Campaign;
     grabModal(&viewer, folder.filePath(QStringLiteral("viewer.png")));
     return 0;
 }

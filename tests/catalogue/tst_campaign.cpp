@@ -48,14 +48,14 @@ class DialogShell : public ShellServices
 public:
     DialogShell() { ShellServices::install(this); }
     ~DialogShell() override { ShellServices::install(nullptr); }
-    void openProductHistory(const QString& mode) override
+    void openProductHistory(ProductOrigin origin) override
     {
-        StokAnaliz->mode = mode;
+        StokAnaliz->mode = origin;
         StokAnaliz->exec();
     }
-    void openProductImage(const QString& mode) override
+    void openProductImage(ProductOrigin origin) override
     {
-        Gorsel->mode = mode;
+        Gorsel->mode = origin;
         Gorsel->exec();
     }
 };
@@ -64,7 +64,7 @@ public:
 struct History
 {
     bool shown = false;
-    QString mode;
+    ProductOrigin mode = ProductOrigin::Search;
     int productId = 0;
     QString caption;
     QStringList invoices;
@@ -75,7 +75,7 @@ struct History
 struct Viewer
 {
     bool shown = false;
-    QString mode;
+    ProductOrigin mode = ProductOrigin::Search;
     QSize picture;
     QString caption;
 };
@@ -313,8 +313,9 @@ private slots:
         DataGrid* grid = form->grid();
         const int x = gridRow(grid, "KOD", ExampleProduct::Code);
         QMap<QString, QString> labels;
-        onDialog<TStokIncele>([&labels](TStokIncele* d) {
-            labels["mode"] = d->mode;
+        ProductOrigin mode = ProductOrigin::Search;
+        onDialog<TStokIncele>([&labels, &mode](TStokIncele* d) {
+            mode = d->mode;
             labels["price"] = d->priceLabel()->text();
             labels["net"] = d->netPriceLabel()->text();
             labels["discount"] = d->discountLabel()->text();
@@ -323,7 +324,7 @@ private slots:
             QTest::mouseClick(d->addButton(), Qt::LeftButton);
         });
         doubleClickCell(grid, x, "ADI");
-        QCOMPARE(labels["mode"], QString("FIRSAT"));
+        QCOMPARE(mode, ProductOrigin::Campaign);
         QCOMPARE(labels["price"], QString("94,40 TL"));
         QCOMPARE(labels["net"], QString("94,40 TL"));
         QCOMPARE(labels["discount"], QString());
@@ -366,7 +367,7 @@ private slots:
         recordHistory(seen);
         chooseFromRowMenu(form->grid(), gridRow(form->grid(), "KOD", ExampleProduct::Code), "Stok Analizi");
         QVERIFY(seen.shown);
-        QCOMPARE(seen.mode, QString("FIRSAT"));
+        QCOMPARE(seen.mode, ProductOrigin::Campaign);
         QCOMPARE(seen.productId, X);
         QCOMPARE(DM->StokAnaliz->param("CARIID").asInteger(), customer);
         // Not the other dealer's invoice, not the open order.
@@ -442,7 +443,7 @@ private slots:
         Viewer campaignPicture;
         recordViewer(campaignPicture);
         chooseFromRowMenu(grid, gridRow(grid, "KOD", ExampleProduct::Code), "Ürün Görseli");
-        QCOMPARE(campaignPicture.mode, QString("FIRSAT"));
+        QCOMPARE(campaignPicture.mode, ProductOrigin::Campaign);
         QCOMPARE(campaignPicture.picture, QSize(PictureWidth, PictureHeight));
         QCOMPARE(campaignPicture.caption, QString());
         History campaignHistory;
@@ -463,12 +464,12 @@ private slots:
         Viewer searchPicture;
         recordViewer(searchPicture);
         chooseFromRowMenu(results, gridRow(results, "KOD", ExampleProduct::Code), "Ürün Görseli");
-        QCOMPARE(searchPicture.mode, QString("SEARCH"));
+        QCOMPARE(searchPicture.mode, ProductOrigin::Search);
         QCOMPARE(searchPicture.picture, QSize(PictureWidth, PictureHeight));
         History searchHistory;
         recordHistory(searchHistory);
         chooseFromRowMenu(results, gridRow(results, "KOD", ExampleProduct::Code), "Stok Analizi");
-        QCOMPARE(searchHistory.mode, QString("SEARCH"));
+        QCOMPARE(searchHistory.mode, ProductOrigin::Search);
         QCOMPARE(searchHistory.productId, X);
         QCOMPARE(searchHistory.invoices.size(), 2);
         delete searchForm;
@@ -489,7 +490,7 @@ private slots:
         recordHistory(basketHistory);
         chooseFromRowMenu(basketForm.grid(), gridRow(basketForm.grid(), "KODU", ExampleProduct::Code),
                           "Stok Analizi");
-        QCOMPARE(basketHistory.mode, QString("SEPET"));
+        QCOMPARE(basketHistory.mode, ProductOrigin::Basket);
         QCOMPARE(basketHistory.productId, X);
         QCOMPARE(basketHistory.caption, ExampleProduct::Name);
         QVERIFY(DM->BasketGet->field("ID").asInteger() != X);
@@ -508,7 +509,7 @@ private slots:
             QTest::mouseDClick(d->picture()->findChild<QScrollArea*>()->widget(), Qt::LeftButton);
             afterClick = d->picture()->fitMode();
         });
-        shell->openProductImage("FIRSAT");
+        shell->openProductImage(ProductOrigin::Campaign);
         QCOMPARE(viewer->windowTitle(), QString("Ürüne Ait Görsel"));
         QCOMPARE(viewer->hintStrip()->text(), QString("Görseli Büyütmek İçin Üzerinde Çift Tıklayınız."));
         QCOMPARE(opened, PictureControl::FitMode::Fit);
@@ -521,7 +522,7 @@ private slots:
             QTest::mouseDClick(d->picture()->findChild<QScrollArea*>()->widget(), Qt::LeftButton);
             afterClick = d->picture()->fitMode();
         });
-        shell->openProductImage("FIRSAT");
+        shell->openProductImage(ProductOrigin::Campaign);
         QCOMPARE(opened, PictureControl::FitMode::Stretch);
         QCOMPARE(afterClick, PictureControl::FitMode::Fit);
 
@@ -540,7 +541,7 @@ private slots:
                     d->reject();
                 }
             });
-            shell->openProductImage("FIRSAT");
+            shell->openProductImage(ProductOrigin::Campaign);
             QCoreApplication::processEvents();
             QVERIFY2(!shown, record ? "record without picture" : "no record");
         }

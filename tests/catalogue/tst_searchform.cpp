@@ -417,7 +417,8 @@ private slots:
         s->exec("UPDATE REKLAM_MEDIA SET STOKID=-5 WHERE ID=:I", {{"I", second}});
         form->startRotationStep();
 
-        QString mode, code, price, discount;
+        ProductOrigin mode = ProductOrigin::Search;
+        QString code, price, discount;
         bool pictureShown = false;
         whenDialogShows([&](TStokIncele* d) {
             mode = d->mode;
@@ -427,7 +428,7 @@ private slots:
             pictureShown = d->pictureCaption().isEmpty();
         });
         QTest::mouseClick(form->advertisementPicture()->show(), Qt::LeftButton);
-        QCOMPARE(mode, QString("REKLAM"));
+        QCOMPARE(mode, ProductOrigin::Advertisement);
         QCOMPARE(code, ExampleProduct::Code);
         QCOMPARE(price, QString("118")); // reklamurun carries no display formats
         QCOMPARE(discount, QString());
@@ -448,9 +449,10 @@ private slots:
         s->exec("DELETE FROM KRT_B2BUSERS WHERE CARIID=:C", {{"C", customer}});
         search("DENEME BALATA");
         QMap<QString, QString> labels;
+        ProductOrigin mode = ProductOrigin::Campaign;
         int result = -1;
         whenDialogShows([&](TStokIncele* d) {
-            labels["mode"] = d->mode;
+            mode = d->mode;
             labels["code"] = d->codeLabel()->text();
             labels["name"] = d->nameLabel()->text();
             labels["price"] = d->priceLabel()->text();
@@ -469,7 +471,7 @@ private slots:
             ++row;
         QVERIFY(row < form->grid()->rowCount());
         doubleClickRow(row);
-        QCOMPARE(labels["mode"], QString("SEARCH"));
+        QCOMPARE(mode, ProductOrigin::Search);
         QCOMPARE(labels["code"], ExampleProduct::Code);
         QCOMPARE(labels["name"], ExampleProduct::Name);
         QCOMPARE(labels["price"], QString("118,00 TL"));
@@ -527,7 +529,7 @@ private slots:
         campaign->setDisplayFormat("DOVIZLITL", "#.00 TL");
         campaign->open();
         StokIncele = new TStokIncele(nullptr);
-        StokIncele->mode = "FIRSAT";
+        StokIncele->mode = ProductOrigin::Campaign;
         QString price, net, discount;
         whenDialogShows([&](TStokIncele* d) {
             price = d->priceLabel()->text();

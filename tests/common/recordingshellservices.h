@@ -15,12 +15,14 @@ public:
     void refreshBasketCount() override { ++basketCountRefreshes; }
     QString basketCaption() const override { return caption; }
     void setBasketCaption(const QString& text) override { caption = text; }
-    void openProductHistory(const QString& mode) override { opened << "history " + mode; }
-    void openProductImage(const QString& mode) override { opened << "image " + mode; }
+    void openProductHistory(ProductOrigin origin) override { histories << origin; }
+    void openProductImage(ProductOrigin origin) override { images << origin; }
     void openScreen(ShellScreen screen) override { screens << screen; }
 
     QString caption = QStringLiteral("Sepetim(?)");
     int basketCountRefreshes = 0;
-    QStringList opened;
+    // The product dialogs asked for, by the origin of their row.
+    QList<ProductOrigin> histories;
+    QList<ProductOrigin> images;
     QList<ShellScreen> screens;
 };

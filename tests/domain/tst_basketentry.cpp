@@ -198,12 +198,13 @@ private slots:
             if (inBasket)
                 QCOMPARE(entry.addProduct(BasketProduct{product, 10, 20, 0, 0}, "1"),
                          BasketLineEntry::Result::Added);
-            for (const QString mode : {"SEARCH", "REKLAM", "FIRSAT"}) {
+            for (const ProductOrigin origin :
+                 {ProductOrigin::Search, ProductOrigin::Advertisement, ProductOrigin::Campaign}) {
                 row.close();
                 row.setSql("SELECT :ID AS ID, 20 AS ORAN, NULL AS ISKONTOLUSU, NULL AS DOVIZLITL");
                 row.param("ID").setValue(product);
                 row.open();
-                const BasketProduct unpriced = BasketProduct::fromRow(dm, mode, row);
+                const BasketProduct unpriced = BasketProduct::fromRow(dm, origin, row);
                 messages.clear();
                 QCOMPARE(entry.addProduct(unpriced, "3"), BasketLineEntry::Result::NoPrice);
                 QCOMPARE(messages.texts(), QStringList{"Bu ürünün fiyatı bulunamadığı için sepete eklenemez. "

@@ -189,7 +189,8 @@ private slots:
     {
         QVERIFY(DM->BasketGet->locate("STOKID", OtherProduct));
         triggerMenu("Stok Analizi");
-        QCOMPARE(main->opened, QStringList{"history SEPET"});
+        QCOMPARE(main->histories, QList<ProductOrigin>{ProductOrigin::Basket});
+        QVERIFY(main->images.isEmpty());
     }
 
     void enterRewritesEveryLineThroughTheBasketProcedure()

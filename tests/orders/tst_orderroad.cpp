@@ -31,7 +31,7 @@ constexpr int OtherProduct = 990002;
 const QString OtherCode = QStringLiteral("TST-200");
 
 // Sets the quantity and presses "Sepete Ekle" once the dialog the next click opens is showing.
-void addWhenDialogShows(int quantity, QString* mode = nullptr)
+void addWhenDialogShows(int quantity, ProductOrigin* mode = nullptr)
 {
     QTimer::singleShot(0, [quantity, mode] {
         if (!StokIncele || !StokIncele->isVisible()) {
@@ -82,10 +82,10 @@ private slots:
         QVERIFY(row >= 0);
 
         // Opened by a double click on the result: 3 pieces.
-        QString mode;
+        ProductOrigin mode = ProductOrigin::Campaign;
         addWhenDialogShows(3, &mode);
         doubleClickCell(results, row, "ADI");
-        QCOMPARE(mode, QString("SEARCH"));
+        QCOMPARE(mode, ProductOrigin::Search);
         // Again through "Ürün Detayları": 2 more, and Yes to the question.
         addWhenDialogShows(2);
         QTest::mouseClick(SearchForm->detailsButton(), Qt::LeftButton);
@@ -212,10 +212,10 @@ private slots:
         }
         QTest::mouseClick(B2BMain->KampanyaButton, Qt::LeftButton);
         QVERIFY(FirsatForm && FirsatForm->grid()->rowCount() > 0);
-        QString mode;
+        ProductOrigin mode = ProductOrigin::Search;
         addWhenDialogShows(2, &mode);
         doubleClickCell(FirsatForm->grid(), 0, "ADI");
-        QCOMPARE(mode, QString("FIRSAT"));
+        QCOMPARE(mode, ProductOrigin::Campaign);
 
         QTest::mouseClick(B2BMain->SepetimButton, Qt::LeftButton);
         QVERIFY(BasketForm && BasketForm->isVisible());

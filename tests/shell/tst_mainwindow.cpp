@@ -519,7 +519,7 @@ private slots:
         }
         QVERIFY(StokIncele != before.data());
         QCOMPARE(dialog, StokIncele);
-        QCOMPARE(StokIncele->mode, QStringLiteral("REKLAM"));
+        QCOMPARE(StokIncele->mode, ProductOrigin::Advertisement);
         QCOMPARE(StokIncele->windowTitle(), QStringLiteral("Ürün İncele"));
         QCOMPARE(DM->reklamurun->recordCount(), 1);
 
@@ -626,11 +626,11 @@ private slots:
         services.openScreen(ShellScreen::Basket);
         QVERIFY(BasketForm != before.data());
         QCOMPARE(BasketForm->parentWidget(), B2BMain->screenArea());
-        QCOMPARE(modalDuring([&services] { services.openProductHistory(QStringLiteral("SEPET")); }),
+        QCOMPARE(modalDuring([&services] { services.openProductHistory(ProductOrigin::Basket); }),
                  StokAnaliz);
-        QCOMPARE(StokAnaliz->mode, QStringLiteral("SEPET"));
-        QCOMPARE(modalDuring([&services] { services.openProductImage(QStringLiteral("SEPET")); }), Gorsel);
-        QCOMPARE(Gorsel->mode, QStringLiteral("SEPET"));
+        QCOMPARE(StokAnaliz->mode, ProductOrigin::Basket);
+        QCOMPARE(modalDuring([&services] { services.openProductImage(ProductOrigin::Basket); }), Gorsel);
+        QCOMPARE(Gorsel->mode, ProductOrigin::Basket);
 
         // Without a main window the screens get the do-nothing default.
         f().stopClient();

@@ -163,9 +163,9 @@ void DemoTour::inspectProducts()
     if (!inspected)
         fail(QStringLiteral("none of the first %1 products found has a picture").arg(rows));
     photograph(QStringLiteral("urun-gecmisi"),
-               [] { ShellServices::current().openProductHistory(QStringLiteral("SEARCH")); });
+               [] { ShellServices::current().openProductHistory(ProductOrigin::Search); });
     photograph(QStringLiteral("urun-gorseli"),
-               [] { ShellServices::current().openProductImage(QStringLiteral("SEARCH")); });
+               [] { ShellServices::current().openProductImage(ProductOrigin::Search); });
 
     // A second product, so that the basket has more than one line.
     if (row >= results->rowCount())
