@@ -9,6 +9,7 @@
 #include "filterbuilderdialog.h"
 #include "filterdropdown.h"
 #include "filtertext.h"
+#include "gridarrangement.h"
 #include "griderror.h"
 #include "gridfilterpanel.h"
 #include "gridfooter.h"
@@ -21,7 +22,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCollator>
 #include <QEvent>
 #include <QMenu>
 #include <QScrollBar>
@@ -38,7 +38,10 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     m_groupBox->hide();
     m_view = new GridView(this);
     m_model = new DatasetModel(this);
-    m_model->setRowArranger([this] { return arrangeRows(); });
+    m_model->setRowArranger([this] {
+        return m_arrangement.arrange(dataset(),
+                                     [this](const QString& field) { return valueKindOfField(field); });
+    });
     m_view->setModel(m_model);
     m_footer = new GridFooter(m_view, this);
     // The footer sits between the rows and the horizontal scroll bar, so the view's own bar is
@@ -520,81 +523,16 @@ void DataGrid::setCellContextMenu(QMenu* menu)
 
 // ---- filtering and sorting ----
 
-QVector<int> DataGrid::rowsPassing(const FilterNode& filter) const
+ValueKind DataGrid::valueKindOfField(const QString& field) const
 {
-    QVector<int> rows;
-    const Dataset* d = dataset();
-    if (!d || !d->isOpen())
-        return rows;
-    const int count = d->recordCount();
-    const FilterMatcher matcher(filter, d, [this](const QString& field) {
-        const int column = m_model->columnOfField(field);
-        return column >= 0 ? m_model->valueKind(column) : m_model->valueKindOfField(field);
-    });
-    if (matcher.passesAll()) {
-        rows.resize(count);
-        std::iota(rows.begin(), rows.end(), 0);
-        return rows;
-    }
-    rows.reserve(count);
-    for (int row = 0; row < count; ++row)
-        if (matcher.matches(row))
-            rows.append(row);
-    return rows;
+    const int column = m_model->columnOfField(field);
+    return column >= 0 ? m_model->valueKind(column) : m_model->valueKindOfField(field);
 }
 
-std::optional<QVector<int>> DataGrid::arrangeRows() const
+QVector<int> DataGrid::rowsPassing(const FilterNode& filter) const
 {
-    const bool filtering = m_filterActive && !m_filter.isEmpty();
-    if (!filtering && m_sortColumn < 0)
-        return std::nullopt;
-    QVector<int> rows = rowsPassing(filtering ? m_filter : FilterNode::group(FilterGroupKind::And));
-    const Dataset* d = dataset();
-    const int field = m_sortColumn >= 0 ? m_model->fieldColumn(m_sortColumn) : -1;
-    if (field < 0 || !d)
-        return rows;
-    const bool descending = m_sortOrder == Qt::DescendingOrder;
-    switch (m_model->valueKind(m_sortColumn)) {
-    case ValueKind::Number: {
-        QHash<int, double> keys;
-        keys.reserve(rows.size());
-        for (int row : std::as_const(rows)) {
-            const QVariant v = d->valueAt(row, field);
-            keys.insert(row, v.isNull() ? -std::numeric_limits<double>::infinity() : v.toDouble());
-        }
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            return descending ? keys.value(a) > keys.value(b) : keys.value(a) < keys.value(b);
-        });
-        break;
-    }
-    case ValueKind::Date: {
-        QHash<int, qint64> keys;
-        for (int row : std::as_const(rows)) {
-            const QDateTime at = DisplayFormat::toDateTime(d->valueAt(row, field));
-            keys.insert(row, at.isValid() ? at.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min());
-        }
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            return descending ? keys.value(a) > keys.value(b) : keys.value(a) < keys.value(b);
-        });
-        break;
-    }
-    case ValueKind::Text: {
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::vector<std::pair<QCollatorSortKey, int>> keys;
-        keys.reserve(rows.size());
-        for (int row : std::as_const(rows))
-            keys.emplace_back(collator.sortKey(d->valueAt(row, field).toString()), row);
-        std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
-            const int c = a.first.compare(b.first);
-            return descending ? c > 0 : c < 0;
-        });
-        for (int i = 0; i < int(keys.size()); ++i)
-            rows[i] = keys[i].second;
-        break;
-    }
-    }
-    return rows;
+    return GridArrangement::rowsPassing(dataset(), filter,
+                                        [this](const QString& field) { return valueKindOfField(field); });
 }
 
 void DataGrid::filterRearranged()
@@ -609,16 +547,16 @@ void DataGrid::filterRearranged()
 
 void DataGrid::refreshFilterDisplay()
 {
-    const bool filtered = !m_filter.isEmpty();
-    m_filterPanel->setVisible(filtered);
+    const FilterNode& filter = m_arrangement.filter();
+    m_filterPanel->setVisible(!filter.isEmpty());
     m_filterPanel->setFilterText(filterText());
-    m_filterPanel->setFilterActive(m_filterActive);
+    m_filterPanel->setFilterActive(m_arrangement.isFilterActive());
     QSet<int> sections;
-    for (const FilterNode& child : m_filter.children)
+    for (const FilterNode& child : filter.children)
         for (const QString& field : child.fieldNames())
             if (const int column = m_model->columnOfField(field); column >= 0)
                 sections.insert(column);
-    m_view->gridHeader()->setFilteredSections(m_filterActive ? sections : QSet<int>());
+    m_view->gridHeader()->setFilteredSections(m_arrangement.isFilterActive() ? sections : QSet<int>());
 }
 
 QString DataGrid::captionOfField(const QString& field) const
@@ -629,13 +567,13 @@ QString DataGrid::captionOfField(const QString& field) const
 
 QString DataGrid::filterText() const
 {
-    return FilterText::describe(m_filter, [this](const QString& field) { return captionOfField(field); });
+    return FilterText::describe(m_arrangement.filter(),
+                                [this](const QString& field) { return captionOfField(field); });
 }
 
 void DataGrid::setFilter(const FilterNode& filter)
 {
-    m_filter = filter.isGroup ? filter : FilterNode::group(FilterGroupKind::And, {filter});
-    m_filterActive = true;
+    m_arrangement.setFilter(filter);
     filterRearranged();
 }
 
@@ -646,33 +584,16 @@ void DataGrid::clearFilter()
 
 void DataGrid::setFilterActive(bool active)
 {
-    m_filterActive = active;
+    m_arrangement.setFilterActive(active);
     filterRearranged();
-}
-
-FilterNode DataGrid::filterWithoutColumn(const QString& field) const
-{
-    FilterNode rest = FilterNode::group(m_filter.groupKind);
-    for (const FilterNode& child : m_filter.children) {
-        const QStringList fields = child.fieldNames();
-        if (!(fields.size() == 1 && fields.first().compare(field, Qt::CaseInsensitive) == 0))
-            rest.children.push_back(child);
-    }
-    return rest;
 }
 
 FilterNode DataGrid::columnFilter(const QString& key) const
 {
     const int column = columnIndex(key);
-    if (column < 0 || m_filter.groupKind != FilterGroupKind::And)
+    if (column < 0)
         return FilterNode::group(FilterGroupKind::And);
-    const QString field = m_model->columns()[column].field();
-    for (const FilterNode& child : m_filter.children) {
-        const QStringList fields = child.fieldNames();
-        if (fields.size() == 1 && fields.first().compare(field, Qt::CaseInsensitive) == 0)
-            return child;
-    }
-    return FilterNode::group(FilterGroupKind::And);
+    return m_arrangement.fieldFilter(m_model->columns()[column].field());
 }
 
 void DataGrid::setColumnFilter(const QString& key, const FilterNode& filter)
@@ -680,16 +601,7 @@ void DataGrid::setColumnFilter(const QString& key, const FilterNode& filter)
     const int column = columnIndex(key);
     if (column < 0 || !m_model->columns()[column].isBoundToField())
         return;
-    // A column's filter is a child of an AND root; a root of another kind is kept as one child.
-    FilterNode root = m_filter;
-    if (root.groupKind != FilterGroupKind::And)
-        root = FilterNode::group(FilterGroupKind::And, {root});
-    m_filter = root;
-    m_filter = filterWithoutColumn(m_model->columns()[column].field());
-    m_filter.groupKind = FilterGroupKind::And;
-    if (!filter.isEmpty())
-        m_filter.children.push_back(filter);
-    m_filterActive = true;
+    m_arrangement.setFieldFilter(m_model->columns()[column].field(), filter);
     filterRearranged();
 }
 
@@ -704,8 +616,7 @@ FilterDropDown* DataGrid::showFilterDropDown(const QString& key)
     if (d && d->isOpen() && field >= 0) {
         // The values of the rows that the other columns' filters let through.
         const QVector<int> rows =
-            rowsPassing(m_filterActive ? filterWithoutColumn(m_model->columns()[column].field())
-                                       : FilterNode::group(FilterGroupKind::And));
+            rowsPassing(m_arrangement.appliedFilterWithoutField(m_model->columns()[column].field()));
         values = distinctFilterValues(*d, field, m_model->valueKind(column), rows, [this, column](int row) {
             return m_model->datasetDisplayText(row, column);
         });
@@ -778,7 +689,7 @@ void DataGrid::showFilterBuilder()
             fields.append({c.field(), c.captionText().isEmpty() ? c.field() : c.captionText(),
                            m_model->valueKind(column)});
     }
-    FilterBuilderDialog dialog(fields, m_filter, this);
+    FilterBuilderDialog dialog(fields, m_arrangement.filter(), this);
     connect(&dialog, &FilterBuilderDialog::applied, this, &DataGrid::setFilter);
     dialog.exec();
 }
@@ -795,7 +706,7 @@ void DataGrid::showColumnChooser()
 void DataGrid::sortByColumn(const QString& key, Qt::SortOrder order)
 {
     m_sortColumn = key.isEmpty() ? -1 : columnIndex(key);
-    m_sortOrder = order;
+    m_arrangement.setSort(m_sortColumn >= 0 ? m_model->columns()[m_sortColumn].field() : QString(), order);
     GridHeader* header = m_view->gridHeader();
     header->setSortIndicatorShown(m_sortColumn >= 0);
     header->setSortIndicator(m_sortColumn, order);
@@ -811,7 +722,7 @@ void DataGrid::headerClicked(int column)
         sortByColumn(QString(), Qt::AscendingOrder);
         return;
     }
-    const Qt::SortOrder order = m_sortColumn == column && m_sortOrder == Qt::AscendingOrder
+    const Qt::SortOrder order = m_sortColumn == column && m_arrangement.sortOrder() == Qt::AscendingOrder
                                     ? Qt::DescendingOrder
                                     : Qt::AscendingOrder;
     sortByColumn(c.keyName(), order);

@@ -5,6 +5,7 @@
 #include "datasource.h"
 #include "filterdropdown.h"
 #include "filternode.h"
+#include "gridarrangement.h"
 #include "gridcell.h"
 #include "gridcolumn.h"
 
@@ -97,10 +98,10 @@ public:
 
     // Filters: one tree for the whole grid; each column's drop-down or custom filter is one child.
     void setFilter(const FilterNode& filter);
-    FilterNode filter() const { return m_filter; }
+    FilterNode filter() const { return m_arrangement.filter(); }
     void clearFilter();
     void setFilterActive(bool active);
-    bool isFilterActive() const { return m_filterActive; }
+    bool isFilterActive() const { return m_arrangement.isFilterActive(); }
     FilterNode columnFilter(const QString& key) const;
     void setColumnFilter(const QString& key, const FilterNode& filter);
     QString filterText() const;
@@ -140,7 +141,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::optional<QVector<int>> arrangeRows() const;
+    ValueKind valueKindOfField(const QString& field) const;
     QVector<int> rowsPassing(const FilterNode& filter) const;
     void filterRearranged();
     void refreshSummaries();
@@ -152,7 +153,6 @@ private:
     void headerClicked(int column);
     void fitToWidth();
     void applyColumnLayout();
-    FilterNode filterWithoutColumn(const QString& field) const;
     QString captionOfField(const QString& field) const;
     void setupCornerButton();
 
@@ -164,10 +164,9 @@ private:
     GridFilterPanel* m_filterPanel;
     QPointer<DataSource> m_dataSource;
     QMetaObject::Connection m_dataSourceLink;
-    FilterNode m_filter;
-    bool m_filterActive = true;
+    GridArrangement m_arrangement;
+    // The column whose header shows the sort indicator.
     int m_sortColumn = -1;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_fillWidth = false;
     bool m_fitting = false;
     QVector<int> m_designWidths;
