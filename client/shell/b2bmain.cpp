@@ -40,6 +40,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 TB2BMain* B2BMain = nullptr;
 
@@ -185,6 +186,10 @@ TB2BMain::TB2BMain(QWidget* parent) : QMainWindow(parent)
     connect(Timer6, &QTimer::timeout, this, [this] { guarded([this] { Timer6Timer(); }); });
 
     connect(m_clientPanel, &ClientPanel::screenAreaResized, this, [this] { resizeEmbeddedScreens(); });
+    connect(advertisementColumn(), &AdvertisementColumn::cameIntoSight, this, [this] {
+        if (std::exchange(m_scrollWaitsForSight, false))
+            Timer2->start();
+    });
     connect(advertisementColumn(), &AdvertisementColumn::tileClicked, this,
             [this](int productId) { guarded([this, productId] { advertisementClicked(productId); }); });
 
@@ -476,6 +481,14 @@ void TB2BMain::Timer3Timer()
 
 void TB2BMain::Timer2Timer()
 {
+    // While the column cannot be seen (the window minimised or covered) the loop stands still,
+    // and so does its timer: a client left behind other work all day does not wake 50 times a
+    // second for nothing. It runs again as soon as the column comes into sight.
+    if (advertisementColumn()->isPaused()) {
+        Timer2->stop();
+        m_scrollWaitsForSight = true;
+        return;
+    }
     advertisementColumn()->scrollStep();
 }
 
