@@ -23,6 +23,7 @@
 #include "searchform.h"
 #include "shellwidgets.h"
 #include "skincontroller.h"
+#include "standardicon.h"
 #include "stokanaliz.h"
 #include "stokincele.h"
 #include "tdm.h"
@@ -91,15 +92,6 @@ void ClientPanel::resizeEvent(QResizeEvent* event)
 }
 
 // ---------------------------------------------------------------------------------------------
-
-namespace {
-
-QIcon commandIcon(QStyle::StandardPixmap picture)
-{
-    return QApplication::style()->standardIcon(picture);
-}
-
-} // namespace
 
 TB2BMain::TB2BMain(QWidget* parent) : QMainWindow(parent)
 {
@@ -223,7 +215,7 @@ QWidget* TB2BMain::buildToolbar()
     const QSize tall(78, 64);
     auto add = [&](ToolbarButton*& button, const char* name, const QString& caption,
                    QStyle::StandardPixmap picture, const QSize& size, void (TB2BMain::*command)()) {
-        button = new ToolbarButton(caption, commandIcon(picture), size, bar);
+        button = new ToolbarButton(caption, deferredStandardIcon(picture), size, bar);
         button->setObjectName(QString::fromLatin1(name));
         row->addWidget(button, 0, Qt::AlignTop);
         if (command)
