@@ -82,6 +82,8 @@ int main(int argc, char** argv)
     connection.open();
     Dataset result(&connection, QStringLiteral("TESTARA"), Dataset::Kind::Procedure);
     result.setProcedureName(QStringLiteral("BENCH_ALL_PRODUCTS"));
+    // A million rows on a busy machine take longer than a screen's default command time-out.
+    result.setCommandTimeout(0);
     result.setParam(QStringLiteral("@CARIGRUP"), 1);
     result.open();
     out << "rows: " << result.recordCount() << "\n";
