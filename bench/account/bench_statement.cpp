@@ -296,8 +296,11 @@ int main(int argc, char** argv)
     // 1. Listing.
     QHash<QByteArray, QVariant> values = statementValues(dm);
     int rawRows = 0, screenRows = 0;
-    BenchSupport::runProcedureRaw(raw, body, values, &rawRows);
+    // The listing's own peak is taken before the raw baseline first runs: the baseline keeps every
+    // row it copies out, and its copy would otherwise be the figure.
     listOnScreen(form, &screenRows);
+    const long listingPeak = BenchSupport::peakKilobytes();
+    BenchSupport::runProcedureRaw(raw, body, values, &rawRows);
     const qint64 rawList =
         best(3, [&] { return BenchSupport::runProcedureRaw(raw, body, values, &rawRows); });
     const qint64 screenList = best(3, [&] { return listOnScreen(form, &screenRows); });
@@ -308,7 +311,9 @@ int main(int argc, char** argv)
         << "   screen until painted:     " << ms(screenList) << "\n"
         << "   ratio (screen / raw):     " << QString::number(double(screenList) / rawList, 'f', 3)
         << " (goal: at most 1.3)\n"
-        << "   peak memory so far:       " << BenchSupport::peakKilobytes() / 1024 << " MB\n";
+        << "   peak memory of the listing: " << listingPeak / 1024 << " MB (goal: at most 250 MB)\n"
+        << "   peak memory so far, with the raw baseline's copy: " << BenchSupport::peakKilobytes() / 1024
+        << " MB\n";
 
     // 2 and 3. The second customer's 10,000 rows.
     signIn(dm, QStringLiteral("ID=(SELECT MIN(ID) FROM CARI WHERE ID<>%1)").arg(demo));

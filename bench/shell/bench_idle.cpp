@@ -16,6 +16,7 @@
 // --client measures another build of B2BClient on the same demo (for a figure before a change);
 // --shots writes the screen after sign-in as idle-shown.png for looking at.
 #include "clientwindows.h"
+#include "demoinstall.h"
 #include "rawmotion.h"
 #include "virtualdisplay.h"
 
@@ -27,7 +28,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -38,18 +38,14 @@
 
 namespace {
 
+using DemoInstall::fail;
+
 constexpr QSize ScreenSize(1366, 768);
 
 QTextStream& out()
 {
     static QTextStream stream(stdout);
     return stream;
-}
-
-[[noreturn]] void fail(const QString& message)
-{
-    QTextStream(stderr) << message << "\n";
-    std::exit(1);
 }
 
 void pause(int milliseconds)
@@ -91,28 +87,6 @@ double cpuShare(qint64 processId, int seconds)
     wall.start();
     pause(seconds * 1000);
     return (cpuSeconds(processId) - before) / (wall.nsecsElapsed() / 1e9);
-}
-
-struct Dealer
-{
-    QString code;
-    QString password;
-};
-
-Dealer createDemo(const QString& folder)
-{
-    QProcess setup;
-    setup.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    setup.start(QStringLiteral("bash"), {QStringLiteral(B2B_SOURCE_DIR "/scripts/demo-setup.sh"), folder,
-                                         QStringLiteral(B2B_BUILD_DIR)});
-    if (!setup.waitForFinished(600000) || setup.exitCode() != 0)
-        fail(QStringLiteral("scripts/demo-setup.sh failed"));
-    const QString report = QString::fromUtf8(setup.readAllStandardOutput());
-    const QRegularExpressionMatch dealer =
-        QRegularExpression(QStringLiteral("Bayi kodu: (\\S+) Şifre: (\\S+)")).match(report);
-    if (!dealer.hasMatch())
-        fail(QStringLiteral("the demo names no dealer"));
-    return {dealer.captured(1), dealer.captured(2)};
 }
 
 void xdotool(const QStringList& arguments)
@@ -180,7 +154,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
 
     QTemporaryDir demo;
-    const Dealer dealer = createDemo(demo.path());
+    const DemoInstall::Dealer dealer = DemoInstall::create(demo.path());
     const QString program = demo.filePath(QStringLiteral("program/B2BClient"));
     if (!client.isEmpty() && (!QFile::remove(program) || !QFile::copy(client, program)))
         fail(QStringLiteral("cannot use %1").arg(client));

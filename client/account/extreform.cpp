@@ -7,6 +7,7 @@
 #include "fatdetay.h"
 #include "gridview.h"
 #include "messageservice.h"
+#include "standardicon.h"
 #include "statementreports.h"
 #include "tdm.h"
 
@@ -152,7 +153,7 @@ void TExtreForm::buildWindow()
     layout->addWidget(options, 1);
     layout->addWidget(m_status);
 
-    const QIcon details = style()->standardIcon(QStyle::SP_FileDialogContentsView);
+    const QIcon details = deferredStandardIcon(QStyle::SP_FileDialogContentsView);
     m_grid->setColumns({
         GridColumn::button(DetailsColumn, QStringLiteral("Detaylar"))
             .glyph(details)

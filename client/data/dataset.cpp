@@ -101,7 +101,7 @@ void Field::setValue(const QVariant& value)
     if (d->m_state == Dataset::State::CalcFields) {
         if (m_column < d->m_fetchedColumns)
             throw DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(name()));
-        d->m_cells[d->m_calcRow * d->m_columns.size() + m_column] = value;
+        d->m_rows.set(d->m_calcRow, m_column, value);
         return;
     }
     if (d->m_state != Dataset::State::Edit)
@@ -227,20 +227,13 @@ void Dataset::fetch()
     }
 
     m_fetchedColumns = table.columns.size();
-    m_columns = table.columns + m_calculatedFields;
+    for (const QString& name : std::as_const(m_calculatedFields))
+        table.addColumn(name);
+    m_columns = table.columns;
     m_columnIndex.clear();
     for (int i = m_columns.size() - 1; i >= 0; --i)
         m_columnIndex.insert(m_columns[i].toUpper(), i); // the first of equal names wins
-    m_rowCount = table.rowCount;
-    if (m_calculatedFields.isEmpty()) {
-        m_cells = std::move(table.cells);
-    } else {
-        const int stride = m_columns.size();
-        m_cells = QVector<QVariant>(m_rowCount * stride);
-        for (int row = 0; row < m_rowCount; ++row)
-            for (int column = 0; column < m_fetchedColumns; ++column)
-                m_cells[row * stride + column] = std::move(table.cells[row * m_fetchedColumns + column]);
-    }
+    m_rows = std::move(table);
 }
 
 void Dataset::open()
@@ -264,8 +257,7 @@ void Dataset::close()
     if (!isOpen())
         return;
     m_state = State::Inactive;
-    m_cells.clear();
-    m_rowCount = 0;
+    m_rows = ResultTable();
     m_visible.reset();
     m_cursor = 0;
     m_bof = m_eof = true;
@@ -320,7 +312,7 @@ int Dataset::recordCount() const
 {
     if (!isOpen())
         return 0;
-    return m_visible ? m_visible->size() : m_rowCount;
+    return m_visible ? m_visible->size() : m_rows.rowCount;
 }
 
 void Dataset::requireOpen() const
@@ -447,7 +439,7 @@ QVariant Dataset::currentValue(int column) const
     const int row = currentRowIndex();
     if (row < 0)
         return QVariant();
-    return m_cells[row * m_columns.size() + column];
+    return m_rows.at(row, column);
 }
 
 QVariant Dataset::valueAt(int row, int column) const
@@ -456,7 +448,7 @@ QVariant Dataset::valueAt(int row, int column) const
         return QVariant();
     if (m_state == State::Edit && row == m_cursor)
         return m_editBuffer.value(column);
-    return m_cells[rowIndex(row) * m_columns.size() + column];
+    return m_rows.at(rowIndex(row), column);
 }
 
 QVariant Dataset::valueAt(int row, const QString& fieldName) const
@@ -500,9 +492,10 @@ void Dataset::edit()
         return;
     requireCurrentRow();
     const int row = rowIndex(m_cursor);
-    const int stride = m_columns.size();
-    m_editBuffer = QVector<QVariant>(m_cells.begin() + row * stride, m_cells.begin() + (row + 1) * stride);
-    m_changed = QVector<bool>(stride, false);
+    m_editBuffer.clear();
+    for (int column = 0; column < m_columns.size(); ++column)
+        m_editBuffer.append(m_rows.at(row, column));
+    m_changed = QVector<bool>(m_columns.size(), false);
     m_state = State::Edit;
 }
 
@@ -535,7 +528,7 @@ void Dataset::post()
                 QStringLiteral("%1: Insufficient key column information for updating or refreshing.")
                     .arg(objectName()));
         const int key = fieldIndex(m_keyField);
-        values.append({QStringLiteral("KEYVALUE"), m_cells[rowIndex(m_cursor) * m_columns.size() + key]});
+        values.append({QStringLiteral("KEYVALUE"), m_rows.at(rowIndex(m_cursor), key)});
         // Column names come from the result set of our own statement, never from the user.
         const QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE %3=:KEYVALUE")
                                       .arg(m_updateTable, assignments.join(QLatin1Char(',')), m_keyField);
@@ -545,8 +538,9 @@ void Dataset::post()
                                                "been changed since it was last read."));
     }
     const int row = rowIndex(m_cursor);
-    const int stride = m_columns.size();
-    std::copy(m_editBuffer.begin(), m_editBuffer.end(), m_cells.begin() + row * stride);
+    for (int column = 0; column < m_columns.size(); ++column)
+        if (m_changed[column])
+            m_rows.set(row, column, m_editBuffer[column]);
     m_state = State::Browse;
     m_editBuffer.clear();
     calculateRow(row);
@@ -587,7 +581,7 @@ void Dataset::calculateRow(int row)
 
 void Dataset::calculateAll()
 {
-    for (int row = 0; row < m_rowCount; ++row)
+    for (int row = 0; row < m_rows.rowCount; ++row)
         calculateRow(row);
 }
 
@@ -624,13 +618,12 @@ void Dataset::applyFilter()
     if (!m_filtered || !m_filterExpression)
         return;
     QVector<int> rows;
-    const int stride = m_columns.size();
-    for (int row = 0; row < m_rowCount; ++row) {
+    for (int row = 0; row < m_rows.rowCount; ++row) {
         const bool keep = m_filterExpression->matches([&](const QString& name) {
             const int column = fieldIndex(name);
             if (column < 0)
                 throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
-            return m_cells[row * stride + column];
+            return m_rows.at(row, column);
         });
         if (keep)
             rows.append(row);

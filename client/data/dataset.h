@@ -209,8 +209,7 @@ private:
     State m_state = State::Inactive;
     QStringList m_columns;
     QHash<QString, int> m_columnIndex; // upper-cased name -> column
-    QVector<QVariant> m_cells;         // row-major, all fetched rows
-    int m_rowCount = 0;
+    ResultTable m_rows;                // all fetched rows as the driver filled them, calculated fields after
     int m_fetchedColumns = 0;
     std::optional<QVector<int>> m_visible; // filtered rows; none = all rows
     int m_cursor = 0;

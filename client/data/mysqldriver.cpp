@@ -25,11 +25,11 @@ ResultTable fetchAll(QSqlQuery& query)
     ResultTable table;
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)
-        table.columns << record.fieldName(i);
+        table.addColumn(record.fieldName(i));
     while (query.next()) {
         for (int i = 0; i < table.columns.size(); ++i)
-            table.cells.append(query.value(i));
-        ++table.rowCount;
+            table.column(i).appendValue(query.value(i));
+        table.endRow();
     }
     if (table.columns.isEmpty())
         table.rowsAffected = query.numRowsAffected();

@@ -4,6 +4,7 @@
 #include "odbctext.h"
 
 #include <QVector>
+#include <limits>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -116,14 +117,14 @@ void OdbcStatement::readRows(ResultTable& table)
         check(SQLDescribeColW(m_handle, column, name, SQLSMALLINT(std::size(name)), &nameLength, &sqlType,
                               &size, &digits, &nullable),
               m_handle);
-        table.columns << OdbcText::from(name, nameLength, int(std::size(name)));
+        table.addColumn(OdbcText::from(name, nameLength, int(std::size(name))));
         kinds << OdbcType::kindOf(sqlType);
     }
 
     // A driver that has the whole result at hand says how many rows it holds.
     SQLLEN expected = 0;
     if (SQL_SUCCEEDED(SQLRowCount(m_handle, &expected)) && expected > 0)
-        table.cells.reserve(qsizetype(expected) * columns);
+        table.reserve(int(qMin<SQLLEN>(expected, std::numeric_limits<int>::max())));
 
     SQLRETURN rc;
     while ((rc = SQLFetch(m_handle)) != SQL_NO_DATA) {
@@ -175,8 +176,8 @@ void OdbcStatement::readRows(ResultTable& table)
                 break;
             }
             }
-            table.cells.append(std::move(value));
+            table.column(column - 1).appendValue(value);
         }
-        ++table.rowCount;
+        table.endRow();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "messageservice.h"
 #include "picturedata.h"
+#include "standardicon.h"
 #include "tdm.h"
 
 #include <QPainter>
@@ -33,7 +34,7 @@ TFBanner::TFBanner(QWidget* parent) : QWidget(parent)
     close->setObjectName(QStringLiteral("CloseButton"));
     close->setFlat(true);
     close->setFixedSize(75, 57);
-    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setIcon(deferredStandardIcon(QStyle::SP_TitleBarCloseButton));
     close->setIconSize(QSize(32, 32));
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QPushButton::clicked, this, &QWidget::hide);

@@ -8,6 +8,7 @@
 #include "messageservice.h"
 #include "screencentre.h"
 #include "so_yaz.h"
+#include "standardicon.h"
 #include "tdm.h"
 
 #include <QHBoxLayout>
@@ -45,7 +46,7 @@ QPixmap statusPicture(bool flagged)
 QPushButton* barButton(const QString& caption, const char* name, QStyle::StandardPixmap picture,
                        QWidget* parent)
 {
-    auto* button = new QPushButton(parent->style()->standardIcon(picture), caption, parent);
+    auto* button = new QPushButton(deferredStandardIcon(picture), caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     // 110 wide by design; a wider system font widens the button rather than cutting the caption.
     button->setMinimumWidth(110);

@@ -5,6 +5,7 @@
 #include "messageservice.h"
 #include "ordersubmission.h"
 #include "shellservices.h"
+#include "standardicon.h"
 #include "tdm.h"
 
 #include <QApplication>
@@ -27,11 +28,6 @@ namespace {
 
 // Prices and amounts are shown in whole cents; the stored values keep their decimals.
 const QString MoneyFormat = QStringLiteral("#,##0.00");
-
-QIcon menuIcon(QStyle::StandardPixmap picture)
-{
-    return QApplication::style()->standardIcon(picture);
-}
 
 // The picture of "Sipariş Gönder": a parcel with an arrow.
 QIcon sendIcon()
@@ -99,14 +95,14 @@ TBasketForm::TBasketForm(QWidget* parent) : QWidget(parent)
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("SatirMenu"));
-    m_menu->addAction(menuIcon(QStyle::SP_DialogApplyButton), QStringLiteral("İşaretle"), this,
+    m_menu->addAction(deferredStandardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("İşaretle"), this,
                       [this] { guarded([this] { approveLine(); }); });
-    m_menu->addAction(menuIcon(QStyle::SP_DialogCancelButton), QStringLiteral("İşareti Kaldır"), this,
-                      [this] { guarded([this] { unapproveLine(); }); });
-    m_menu->addAction(menuIcon(QStyle::SP_TrashIcon), QStringLiteral("Sil"), this,
+    m_menu->addAction(deferredStandardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("İşareti Kaldır"),
+                      this, [this] { guarded([this] { unapproveLine(); }); });
+    m_menu->addAction(deferredStandardIcon(QStyle::SP_TrashIcon), QStringLiteral("Sil"), this,
                       [this] { guarded([this] { removeLine(); }); });
-    m_menu->addAction(menuIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Stok Analizi"), this,
-                      [this] { guarded([this] { showProductHistory(); }); });
+    m_menu->addAction(deferredStandardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Stok Analizi"),
+                      this, [this] { guarded([this] { showProductHistory(); }); });
     m_grid->setCellContextMenu(m_menu);
 
     auto* lower = new QGroupBox(QStringLiteral("Sepetim"), this);

@@ -10,6 +10,7 @@
 #include "reportpreview.h"
 #include "reportprinting.h"
 #include "shellservices.h"
+#include "standardicon.h"
 #include "tdm.h"
 
 #include <QApplication>
@@ -27,11 +28,6 @@ namespace {
 
 const QString LiraFormat = QStringLiteral("#,##0.00 TL");
 const QString NoteCaption = QStringLiteral("Notlar (Ekleyebilirsiniz) :");
-
-QIcon standardIcon(QStyle::StandardPixmap picture)
-{
-    return QApplication::style()->standardIcon(picture);
-}
 
 void setUpGrid(DataGrid* grid)
 {
@@ -124,13 +120,15 @@ TMyOrdersForm::TMyOrdersForm(QWidget* parent) : QWidget(parent)
 
     m_lineMenu = new QMenu(this);
     m_lineMenu->setObjectName(QStringLiteral("SatirMenu"));
-    m_lineMenu->addAction(standardIcon(QStyle::SP_FileDialogInfoView), QStringLiteral("Açıklama-Not Ekleyin"),
-                          this, [this] { guarded([this] { addLineNote(); }); });
+    m_lineMenu->addAction(deferredStandardIcon(QStyle::SP_FileDialogInfoView),
+                          QStringLiteral("Açıklama-Not Ekleyin"), this,
+                          [this] { guarded([this] { addLineNote(); }); });
     m_lines->setCellContextMenu(m_lineMenu);
 
     m_orderMenu = new QMenu(this);
     m_orderMenu->setObjectName(QStringLiteral("SiparisMenu"));
-    m_orderMenu->addAction(standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Sepete Tekrar Ekle"), this,
+    m_orderMenu->addAction(deferredStandardIcon(QStyle::SP_BrowserReload),
+                           QStringLiteral("Sepete Tekrar Ekle"), this,
                            [this] { guarded([this] { reorder(); }); });
     m_orders->setCellContextMenu(m_orderMenu);
 }
@@ -147,7 +145,7 @@ QToolButton* TMyOrdersForm::commandButton(const QString& caption, QStyle::Standa
     auto* button = new QToolButton(m_commands);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(caption);
-    button->setIcon(standardIcon(picture));
+    button->setIcon(deferredStandardIcon(picture));
     button->setIconSize(QSize(24, 24));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);

@@ -25,6 +25,10 @@ AdvertisementColumn::AdvertisementColumn(QWidget* parent) : QWidget(parent), m_w
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The pointing hand over the pictures follows the pointer.
     setMouseTracking(true);
+    connect(m_watch, &OnScreenWatch::onScreenChanged, this, [this](bool onScreen) {
+        if (onScreen)
+            emit cameIntoSight();
+    });
 }
 
 bool AdvertisementColumn::isPaused() const

@@ -55,6 +55,8 @@ public:
 
 signals:
     void tileClicked(int productId);
+    // The column can be seen again after a spell in which it could not.
+    void cameIntoSight();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

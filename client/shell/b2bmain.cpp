@@ -23,6 +23,7 @@
 #include "searchform.h"
 #include "shellwidgets.h"
 #include "skincontroller.h"
+#include "standardicon.h"
 #include "stokanaliz.h"
 #include "stokincele.h"
 #include "tdm.h"
@@ -40,19 +41,9 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 TB2BMain* B2BMain = nullptr;
-
-// ---------------------------------------------------------------------------------------------
-
-namespace {
-
-QIcon commandIcon(QStyle::StandardPixmap picture)
-{
-    return QApplication::style()->standardIcon(picture);
-}
-
-} // namespace
 
 TB2BMain::TB2BMain(QWidget* parent) : QMainWindow(parent)
 {
@@ -139,6 +130,10 @@ TB2BMain::TB2BMain(QWidget* parent) : QMainWindow(parent)
     connect(Timer6, &QTimer::timeout, this, [this] { guarded([this] { Timer6Timer(); }); });
 
     connect(m_clientPanel, &ClientPanel::screenAreaResized, this, [this] { resizeEmbeddedScreens(); });
+    connect(advertisementColumn(), &AdvertisementColumn::cameIntoSight, this, [this] {
+        if (std::exchange(m_scrollWaitsForSight, false))
+            Timer2->start();
+    });
     connect(advertisementColumn(), &AdvertisementColumn::tileClicked, this,
             [this](int productId) { guarded([this, productId] { advertisementClicked(productId); }); });
 
@@ -172,7 +167,7 @@ QWidget* TB2BMain::buildToolbar()
     const QSize tall(78, 64);
     auto add = [&](ToolbarButton*& button, const char* name, const QString& caption,
                    QStyle::StandardPixmap picture, const QSize& size, void (TB2BMain::*command)()) {
-        button = new ToolbarButton(caption, commandIcon(picture), size, bar);
+        button = new ToolbarButton(caption, deferredStandardIcon(picture), size, bar);
         button->setObjectName(QString::fromLatin1(name));
         row->addWidget(button, 0, Qt::AlignTop);
         if (command)
@@ -430,6 +425,14 @@ void TB2BMain::Timer3Timer()
 
 void TB2BMain::Timer2Timer()
 {
+    // While the column cannot be seen (the window minimised or covered) the loop stands still,
+    // and so does its timer: a client left behind other work all day does not wake 50 times a
+    // second for nothing. It runs again as soon as the column comes into sight.
+    if (advertisementColumn()->isPaused()) {
+        Timer2->stop();
+        m_scrollWaitsForSight = true;
+        return;
+    }
     advertisementColumn()->scrollStep();
 }
 

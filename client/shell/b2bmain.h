@@ -119,6 +119,8 @@ private:
     QWidget* m_announcementPanel;
     ClientPanel* m_clientPanel;
     QLabel* m_statusPanels[3];
+    // Timer2 stopped itself while the column could not be seen.
+    bool m_scrollWaitsForSight = false;
 };
 
 // Registry reference of the main window.

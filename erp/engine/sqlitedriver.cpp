@@ -135,17 +135,16 @@ void SqliteDriver::step(sqlite3_stmt* statement, ResultTable& table)
     const int columns = sqlite3_column_count(statement);
     const bool collect = columns > 0 && table.columns.isEmpty();
     if (collect) {
-        table.columns.reserve(columns);
         for (int column = 0; column < columns; ++column)
-            table.columns << QString::fromUtf8(sqlite3_column_name(statement, column));
+            table.addColumn(QString::fromUtf8(sqlite3_column_name(statement, column)));
     }
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         if (!collect)
             continue;
         for (int column = 0; column < columns; ++column)
-            table.cells.append(sqliteColumnValue(statement, column));
-        ++table.rowCount;
+            appendSqliteValue(table.column(column), statement, column);
+        table.endRow();
     }
     if (rc != SQLITE_DONE) {
         const QString message =

@@ -138,7 +138,7 @@ void runBody(sqlite3* db, const Procedure& procedure, QVector<QVariant>& values,
         if (collect) {
             haveResult = true;
             for (int c = 0; c < columnCount; ++c)
-                result.columns.append(QString::fromUtf8(sqlite3_column_name(raw, c)));
+                result.addColumn(QString::fromUtf8(sqlite3_column_name(raw, c)));
         }
         bool assigned = false;
         for (;;) {
@@ -159,8 +159,8 @@ void runBody(sqlite3* db, const Procedure& procedure, QVector<QVariant>& values,
                 }
             } else if (collect) {
                 for (int c = 0; c < columnCount; ++c)
-                    result.cells.append(sqliteColumnValue(raw, c));
-                ++result.rowCount;
+                    appendSqliteValue(result.column(c), raw, c);
+                result.endRow();
             }
         }
     }
@@ -185,6 +185,27 @@ QVariant sqliteColumnValue(sqlite3_stmt* statement, int column)
     }
     default:
         return QVariant();
+    }
+}
+
+void appendSqliteValue(ResultColumn& to, sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        to.appendInteger(sqlite3_column_int64(statement, column));
+        break;
+    case SQLITE_FLOAT:
+        to.appendReal(sqlite3_column_double(statement, column));
+        break;
+    case SQLITE_TEXT:
+        to.appendUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                      sqlite3_column_bytes(statement, column));
+        break;
+    case SQLITE_BLOB:
+        to.appendValue(sqliteColumnValue(statement, column));
+        break;
+    default:
+        to.appendNull();
     }
 }
 

@@ -31,6 +31,9 @@ private:
 // The one conversion between SQLite values and QVariant, shared by the runner and the driver.
 // Reading: INTEGER -> qlonglong, REAL -> double, TEXT -> QString, BLOB -> QByteArray, NULL -> QVariant().
 QVariant sqliteColumnValue(sqlite3_stmt* statement, int column);
+// Appends the value of a column of the current row to a result's column, straight from SQLite's
+// own buffers.
+void appendSqliteValue(ResultColumn& to, sqlite3_stmt* statement, int column);
 // Binding: a QVariant without a value -> NULL; a QString, also a null one, -> TEXT; bool and integers ->
 // INTEGER; floating point -> REAL; QByteArray -> BLOB; QDate -> 'YYYY-MM-DD 00:00:00', QDateTime ->
 // 'YYYY-MM-DD HH:MM:SS', QTime -> '1899-12-30 HH:MM:SS' (a time of day without a date, as the ERP stores it);

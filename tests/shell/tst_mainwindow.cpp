@@ -329,14 +329,15 @@ private slots:
         const int still = top();
         QTest::qWait(300);
         QCOMPARE(top(), still);
-        // The scroll timer keeps its schedule; its steps wait.
-        QVERIFY(B2BMain->Timer2->isActive());
+        // The scroll timer stands still too, so the hidden client does not wake for it.
+        QVERIFY(!B2BMain->Timer2->isActive());
 
         if (minimised)
             B2BMain->showMaximized();
         else
             Platform::WindowCoverage::instance().setCovered(B2BMain->windowHandle(), false);
         QTRY_VERIFY(!column()->isPaused());
+        QVERIFY(B2BMain->Timer2->isActive());
         QTRY_VERIFY(top() < still);
     }
 

@@ -41,7 +41,8 @@ private slots:
         QCOMPARE(parameters[1].value, QVariant(qlonglong(41)));
         QCOMPARE(result.columns, QStringList({"RESULT", "MISSING"}));
         QCOMPARE(result.rowCount, 1);
-        QCOMPARE(result.cells, QVector<QVariant>({qlonglong(41), QVariant()}));
+        QCOMPARE(result.at(0, 0), QVariant(qlonglong(41)));
+        QCOMPARE(result.at(0, 1), QVariant());
     }
 
     void callerMayOmitTheAtSignAndListReturnValue()

@@ -5,14 +5,17 @@
 #include "picturefieldlink.h"
 #include "pictureshow.h"
 #include "scriptedmessageservice.h"
+#include "standardicon.h"
 #include "standinfixture.h"
 #include "windowcoverage.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -75,6 +78,7 @@ private slots:
     void picturesFromBlobs();
     void pictureControlModesAndMenu();
     void pictureShowFadesAndFollowsTheDataset();
+    void deferredIconDrawsTheStylesPicture();
 };
 
 void ControlsTest::stripScrollsItsItemSmoothly()
@@ -385,6 +389,24 @@ void ControlsTest::pictureShowFadesAndFollowsTheDataset()
     const QImage again = show.grab().toImage();
     QVERIFY(again.pixelColor(50, 108).green() < 30);
     QVERIFY(again.pixelColor(50, 60).green() > 100);
+}
+
+// Start-up makes its screens with pictures of the style's set looked up only when first drawn;
+// drawn, they must be the style's own, at every size and in every mode.
+void ControlsTest::deferredIconDrawsTheStylesPicture()
+{
+    for (const QStyle::StandardPixmap picture :
+         {QStyle::SP_FileDialogContentsView, QStyle::SP_TitleBarCloseButton, QStyle::SP_BrowserReload}) {
+        const QIcon deferred = deferredStandardIcon(picture);
+        const QIcon direct = QApplication::style()->standardIcon(picture);
+        QVERIFY(!deferred.isNull());
+        QCOMPARE(deferred.availableSizes(), direct.availableSizes());
+        for (const int size : {16, 32})
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+                QCOMPARE(deferred.pixmap(size, mode).toImage(), direct.pixmap(size, mode).toImage());
+        QPushButton button(deferred, QStringLiteral("Yenile"));
+        QCOMPARE(button.icon().pixmap(16).toImage(), direct.pixmap(16).toImage());
+    }
 }
 
 QTEST_MAIN(ControlsTest)
