@@ -25,7 +25,8 @@ private:
     QStringList codes(const GridArrangement& arrangement) const;
 
     std::unique_ptr<StandInFixture> m_db;
-    Dataset* m_rows = nullptr;
+    // Goes before the stand-in whose connection it reads.
+    std::unique_ptr<Dataset> m_rows;
 };
 
 namespace {
@@ -53,6 +54,7 @@ void GridArrangementTest::initTestCase()
 
 void GridArrangementTest::init()
 {
+    m_rows.reset();
     m_db = std::make_unique<StandInFixture>();
     // Turkish letters sort after their Latin neighbours; a null and an equal number keep their order.
     m_db->exec(QStringLiteral(
@@ -60,14 +62,14 @@ void GridArrangementTest::init()
         " (1, 'FRN-100', 'Fren balatası', 'OEM-7', 10), (2, 'abs-220', 'ABS sensörü', NULL, 25),"
         " (3, 'İTR-001', 'İtici mil', 'oem-3', NULL), (4, 'ABK-900', 'Amortisör kiti', '', 25),"
         " (5, 'ÇKM-050', 'Çekme halatı', 'OEM-7', 120);"));
-    m_rows = m_db->open(QStringLiteral(
+    m_rows.reset(m_db->open(QStringLiteral(
         "SELECT STOK.*, CASE ID WHEN 1 THEN '2024-03-01' WHEN 3 THEN '2023-12-31' WHEN 4 THEN '2024-01-15'"
-        " WHEN 5 THEN '2024-03-01' END AS TARIH FROM STOK ORDER BY ID"));
+        " WHEN 5 THEN '2024-03-01' END AS TARIH FROM STOK ORDER BY ID")));
 }
 
 QStringList GridArrangementTest::codes(const GridArrangement& arrangement) const
 {
-    const std::optional<QVector<int>> rows = arrangement.arrange(m_rows, kindOf);
+    const std::optional<QVector<int>> rows = arrangement.arrange(m_rows.get(), kindOf);
     QStringList list;
     const int count = rows ? int(rows->size()) : m_rows->recordCount();
     for (int i = 0; i < count; ++i)
@@ -78,10 +80,10 @@ QStringList GridArrangementTest::codes(const GridArrangement& arrangement) const
 void GridArrangementTest::noFilterNorSortKeepsTheDatasetOrder()
 {
     GridArrangement arrangement;
-    QVERIFY(!arrangement.arrange(m_rows, kindOf));
+    QVERIFY(!arrangement.arrange(m_rows.get(), kindOf));
     arrangement.setFilter(FilterNode::group(FilterGroupKind::Or));
     arrangement.setSort(QStringLiteral("NO_SUCH_FIELD"), Qt::AscendingOrder);
-    QVERIFY(!arrangement.arrange(m_rows, kindOf));
+    QVERIFY(!arrangement.arrange(m_rows.get(), kindOf));
 }
 
 void GridArrangementTest::sorts_data()
@@ -113,7 +115,7 @@ void GridArrangementTest::sorts()
     // Sorting arranges the rows shown; the dataset keeps its order.
     QCOMPARE(m_rows->valueAt(0, QStringLiteral("KOD")).toString(), QStringLiteral("FRN-100"));
     arrangement.setSort(QString(), order);
-    QVERIFY(!arrangement.arrange(m_rows, kindOf));
+    QVERIFY(!arrangement.arrange(m_rows.get(), kindOf));
 }
 
 void GridArrangementTest::fieldFiltersAreChildrenOfOneAndRoot()
@@ -127,7 +129,7 @@ void GridArrangementTest::fieldFiltersAreChildrenOfOneAndRoot()
 
     // A field's drop-down offers the values of the rows the other fields' filters let through.
     const QVector<int> others = GridArrangement::rowsPassing(
-        m_rows, arrangement.appliedFilterWithoutField(QStringLiteral("OZELGRUP1")), kindOf);
+        m_rows.get(), arrangement.appliedFilterWithoutField(QStringLiteral("OZELGRUP1")), kindOf);
     QCOMPARE(others, QVector<int>({0, 4}));
 
     // A new filter of a field replaces its old one; an empty one removes it.
@@ -163,9 +165,9 @@ void GridArrangementTest::aSwitchedOffFilterLetsEveryRowThrough()
     GridArrangement arrangement;
     arrangement.setFieldFilter(QStringLiteral("OZELALAN1"), equal(QStringLiteral("OZELALAN1"), "OEM-7"));
     arrangement.setFilterActive(false);
-    QVERIFY(!arrangement.arrange(m_rows, kindOf));
+    QVERIFY(!arrangement.arrange(m_rows.get(), kindOf));
     QCOMPARE(GridArrangement::rowsPassing(
-                 m_rows, arrangement.appliedFilterWithoutField(QStringLiteral("OZELGRUP1")), kindOf)
+                 m_rows.get(), arrangement.appliedFilterWithoutField(QStringLiteral("OZELGRUP1")), kindOf)
                  .size(),
              5);
     // The tree stays for switching it on again; changing a field's filter switches it on.
@@ -188,7 +190,7 @@ void GridArrangementTest::aClosedDatasetHasNoRows()
     GridArrangement arrangement;
     arrangement.setSort(QStringLiteral("KOD"), Qt::AscendingOrder);
     m_rows->close();
-    QVERIFY(arrangement.arrange(m_rows, kindOf).value_or(QVector<int>()).isEmpty());
+    QVERIFY(arrangement.arrange(m_rows.get(), kindOf).value_or(QVector<int>()).isEmpty());
     QVERIFY(GridArrangement::rowsPassing(nullptr, arrangement.filter(), kindOf).isEmpty());
 }
 
