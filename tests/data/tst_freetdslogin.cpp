@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -104,6 +105,18 @@ QByteArray readMessage(int socket, quint8* type)
         if (header[1] & 0x01)
             return message;
     }
+}
+
+bool localhostIsIpv4First()
+{
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo("localhost", nullptr, &hints, &found) != 0)
+        return false;
+    const bool ipv4 = found->ai_family == AF_INET;
+    freeaddrinfo(found);
+    return ipv4;
 }
 
 // Listens on 127.0.0.1 (on a given port, or one the system picks), answers one client's
@@ -304,6 +317,9 @@ private slots:
         QFETCH(QString, dataSource);
         QFETCH(QString, password);
         QFETCH(QString, serverName);
+        // FreeTDS 1.3 connects to the first address of a name only; the listener is IPv4.
+        if (serverName == QLatin1String("localhost") && !localhostIsIpv4First())
+            QSKIP("localhost names ::1 first on this machine");
         LoginRecorder recorder;
         QVERIFY(recorder.listening());
         const Login login = connect(recorder, dataSource.arg(recorder.port()), password);
