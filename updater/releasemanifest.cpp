@@ -4,16 +4,22 @@
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 QByteArray sha256Of(const QByteArray& data)
 {
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
 }
 
+// A plain name of a file in the program folder: no folder part and no control characters (a
+// trailing carriage return would otherwise be taken for a line ending when the text is read again).
 bool isPlainFileName(const QString& name)
 {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           name != QLatin1String(".") && name != QLatin1String("..");
+    const bool hasControl =
+        std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return !name.isEmpty() && !hasControl && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\')) && name != QLatin1String(".") && name != QLatin1String("..");
 }
 } // namespace
 

@@ -120,6 +120,10 @@ private slots:
         QTest::newRow("program in a folder")
             << "program=../B2BClient\nrelease=2.73\nsize=4\nsha256=" + hash + "\n"
             << false;
+        // A name that ends in a carriage return would lose it when the manifest is written again.
+        QTest::newRow("control character in the program")
+            << "program=B2BClient\r\r\nrelease=2.73\nsize=4\nsha256=" + hash + "\n"
+            << false;
         QTest::newRow("short hash") << QByteArray("program=B2BClient\nrelease=2.73\nsize=4\nsha256=abcd\n")
                                     << false;
         QTest::newRow("hash not hexadecimal")
