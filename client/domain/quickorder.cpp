@@ -186,7 +186,7 @@ double QuickOrder::orderQuantity(int index) const
 {
     double quantity = m_lines[index].quantity;
     for (const QuickOrderLine& line : m_lines)
-        if (line.state == State::Merged && line.mergedInto == index)
+        if (line.mergedInto == index) // merged, and still so once the lines are in the basket
             quantity += line.quantity;
     return quantity;
 }

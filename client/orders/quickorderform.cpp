@@ -146,16 +146,18 @@ TQuickOrderForm::TQuickOrderForm(QWidget* parent) : QWidget(parent)
     m_preview->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_preview->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_preview->verticalHeader()->hide();
-    m_preview->horizontalHeader()->setStretchLastSection(true);
-    for (const auto& [column, width] : {std::pair{QuickOrderModel::Row, 48},
-                                        {QuickOrderModel::Code, 150},
-                                        {QuickOrderModel::Quantity, 70},
-                                        {QuickOrderModel::State, 190},
-                                        {QuickOrderModel::ProductCode, 150},
-                                        {QuickOrderModel::ProductName, 260},
+    // The product name takes what the fixed columns leave, so "Tutar" stays in sight on the
+    // screen's 1024 pixels.
+    for (const auto& [column, width] : {std::pair{QuickOrderModel::Row, 40},
+                                        {QuickOrderModel::Code, 120},
+                                        {QuickOrderModel::Quantity, 60},
+                                        {QuickOrderModel::State, 170},
+                                        {QuickOrderModel::ProductCode, 120},
                                         {QuickOrderModel::NetPrice, 130},
-                                        {QuickOrderModel::Stock, 80}})
+                                        {QuickOrderModel::Stock, 80},
+                                        {QuickOrderModel::Amount, 100}})
         m_preview->setColumnWidth(column, width);
+    m_preview->horizontalHeader()->setSectionResizeMode(QuickOrderModel::ProductName, QHeaderView::Stretch);
     previewLayout->addWidget(m_preview, 1);
     m_summary = new QLabel(previewBox);
     m_summary->setObjectName(QStringLiteral("OzetLabel"));

@@ -63,6 +63,8 @@ QVariant QuickOrderModel::data(const QModelIndex& index, int role) const
     const QuickOrderLine& line = m_order.line(index.row());
     const QuickOrderProduct* product = line.product();
     const bool priced = product && product->priced;
+    // A line put into the basket keeps showing what went in, merged lines included.
+    const bool ordered = line.state == State::Found || (line.state == State::Added && line.mergedInto < 0);
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case Row:
@@ -70,8 +72,7 @@ QVariant QuickOrderModel::data(const QModelIndex& index, int role) const
         case Code:
             return line.codeText;
         case Quantity:
-            return line.state == State::Found ? QLocale().toString(m_order.orderQuantity(index.row()))
-                                              : line.quantityText;
+            return ordered ? QLocale().toString(m_order.orderQuantity(index.row())) : line.quantityText;
         case State:
             return m_order.stateText(index.row());
         case ProductCode:
@@ -85,10 +86,9 @@ QVariant QuickOrderModel::data(const QModelIndex& index, int role) const
         case Stock:
             return priced ? product->stockWord : QString();
         case Amount:
-            return priced && line.state == State::Found
-                       ? money(m_order.orderQuantity(index.row()) *
-                               Money::roundToCents(product->basket.unitPrice))
-                       : QString();
+            return priced && ordered ? money(m_order.orderQuantity(index.row()) *
+                                             Money::roundToCents(product->basket.unitPrice))
+                                     : QString();
         }
     } else if (role == Qt::EditRole && index.column() == ProductCode) {
         return line.chosen;

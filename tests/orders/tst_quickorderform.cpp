@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -127,6 +128,14 @@ private slots:
         QCOMPARE(main->caption, QString("Sepetim(1)"));
         QCOMPARE(DM->BasketGet->recordCount(), 1);
         QCOMPARE(state(0), State::Added);
+        // What went in stays in sight, in a column the screen's width shows.
+        QCOMPARE(model->index(0, QuickOrderModel::Quantity).data().toString(), QString("3"));
+        QCOMPARE(model->index(0, QuickOrderModel::Amount).data().toString(), QString("354,00 TL"));
+        form->resize(1024, 605);
+        const QHeaderView* header = form->preview()->horizontalHeader();
+        QVERIFY(header->sectionViewportPosition(QuickOrderModel::Amount) +
+                    header->sectionSize(QuickOrderModel::Amount) <=
+                form->preview()->viewport()->width());
         QCOMPARE(messages->lastText(),
                  QString("1 ürün sepetinize eklendi.\n1 satır eklenmedi; listede kaldı."));
         QVERIFY(!form->addButton()->isEnabled());
