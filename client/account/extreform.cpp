@@ -50,7 +50,7 @@ QDateTime startOfDay(const QDate& date)
 
 } // namespace
 
-TExtreForm::TExtreForm(QWidget* parent) : QWidget(parent)
+TExtreForm::TExtreForm(QWidget* parent, ScreenContents contents) : QWidget(parent)
 {
     setWindowFlags(Qt::FramelessWindowHint);
     Connection* erp = DM->ErpConnection;
@@ -68,7 +68,7 @@ TExtreForm::TExtreForm(QWidget* parent) : QWidget(parent)
                                    "WHERE CARIID=:CARIID AND IPTAL=0 AND TIP IN (20,22)"));
     EkstreTLDS = new DataSource(QStringLiteral("EkstreTLDS"), EkstreTL, this);
     FatHarEkstreDs = new DataSource(QStringLiteral("FatHarEkstreDs"), FatHarEkstre, this);
-    buildWindow();
+    buildScreenContents(this, contents, [this] { buildWindow(); });
 }
 
 TExtreForm::~TExtreForm()

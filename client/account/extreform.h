@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportexport.h"
+#include "screencontents.h"
 
 #include <QDate>
 #include <QWidget>
@@ -24,7 +25,7 @@ class TExtreForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TExtreForm(QWidget* parent = nullptr);
+    explicit TExtreForm(QWidget* parent = nullptr, ScreenContents contents = ScreenContents::Now);
     ~TExtreForm() override;
 
     // The statement rows as the grid and the reports see them, the invoice lines of the current
@@ -72,15 +73,15 @@ private:
 
     Dataset* MasterQ;
     Dataset* Hesapla;
-    QDateEdit* m_start;
-    QDateEdit* m_end;
-    QPushButton* m_list;
-    QToolButton* m_pdf;
-    QToolButton* m_excel;
-    QLabel* m_marker;
-    QLabel* m_statusText;
-    QStatusBar* m_status;
-    DataGrid* m_grid;
+    QDateEdit* m_start = nullptr;
+    QDateEdit* m_end = nullptr;
+    QPushButton* m_list = nullptr;
+    QToolButton* m_pdf = nullptr;
+    QToolButton* m_excel = nullptr;
+    QLabel* m_marker = nullptr;
+    QLabel* m_statusText = nullptr;
+    QStatusBar* m_status = nullptr;
+    DataGrid* m_grid = nullptr;
 };
 
 // Registry reference: the newest instance of the screen.

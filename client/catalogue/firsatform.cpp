@@ -82,11 +82,15 @@ std::optional<CellStyle> stockColours(const GridCell& cell)
 
 } // namespace
 
-TFirsatForm::TFirsatForm(QWidget* parent) : QWidget(parent)
+TFirsatForm::TFirsatForm(QWidget* parent, ScreenContents contents) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FirsatForm"));
     setWindowFlags(Qt::FramelessWindowHint);
+    buildScreenContents(this, contents, [this] { buildContents(); });
+}
 
+void TFirsatForm::buildContents()
+{
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     auto* box = new QGroupBox(QStringLiteral("Fırsat Ürünleri"), this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screencontents.h"
+
 #include <QWidget>
 
 class DataGrid;
@@ -15,7 +17,7 @@ class TFirsatForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFirsatForm(QWidget* parent = nullptr);
+    explicit TFirsatForm(QWidget* parent = nullptr, ScreenContents contents = ScreenContents::Now);
     ~TFirsatForm() override;
 
     // Commands on the current row.
@@ -32,12 +34,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildContents();
     void FormShow();
 
-    DataGrid* m_grid;
-    QMenu* m_gridMenu;
-    QAction* m_pictureAction;
-    QAction* m_historyAction;
+    DataGrid* m_grid = nullptr;
+    QMenu* m_gridMenu = nullptr;
+    QAction* m_pictureAction = nullptr;
+    QAction* m_historyAction = nullptr;
 };
 
 // Registry reference: the newest instance of the screen.

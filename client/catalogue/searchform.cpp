@@ -97,11 +97,10 @@ QFont boldFont(const QFont& base, int pointSize = 0)
 
 } // namespace
 
-TSearchForm::TSearchForm(QWidget* parent) : QWidget(parent)
+TSearchForm::TSearchForm(QWidget* parent, ScreenContents contents) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SearchForm"));
     setWindowFlags(Qt::FramelessWindowHint);
-    setWindowState(Qt::WindowMaximized);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -115,7 +114,13 @@ TSearchForm::TSearchForm(QWidget* parent) : QWidget(parent)
         m_reklamMedia->setSql(QStringLiteral("select * FROM REKLAM_MEDIA"));
         m_active = DM->TESTARA;
     }
+    buildScreenContents(this, contents, [this] { buildContents(); });
+}
 
+void TSearchForm::buildContents()
+{
+    // Sizing a window's state measures it, which would build the contents at once.
+    setWindowState(Qt::WindowMaximized);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     auto* splitter = new QSplitter(Qt::Vertical, this);

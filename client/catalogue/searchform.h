@@ -1,6 +1,7 @@
 #pragma once
 
 #include "productorigin.h"
+#include "screencontents.h"
 
 #include <QWidget>
 
@@ -25,7 +26,7 @@ class TSearchForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TSearchForm(QWidget* parent = nullptr);
+    explicit TSearchForm(QWidget* parent = nullptr, ScreenContents contents = ScreenContents::Now);
     ~TSearchForm() override;
 
     // The copy of the main window's basket caption on this screen's "Sepetim" button.
@@ -94,6 +95,7 @@ private:
     void formatResult(Dataset* result);
     void openInspection(ProductOrigin mode);
     void updateGridMenu();
+    void buildContents();
     QWidget* buildCriteria();
     QWidget* buildResults();
 
@@ -102,24 +104,24 @@ private:
     QTimer* Timer1;
     bool m_stepRunning = false;
 
-    UpperCaseEdit* m_searchBox;
-    QComboBox* m_brand;
-    QComboBox* m_model;
-    UpperCaseEdit* m_oem;
-    UpperCaseEdit* m_secondCode;
-    UpperCaseEdit* m_makerCode;
-    UpperCaseEdit* m_productCode;
-    UpperCaseEdit* m_productName;
-    QPushButton* m_criteriaButton;
-    QPushButton* m_searchButton;
-    QPushButton* m_detailsButton;
+    UpperCaseEdit* m_searchBox = nullptr;
+    QComboBox* m_brand = nullptr;
+    QComboBox* m_model = nullptr;
+    UpperCaseEdit* m_oem = nullptr;
+    UpperCaseEdit* m_secondCode = nullptr;
+    UpperCaseEdit* m_makerCode = nullptr;
+    UpperCaseEdit* m_productCode = nullptr;
+    UpperCaseEdit* m_productName = nullptr;
+    QPushButton* m_criteriaButton = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QPushButton* m_detailsButton = nullptr;
     QPushButton* m_basketButton = nullptr;
-    QPushButton* m_clearButton;
-    AdvertisementPicture* m_picture;
-    DataGrid* m_grid;
-    QMenu* m_gridMenu;
-    QAction* m_pictureAction;
-    BasketPanel* m_basketPanel;
+    QPushButton* m_clearButton = nullptr;
+    AdvertisementPicture* m_picture = nullptr;
+    DataGrid* m_grid = nullptr;
+    QMenu* m_gridMenu = nullptr;
+    QAction* m_pictureAction = nullptr;
+    BasketPanel* m_basketPanel = nullptr;
     bool m_basketPanelPlaced = false;
 };
 

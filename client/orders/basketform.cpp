@@ -48,7 +48,7 @@ QIcon sendIcon()
 
 } // namespace
 
-TBasketForm::TBasketForm(QWidget* parent) : QWidget(parent)
+TBasketForm::TBasketForm(QWidget* parent, ScreenContents contents) : QWidget(parent)
 {
     setObjectName(QStringLiteral("BasketForm"));
     setWindowFlags(Qt::FramelessWindowHint);
@@ -56,7 +56,11 @@ TBasketForm::TBasketForm(QWidget* parent) : QWidget(parent)
     tahoma.setPointSize(8);
     setFont(tahoma);
     resize(1024, 605);
+    buildScreenContents(this, contents, [this] { buildContents(); });
+}
 
+void TBasketForm::buildContents()
+{
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screencontents.h"
+
 #include <QWidget>
 #include <optional>
 
@@ -19,7 +21,7 @@ class TBasketForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TBasketForm(QWidget* parent = nullptr);
+    explicit TBasketForm(QWidget* parent = nullptr, ScreenContents contents = ScreenContents::Now);
     ~TBasketForm() override;
 
     // Commands.
@@ -46,20 +48,21 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildContents();
     void FormShow();
     void fillDeliveryTypes();
     void setApproval(int value);
     void commitPendingEdit();
     void refreshBasketCaption();
 
-    QGroupBox* m_basketBox;
-    DataGrid* m_grid;
-    QMenu* m_menu;
-    QToolButton* m_sendButton;
-    QGroupBox* m_deliveryBox;
-    QVBoxLayout* m_deliveryLayout;
-    QButtonGroup* m_deliveryTypes;
-    QPlainTextEdit* m_note;
+    QGroupBox* m_basketBox = nullptr;
+    DataGrid* m_grid = nullptr;
+    QMenu* m_menu = nullptr;
+    QToolButton* m_sendButton = nullptr;
+    QGroupBox* m_deliveryBox = nullptr;
+    QVBoxLayout* m_deliveryLayout = nullptr;
+    QButtonGroup* m_deliveryTypes = nullptr;
+    QPlainTextEdit* m_note = nullptr;
 };
 
 // Registry reference: the newest instance of the screen.

@@ -41,12 +41,16 @@ void setUpGrid(DataGrid* grid)
 
 } // namespace
 
-TMyOrdersForm::TMyOrdersForm(QWidget* parent) : QWidget(parent)
+TMyOrdersForm::TMyOrdersForm(QWidget* parent, ScreenContents contents) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MyOrdersForm"));
     setWindowFlags(Qt::FramelessWindowHint);
     resize(1024, 605);
+    buildScreenContents(this, contents, [this] { buildContents(); });
+}
 
+void TMyOrdersForm::buildContents()
+{
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screencontents.h"
+
 #include <QStyle>
 #include <QWidget>
 #include <functional>
@@ -18,7 +20,7 @@ class TMyOrdersForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TMyOrdersForm(QWidget* parent = nullptr);
+    explicit TMyOrdersForm(QWidget* parent = nullptr, ScreenContents contents = ScreenContents::Now);
     ~TMyOrdersForm() override;
 
     // Commands on the focused order.
@@ -44,6 +46,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildContents();
     void FormShow();
     void commitPendingNotes();
     // Narrows the orders to the focused one while the step runs, then shows them all again with
@@ -53,16 +56,16 @@ private:
     QToolButton* commandButton(const QString& caption, QStyle::StandardPixmap picture, const char* name,
                                const std::function<void()>& command);
 
-    QWidget* m_commands;
-    DataGrid* m_orders;
-    DataGrid* m_lines;
-    QMenu* m_lineMenu;
-    QMenu* m_orderMenu;
-    QToolButton* m_previewButton;
-    QToolButton* m_pdfButton;
-    QToolButton* m_excelButton;
-    QToolButton* m_printButton;
-    QToolButton* m_reorderButton;
+    QWidget* m_commands = nullptr;
+    DataGrid* m_orders = nullptr;
+    DataGrid* m_lines = nullptr;
+    QMenu* m_lineMenu = nullptr;
+    QMenu* m_orderMenu = nullptr;
+    QToolButton* m_previewButton = nullptr;
+    QToolButton* m_pdfButton = nullptr;
+    QToolButton* m_excelButton = nullptr;
+    QToolButton* m_printButton = nullptr;
+    QToolButton* m_reorderButton = nullptr;
 };
 
 // Registry reference: the newest instance of the screen.

@@ -38,9 +38,9 @@ QList<Created>& created()
     return list;
 }
 
-template <class T> T* create(T*& reference, const char* className)
+template <class T, class... Arguments> T* create(T*& reference, const char* className, Arguments... arguments)
 {
-    reference = new T(nullptr);
+    reference = new T(nullptr, arguments...);
     created().append({QString::fromLatin1(className), reference});
     return reference;
 }
@@ -49,17 +49,20 @@ template <class T> T* create(T*& reference, const char* className)
 
 void createScreens()
 {
+    // The working screens made here only fill their references: every command shows a fresh
+    // instance. Their controls wait until one of them is about to show.
+    constexpr ScreenContents Later = ScreenContents::OnFirstShow;
     create(B2BMain, "TB2BMain");
     TDM* dm = nullptr;
     create(dm, "TDM"); // the data module keeps its own reference, DM
-    create(SearchForm, "TSearchForm");
-    create(BasketForm, "TBasketForm");
-    create(ExtreForm, "TExtreForm");
+    create(SearchForm, "TSearchForm", Later);
+    create(BasketForm, "TBasketForm", Later);
+    create(ExtreForm, "TExtreForm", Later);
     create(StokIncele, "TStokIncele");
-    create(FirsatForm, "TFirsatForm");
+    create(FirsatForm, "TFirsatForm", Later);
     create(LoginForm, "TLoginForm");
     create(ThemeForm, "TThemeForm");
-    create(MyOrdersForm, "TMyOrdersForm");
+    create(MyOrdersForm, "TMyOrdersForm", Later);
     create(OrderDetailForm, "TOrderDetailForm");
     create(StokAnaliz, "TStokAnaliz");
     create(SifreDegistir, "TSifreDegistir");

@@ -3,7 +3,9 @@
 #include "b2bmain.h"
 #include "bankahesap.h"
 #include "basketform.h"
+#include "datagrid.h"
 #include "extreform.h"
+#include "firsatform.h"
 #include "gorsel.h"
 #include "gridtexts.h"
 #include "loginform.h"
@@ -169,6 +171,29 @@ private slots:
         QCOMPARE(B2BMain->Timer3->interval(), 1000);
         QVERIFY(!B2BMain->Timer1->isActive());
         QVERIFY(!B2BMain->Timer2->isActive());
+    }
+
+    void startUpScreensShowComplete()
+    {
+        // The working screens made at start-up wait with their controls until they first show;
+        // shown, each is complete and fills the panel like a screen a command made.
+        const QList<std::pair<QPointer<QWidget>, std::function<DataGrid*()>>> screens{
+            {SearchForm, [s = SearchForm] { return s->grid(); }},
+            {BasketForm, [s = BasketForm] { return s->grid(); }},
+            {ExtreForm, [s = ExtreForm] { return s->grid(); }},
+            {FirsatForm, [s = FirsatForm] { return s->grid(); }},
+            {MyOrdersForm, [s = MyOrdersForm] { return s->grid(); }},
+        };
+        for (const auto& [screen, grid] : screens)
+            QVERIFY2(screen->findChildren<QWidget*>().isEmpty(), screen->metaObject()->className());
+        f().signInAsDealer();
+        QWidget* area = B2BMain->screenArea();
+        for (const auto& [screen, grid] : screens) {
+            ScreenRegistry::place(screen, area);
+            QVERIFY2(grid() && grid()->isVisible(), screen->metaObject()->className());
+            QCOMPARE(screen->size(), area->size());
+            QVERIFY(grid()->height() > 0);
+        }
     }
 
     void advertisementColumn_data()
