@@ -47,6 +47,20 @@ private slots:
         QCOMPARE(ini.readInteger(QStringLiteral("Sırano"), QStringLiteral("Sıra"), -1), 3);
     }
 
+    // Byte order marks, even repeated by an editor, are not part of the first line: the first
+    // section is found before and after a write, and only the marks are lost.
+    void iniAfterByteOrderMarks()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Login.ini"));
+        write(path, "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[CariKod]\nKod=B-100\n");
+        IniFile ini(path);
+        QCOMPARE(ini.sections(), QStringList{QStringLiteral("CariKod")});
+        ini.writeString(QStringLiteral("CariKod"), QStringLiteral("Sifre"), QStringLiteral("x"));
+        QCOMPARE(read(path), QByteArray("[CariKod]\nKod=B-100\nSifre=x\n"));
+        QCOMPARE(ini.readString(QStringLiteral("CariKod"), QStringLiteral("Kod")), QStringLiteral("B-100"));
+    }
+
     void iniMissingFileAndKeys()
     {
         QTemporaryDir dir;
