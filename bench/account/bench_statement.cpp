@@ -4,9 +4,10 @@
 //      the ZEP_EKSTRE body run raw through the SQLite C API (every row stepped and copied);
 //   2. the summary statement of 10,000 rows to PDF through the report engine, against the same
 //      texts, boxes and lines drawn straight onto Qt's PDF writer;
-//   3. the same 10,000 rows to .xls through the engine, against the same cells written raw.
-// Every figure is a ratio of two runs in this process; the absolute times and the peak memory
-// are printed too.
+//   3. the same 10,000 rows to .xls through the engine, against the same cells written raw;
+//   4. the same to .xlsx, against the same cells written straight through libxlsxwriter.
+// Every figure is a ratio of the best runs of each side in this process; the absolute times
+// and the peak memory are printed too.
 //
 //   bench_statement [movements] [database file]
 #include "benchsupport.h"
@@ -33,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <sqlite3.h>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -207,6 +209,11 @@ qint64 pdfRaw(Dataset* rows, QByteArray* pdf)
     return clock.nsecsElapsed();
 }
 
+// The statement's text and amount fields, as the raw workbooks write them.
+const QStringList TextFields{QStringLiteral("HAR_FIS_TIPI"), QStringLiteral("HAR_EVRAK_NO")};
+const QStringList AmountFields{QStringLiteral("HAR_TUTAR_BORC_YEREL"),
+                               QStringLiteral("HAR_TUTAR_ALACAK_YEREL"), QStringLiteral("KUMULATIF")};
+
 // The same rows as cells of a workbook, written straight from the dataset.
 qint64 xlsRaw(Dataset* rows, QByteArray* file)
 {
@@ -224,22 +231,65 @@ qint64 xlsRaw(Dataset* rows, QByteArray* file)
     const int textFormat = book.addFormat(text);
     const int numberFormat = book.addFormat(number);
     const int dateFormat = book.addFormat(date);
-    const QStringList texts{QStringLiteral("HAR_FIS_TIPI"), QStringLiteral("HAR_EVRAK_NO")};
-    const QStringList numbers{QStringLiteral("HAR_TUTAR_BORC_YEREL"),
-                              QStringLiteral("HAR_TUTAR_ALACAK_YEREL"), QStringLiteral("KUMULATIF")};
     for (int row = 0; row < rows->recordCount(); ++row) {
         int column = 0;
-        for (const QString& field : texts)
+        for (const QString& field : TextFields)
             book.setText(row, column++, rows->valueAt(row, field).toString(), textFormat);
         book.setDate(row, column++,
                      DisplayFormat::toDateTime(rows->valueAt(row, QStringLiteral("HAR_ISLEM_TARIHI"))),
                      dateFormat);
         book.setText(row, column++, rows->valueAt(row, QStringLiteral("HAR_IZAH")).toString(), textFormat);
-        for (const QString& field : numbers)
+        for (const QString& field : AmountFields)
             book.setNumber(row, column++, Money::roundToCents(rows->valueAt(row, field).toDouble()),
                            numberFormat);
     }
     *file = compoundFile(QStringLiteral("Workbook"), book.workbookStream(QStringLiteral("Ekstre")));
+    return clock.nsecsElapsed();
+}
+
+// The same rows as cells of an .xlsx, written straight through libxlsxwriter.
+qint64 xlsxRaw(Dataset* rows, const QString& folder, QByteArray* file)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QString path = folder + QStringLiteral("/raw.xlsx");
+    const QByteArray temporary = QFile::encodeName(folder);
+    lxw_workbook_options options{};
+    options.tmpdir = const_cast<char*>(temporary.constData());
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Ekstre");
+    auto arial = [book](const char* numberFormat) {
+        lxw_format* format = workbook_add_format(book);
+        format_set_font_name(format, "Arial");
+        format_set_font_size(format, 9);
+        if (numberFormat)
+            format_set_num_format(format, numberFormat);
+        return format;
+    };
+    lxw_format* text = arial(nullptr);
+    lxw_format* number = arial("#,##0.00");
+    format_set_align(number, LXW_ALIGN_RIGHT);
+    lxw_format* date = arial("dd.mm.yyyy");
+    for (int row = 0; row < rows->recordCount(); ++row) {
+        lxw_col_t column = 0;
+        for (const QString& field : TextFields)
+            worksheet_write_string(sheet, row, column++,
+                                   rows->valueAt(row, field).toString().toUtf8().constData(), text);
+        const QDateTime moment =
+            DisplayFormat::toDateTime(rows->valueAt(row, QStringLiteral("HAR_ISLEM_TARIHI")));
+        lxw_datetime day{moment.date().year(), moment.date().month(), moment.date().day(), 0, 0, 0};
+        worksheet_write_datetime(sheet, row, column++, &day, date);
+        worksheet_write_string(sheet, row, column++,
+                               rows->valueAt(row, QStringLiteral("HAR_IZAH")).toString().toUtf8().constData(),
+                               text);
+        for (const QString& field : AmountFields)
+            worksheet_write_number(sheet, row, column++,
+                                   Money::roundToCents(rows->valueAt(row, field).toDouble()), number);
+    }
+    workbook_close(book);
+    QFile written(path);
+    written.open(QIODevice::ReadOnly);
+    *file = written.readAll();
     return clock.nsecsElapsed();
 }
 
@@ -254,6 +304,28 @@ template <typename Run> qint64 best(int times, Run run)
 QString ms(qint64 nanoseconds)
 {
     return QString::number(nanoseconds / 1e6, 'f', 1) + QStringLiteral(" ms");
+}
+
+// The summary statement prepared and written by the report engine.
+using Writer = void (*)(const PreparedReport&, QIODevice&, const ReportProgress&);
+qint64 engine(Dataset* rows, Writer write, QByteArray* file)
+{
+    file->clear();
+    QElapsedTimer clock;
+    clock.start();
+    QBuffer buffer(file);
+    buffer.open(QIODevice::WriteOnly);
+    write(StatementReports::summary(rows).prepare(), buffer, {});
+    return clock.nsecsElapsed();
+}
+
+void compare(QTextStream& out, const char* rawLabel, qint64 rawTime, const QByteArray& raw, qint64 engineTime,
+             const QByteArray& engine)
+{
+    out << "   " << rawLabel << ms(rawTime) << " (" << raw.size() / 1024 << " KB)\n"
+        << "   report engine:            " << ms(engineTime) << " (" << engine.size() / 1024 << " KB)\n"
+        << "   ratio (engine / raw):     " << QString::number(double(engineTime) / rawTime, 'f', 3)
+        << " (goal: at most 1.3)\n";
 }
 
 } // namespace
@@ -325,37 +397,21 @@ int main(int argc, char** argv)
         rawPdf.clear();
         return pdfRaw(rows, &rawPdf);
     });
-    const qint64 enginePdfTime = best(2, [&] {
-        enginePdf.clear();
-        QElapsedTimer clock;
-        clock.start();
-        QBuffer buffer(&enginePdf);
-        buffer.open(QIODevice::WriteOnly);
-        ReportPdf::write(StatementReports::summary(rows).prepare(), buffer);
-        return clock.nsecsElapsed();
-    });
-    out << "   raw drawing on QPdfWriter: " << ms(rawPdfTime) << " (" << rawPdf.size() / 1024 << " KB)\n"
-        << "   report engine:            " << ms(enginePdfTime) << " (" << enginePdf.size() / 1024 << " KB)\n"
-        << "   ratio (engine / raw):     " << QString::number(double(enginePdfTime) / rawPdfTime, 'f', 3)
-        << " (goal: at most 1.3)\n"
-        << "   peak memory so far:       " << BenchSupport::peakKilobytes() / 1024 << " MB\n";
+    const qint64 enginePdfTime = best(2, [&] { return engine(rows, ReportPdf::write, &enginePdf); });
+    compare(out, "raw drawing on QPdfWriter: ", rawPdfTime, rawPdf, enginePdfTime, enginePdf);
+    out << "   peak memory so far:       " << BenchSupport::peakKilobytes() / 1024 << " MB\n";
 
     QByteArray rawXls, engineXls;
-    const qint64 rawXlsTime = best(2, [&] { return xlsRaw(rows, &rawXls); });
-    const qint64 engineXlsTime = best(2, [&] {
-        engineXls.clear();
-        QElapsedTimer clock;
-        clock.start();
-        QBuffer buffer(&engineXls);
-        buffer.open(QIODevice::WriteOnly);
-        ReportXls::write(StatementReports::summary(rows).prepare(), buffer);
-        return clock.nsecsElapsed();
-    });
-    out << "3. summary statement to .xls, " << rows->recordCount() << " rows\n"
-        << "   raw cells:                " << ms(rawXlsTime) << " (" << rawXls.size() / 1024 << " KB)\n"
-        << "   report engine:            " << ms(engineXlsTime) << " (" << engineXls.size() / 1024 << " KB)\n"
-        << "   ratio (engine / raw):     " << QString::number(double(engineXlsTime) / rawXlsTime, 'f', 3)
-        << " (goal: at most 1.3)\n";
+    const qint64 rawXlsTime = best(5, [&] { return xlsRaw(rows, &rawXls); });
+    const qint64 engineXlsTime = best(5, [&] { return engine(rows, ReportXls::write, &engineXls); });
+    out << "3. summary statement to .xls, " << rows->recordCount() << " rows\n";
+    compare(out, "raw cells:                ", rawXlsTime, rawXls, engineXlsTime, engineXls);
+
+    QByteArray rawXlsx, engineXlsx;
+    const qint64 rawXlsxTime = best(5, [&] { return xlsxRaw(rows, dir.path(), &rawXlsx); });
+    const qint64 engineXlsxTime = best(5, [&] { return engine(rows, ReportXls::writeXlsx, &engineXlsx); });
+    out << "4. summary statement to .xlsx, " << rows->recordCount() << " rows\n";
+    compare(out, "raw libxlsxwriter cells:  ", rawXlsxTime, rawXlsx, engineXlsxTime, engineXlsx);
     sqlite3_close(raw);
     out << "peak memory: " << BenchSupport::peakKilobytes() / 1024 << " MB\n";
     return 0;

@@ -21,6 +21,8 @@ QSizeF PreparedReport::printableSize() const
 
 QString PreparedReport::text(const PreparedItem& item) const
 {
+    if (item.isDate)
+        return DisplayFormat::formatValue(m_styles[item.style].displayFormat, item.moment);
     if (!item.isNumber)
         return item.text;
     const QVariant number = item.isInteger ? QVariant(qint64(item.number)) : QVariant(item.number);
@@ -32,7 +34,7 @@ QStringList PreparedReport::texts() const
     QStringList all;
     for (const PreparedPage& page : pages)
         for (const PreparedItem& item : page.items)
-            if (item.kind == ReportItem::Kind::Text && (item.isNumber || !item.text.isEmpty()))
+            if (item.kind == ReportItem::Kind::Text && (item.isNumber || item.isDate || !item.text.isEmpty()))
                 all.append(text(item));
     return all;
 }

@@ -35,11 +35,10 @@ struct PreparedItem
     ReportItem::Kind kind = ReportItem::Kind::Text;
     int style = 0;
     QRectF box; // a line runs from its top left to its bottom right
-    // The text of a text item; empty for a number, which is rendered only when it is shown
-    // (spreadsheets take the number itself).
+    // The text of a text item; empty for a number or a date, which is rendered only when it is
+    // shown (spreadsheets take the number or the moment itself).
     QString text;
     double number = 0;
-    // A date or time, shown as the text (spreadsheets take the moment itself).
     QDateTime moment;
     // The spreadsheet column of the item: an index into PreparedReport::sheetColumns; -1 places
     // it by its position.
@@ -48,6 +47,9 @@ struct PreparedItem
     bool isInteger = false;
     bool isDate = false;
 };
+
+// Pages hold tens of thousands of items: growing a page moves them as plain memory.
+Q_DECLARE_TYPEINFO(PreparedItem, Q_RELOCATABLE_TYPE);
 
 struct PreparedPage
 {
@@ -75,7 +77,7 @@ public:
     int pageCount() const { return int(pages.size()); }
     // Width and height of the printable area in millimetres.
     QSizeF printableSize() const;
-    // What a text item shows: its text, or its number in the item's display format.
+    // What a text item shows: its text, or its number or date in the item's display format.
     QString text(const PreparedItem& item) const;
     // Every text of the pages, in page and placement order (searching, tests).
     QStringList texts() const;

@@ -19,19 +19,29 @@ namespace {
                                  .toStdString());
 }
 
+// The save dialog's filter and the default extension of each format, in the order of ReportFormat.
+const struct
+{
+    QString filter;
+    QString extension;
+} Files[] = {
+    {QStringLiteral("PDF Dosyası|*.pdf"), QStringLiteral("pdf")},
+    {QStringLiteral("Excel Dosyaları|*.xls"), QStringLiteral("xls")},
+    {QStringLiteral("Excel Çalışma Kitabı|*.xlsx"), QStringLiteral("xlsx")},
+};
+
 } // namespace
 
 namespace ReportExport {
 
 QString fileFilter(ReportFormat format)
 {
-    return format == ReportFormat::Pdf ? QStringLiteral("PDF Dosyası|*.pdf")
-                                       : QStringLiteral("Excel Dosyaları|*.xls");
+    return Files[int(format)].filter;
 }
 
 QString defaultExtension(ReportFormat format)
 {
-    return format == ReportFormat::Pdf ? QStringLiteral("pdf") : QStringLiteral("xls");
+    return Files[int(format)].extension;
 }
 
 bool exportPrepared(const PreparedReport& report, ReportFormat format, const QString& path, QWidget* parent)
@@ -43,10 +53,17 @@ bool exportPrepared(const PreparedReport& report, ReportFormat format, const QSt
     try {
         const ReportProgress step =
             progress.stage(QStringLiteral("Dosyaya yazılıyor: %1").arg(QFileInfo(path).fileName()));
-        if (format == ReportFormat::Pdf)
+        switch (format) {
+        case ReportFormat::Pdf:
             ReportPdf::write(report, file, step);
-        else
+            break;
+        case ReportFormat::Xls:
             ReportXls::write(report, file, step);
+            break;
+        case ReportFormat::Xlsx:
+            ReportXls::writeXlsx(report, file, step);
+            break;
+        }
     } catch (const ReportCancelled&) {
         file.cancelWriting();
         return false;

@@ -9,7 +9,8 @@ class QWidget;
 enum class ReportFormat
 {
     Pdf,
-    Xls
+    Xls, // Excel 97-2003
+    Xlsx
 };
 
 // Writes reports to the files the dealer chooses. Long work shows a progress window with a

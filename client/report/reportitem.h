@@ -78,17 +78,17 @@ public:
     ReportItem& setVisible(bool visible);
 
     Kind kind() const { return m_kind; }
-    QString itemName() const { return m_name; }
+    const QString& itemName() const { return m_name; }
     QRectF box() const { return m_box; }
     QPointF lineFrom() const { return m_box.topLeft(); }
     QPointF lineTo() const { return m_box.bottomRight(); }
-    QString staticText() const { return m_text; }
-    QString fieldName() const { return m_field; }
+    const QString& staticText() const { return m_text; }
+    const QString& fieldName() const { return m_field; }
     const Compute& compute() const { return m_compute; }
     // For sum(): the data band and field whose total the preparation keeps.
-    QString sumBand() const { return m_sumBand; }
-    QString sumField() const { return m_sumField; }
-    QString fontFamily() const { return m_family; }
+    const QString& sumBand() const { return m_sumBand; }
+    const QString& sumField() const { return m_sumField; }
+    const QString& fontFamily() const { return m_family; }
     double pointSize() const { return m_points; }
     bool isBold() const { return m_bold; }
     bool isUnderlined() const { return m_underline; }
@@ -96,7 +96,7 @@ public:
     Qt::Alignment alignment() const { return m_alignment; }
     bool clips() const { return m_clip; }
     bool wraps() const { return m_wrap; }
-    QString displayFormat() const { return m_format; }
+    const QString& displayFormat() const { return m_format; }
     // The fill resolved against the current skin; invalid when the item has none.
     QColor fillColor() const;
     Qt::PenStyle borderStyle() const { return m_borderStyle; }

@@ -267,64 +267,67 @@ void ReportPreparer::place(const Printing& printing)
     m_context.m_rows = printing.rows;
     m_context.m_row = printing.row;
     m_context.m_page = int(m_out.pages.size());
-    // The style an item had at its last printing is usually the one it has now.
-    QVector<int>& lastStyles = m_lastStyles[printing.band];
-    if (lastStyles.size() < printing.items.size())
-        lastStyles.resize(printing.items.size(), -1);
-    QVector<int>& sheetColumns = m_sheetColumns[printing.band];
-    if (sheetColumns.size() < printing.items.size())
-        sheetColumns.resize(printing.items.size(), -2);
+    QVector<Placement>& placements = m_placements[printing.band];
+    if (placements.size() < printing.items.size())
+        placements.resize(printing.items.size());
+    // Items no hook has changed for this printing share the band's declaration, and so the style
+    // worked out at their first printing.
+    const bool declared = printing.items.isSharedWith(printing.band->items());
     for (qsizetype index = 0; index < printing.items.size(); ++index) {
         const ReportItem& item = printing.items[index];
         if (!item.isVisible())
             continue;
-        PreparedItem out;
+        Placement& placement = placements[index];
+        PreparedItem& out = page.items.emplaceBack();
         out.kind = item.kind();
         out.box = item.box().translated(0, m_y);
-        const PreparedStyle style = styleOf(item);
-        int& lastStyle = lastStyles[index];
-        if (lastStyle < 0 || !(m_out.style(lastStyle) == style))
-            lastStyle = m_out.styleIndex(style);
-        out.style = lastStyle;
-        if (item.kind() == ReportItem::Kind::Text) {
-            QVariant value;
-            if (item.compute())
-                value = item.compute()(m_context);
-            else if (!item.fieldName().isEmpty())
-                value = printing.rows && printing.row >= 0
-                            ? printing.rows->valueAt(printing.row, columnOf(printing.rows, item.fieldName()))
-                            : QVariant();
-            else
-                value = expandMacros(item.staticText());
-            if (isNumericValue(value)) {
-                out.isNumber = true;
-                out.isInteger = value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float;
-                out.number = value.toDouble();
-            } else if (!value.isNull()) {
-                // A value shown through a date picture, or a date itself, is a date.
-                const int type = value.typeId();
-                if (type == QMetaType::QDateTime || type == QMetaType::QDate ||
-                    !item.displayFormat().isEmpty()) {
-                    out.moment = DisplayFormat::toDateTime(value);
-                    out.isDate = out.moment.isValid();
-                }
-                out.text = DisplayFormat::formatValue(item.displayFormat(),
-                                                      out.isDate ? QVariant(out.moment) : value);
-            }
-            int& sheetColumn = sheetColumns[index];
-            if (sheetColumn == -2) {
-                const QString key = item.sheetColumnKey();
-                sheetColumn = key.isEmpty() ? -1 : int(m_out.sheetColumns.indexOf(key));
-                if (!key.isEmpty() && sheetColumn < 0) {
-                    m_out.sheetColumns.append(key);
-                    sheetColumn = int(m_out.sheetColumns.size()) - 1;
-                }
-            }
-            out.sheetColumn = sheetColumn;
-            if (out.text.contains(TotalPagesMacro))
-                m_totalPageItems.append({int(m_out.pages.size()) - 1, int(page.items.size())});
+        if (!declared || placement.declaredStyle < 0) {
+            const PreparedStyle style = styleOf(item);
+            // The style an item had at its last printing is usually the one it has now.
+            if (placement.lastStyle < 0 || !(m_out.style(placement.lastStyle) == style))
+                placement.lastStyle = m_out.styleIndex(style);
+            if (declared)
+                placement.declaredStyle = placement.lastStyle;
         }
-        page.items.append(std::move(out));
+        out.style = declared ? placement.declaredStyle : placement.lastStyle;
+        if (item.kind() != ReportItem::Kind::Text)
+            continue;
+        QVariant value;
+        if (item.compute())
+            value = item.compute()(m_context);
+        else if (!item.fieldName().isEmpty()) {
+            if (printing.rows && printing.row >= 0) {
+                if (placement.field < 0)
+                    placement.field = columnOf(printing.rows, item.fieldName());
+                value = printing.rows->valueAt(printing.row, placement.field);
+            }
+        } else
+            value = expandMacros(item.staticText());
+        if (isNumericValue(value)) {
+            out.isNumber = true;
+            out.isInteger = value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float;
+            out.number = value.toDouble();
+        } else if (!value.isNull()) {
+            // A value shown through a date picture, or a date itself, is a date.
+            const int type = value.typeId();
+            if (type == QMetaType::QDateTime || type == QMetaType::QDate || !item.displayFormat().isEmpty()) {
+                out.moment = DisplayFormat::toDateTime(value);
+                out.isDate = out.moment.isValid();
+            }
+            if (!out.isDate)
+                out.text = DisplayFormat::formatValue(item.displayFormat(), value, m_locale);
+        }
+        if (placement.sheetColumn == -2) {
+            const QString key = item.sheetColumnKey();
+            placement.sheetColumn = key.isEmpty() ? -1 : int(m_out.sheetColumns.indexOf(key));
+            if (!key.isEmpty() && placement.sheetColumn < 0) {
+                m_out.sheetColumns.append(key);
+                placement.sheetColumn = int(m_out.sheetColumns.size()) - 1;
+            }
+        }
+        out.sheetColumn = placement.sheetColumn;
+        if (out.text.contains(u'[') && out.text.contains(TotalPagesMacro))
+            m_totalPageItems.append({int(m_out.pages.size()) - 1, int(page.items.size()) - 1});
     }
     m_y += printing.band->height();
 }

@@ -4,6 +4,7 @@
 #include "reportcontext.h"
 
 #include <QHash>
+#include <QLocale>
 
 // Walks a report's data once and lays its bands out on pages (see ReportBand for the order).
 class ReportPreparer
@@ -37,9 +38,19 @@ private:
     PreparedStyle styleOf(const ReportItem& item) const;
     QString expandMacros(const QString& text);
 
+    // What a band's item keeps from one printing to the next.
+    struct Placement
+    {
+        int declaredStyle = -1; // the style of the item as declared
+        int lastStyle = -1;     // the style of its last printing
+        int field = -1;         // the column of its field in the band's rows
+        int sheetColumn = -2;   // see PreparedItem::sheetColumn; -2 not yet known
+    };
+
     const Report& m_report;
     ReportProgress m_progress;
     PreparedReport m_out;
+    const QLocale m_locale; // the texts' locale, looked up once
     ReportContext m_context;
     const ReportBand* m_title = nullptr;
     const ReportBand* m_pageHeader = nullptr;
@@ -54,8 +65,7 @@ private:
     double m_limit = 0;
     double m_pageTop = 0; // where the rows of the current page begin
     bool m_inRows = false;
-    QHash<const ReportBand*, QVector<int>> m_lastStyles;
-    QHash<const ReportBand*, QVector<int>> m_sheetColumns; // per item of a band; -2 not yet known
+    QHash<const ReportBand*, QVector<Placement>> m_placements; // per item of a band
     QHash<QString, int> m_columns;
     QHash<QString, int> m_detailColumns;
     QVector<QPair<int, int>> m_totalPageItems; // page, item index holding "[TotalPages#]"

@@ -4,11 +4,13 @@
 #include "money.h"
 #include "reportcancelled.h"
 #include "xlsworkbook.h"
+#include "xlsxworkbook.h"
 
 #include <QHash>
 #include <QIODevice>
 #include <QMap>
 #include <QRegularExpression>
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -23,7 +25,7 @@ qint64 grid(double millimetres)
 bool isCellText(const PreparedItem& item)
 {
     return item.kind == ReportItem::Kind::Text &&
-           (item.isNumber || !QStringView(item.text).trimmed().isEmpty());
+           (item.isNumber || item.isDate || !QStringView(item.text).trimmed().isEmpty());
 }
 
 // A column of the sheet: the horizontal span of the items of one key, or of one left edge when
@@ -112,7 +114,8 @@ QString excelDateFormat(const QString& displayFormat)
 }
 
 // Cells that look alike share one format: by style, fill and kind of value.
-int formatOf(const PreparedReport& report, const PreparedItem& item, const QColor& fill, XlsWorkbook& book,
+template <typename Workbook>
+int formatOf(const PreparedReport& report, const PreparedItem& item, const QColor& fill, Workbook& book,
              QHash<quint64, int>& formats)
 {
     const quint64 kind = item.isNumber ? 1 : item.isDate ? 2 : 0;
@@ -145,6 +148,98 @@ QString sheetName(const QString& title)
     return name.isEmpty() ? QStringLiteral("Rapor") : name;
 }
 
+// Fills the sheet of either workbook from the prepared pages.
+template <typename Workbook>
+void fillSheet(const PreparedReport& report, Workbook& book, const ReportProgress& progress)
+{
+    const QVector<SheetColumn> columns = sheetColumns(report);
+    book.setLandscape(report.pageLayout.orientation() == QPageLayout::Landscape);
+    book.setMargins(report.pageLayout.margins(QPageLayout::Millimeter).left());
+    double sheetWidth = 0;
+    for (int c = 0; c < columns.size(); ++c) {
+        book.setColumnWidth(c, columns[c].right - columns[c].left);
+        sheetWidth += columns[c].right - columns[c].left;
+    }
+    // Printed as wide as the report's page, as the PDF is.
+    if (sheetWidth > 0)
+        book.setPrintScale(int(100 * report.printableSize().width() / sheetWidth));
+
+    QHash<quint64, int> formats;
+    QVector<int> keyed(report.sheetColumns.size(), -1); // key -> sheet column
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].key >= 0)
+            keyed[columns[c].key] = c;
+    int row = 0;
+    QVector<int> filled;    // the filled shapes of the page, in drawing order
+    QVector<bool> occupied; // the columns of the line that hold a cell
+    QVector<qint8> centStyles(report.styleCount(), -1);
+    QVector<std::pair<qint64, int>> texts; // the page's texts by top edge, in drawing order
+    for (int p = 0; p < report.pageCount(); ++p) {
+        const QVector<PreparedItem>& items = report.pages[p].items;
+        texts.clear();
+        filled.clear();
+        for (int i = 0; i < items.size(); ++i) {
+            if (isCellText(items[i]))
+                texts.append({grid(items[i].box.top()), i});
+            else if (items[i].kind == ReportItem::Kind::Rectangle &&
+                     report.style(items[i].style).fill.isValid())
+                filled.append(i);
+        }
+        std::stable_sort(texts.begin(), texts.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (!texts.isEmpty())
+            book.addPageBreak(row);
+        for (auto line = texts.cbegin(); line != texts.cend(); ++row) {
+            auto lineEnd = line;
+            while (lineEnd != texts.cend() && lineEnd->first == line->first)
+                ++lineEnd;
+            double height = 0;
+            occupied.fill(false, columns.size());
+            // Keyed cells first: they own their columns; the others take what is left.
+            for (const bool byKey : {true, false}) {
+                for (auto text = line; text != lineEnd; ++text) {
+                    const int i = text->second;
+                    const PreparedItem& item = items[i];
+                    if ((item.sheetColumn >= 0) != byKey)
+                        continue;
+                    const int column =
+                        byKey ? keyed[item.sheetColumn] : freeColumn(columns, occupied, item.box);
+                    if (column < 0 || occupied[column])
+                        continue; // two texts in one place: the first one drawn keeps it
+                    occupied[column] = true;
+                    height = qMax(height, item.box.height());
+                    // The background is the last filled shape drawn under the text's centre.
+                    QColor fill = report.style(item.style).fill;
+                    for (qsizetype f = filled.size() - 1; f >= 0 && !fill.isValid(); --f)
+                        if (filled[f] < i && items[filled[f]].box.contains(item.box.center()))
+                            fill = report.style(items[filled[f]].style).fill;
+                    const int cellFormat = formatOf(report, item, fill, book, formats);
+                    if (item.isNumber) {
+                        qint8& cents = centStyles[item.style];
+                        if (cents < 0)
+                            cents = showsCents(report.style(item.style));
+                        book.setNumber(row, column, cents ? Money::roundToCents(item.number) : item.number,
+                                       cellFormat);
+                    } else if (item.isDate)
+                        book.setDate(row, column, item.moment, cellFormat);
+                    else
+                        book.setText(row, column, item.text, cellFormat);
+                }
+            }
+            book.setRowHeight(row, height);
+            line = lineEnd;
+        }
+        if (progress && !progress(p + 1, report.pageCount()))
+            throw ReportCancelled();
+    }
+}
+
+void writeAll(QIODevice& device, const QByteArray& file)
+{
+    if (device.write(file) != file.size())
+        throw std::runtime_error(device.errorString().toStdString());
+}
+
 } // namespace
 
 namespace ReportXls {
@@ -175,84 +270,16 @@ QString excelNumberFormat(const QString& displayFormat)
 
 void write(const PreparedReport& report, QIODevice& device, const ReportProgress& progress)
 {
-    const QVector<SheetColumn> columns = sheetColumns(report);
     XlsWorkbook book;
-    book.setLandscape(report.pageLayout.orientation() == QPageLayout::Landscape);
-    book.setMargins(report.pageLayout.margins(QPageLayout::Millimeter).left());
-    double sheetWidth = 0;
-    for (int c = 0; c < columns.size(); ++c) {
-        book.setColumnWidth(c, columns[c].right - columns[c].left);
-        sheetWidth += columns[c].right - columns[c].left;
-    }
-    // Printed as wide as the report's page, as the PDF is.
-    if (sheetWidth > 0)
-        book.setPrintScale(int(100 * report.printableSize().width() / sheetWidth));
+    fillSheet(report, book, progress);
+    writeAll(device, compoundFile(QStringLiteral("Workbook"), book.workbookStream(sheetName(report.title))));
+}
 
-    QHash<quint64, int> formats;
-    QVector<int> keyed(report.sheetColumns.size(), -1); // key -> sheet column
-    for (int c = 0; c < columns.size(); ++c)
-        if (columns[c].key >= 0)
-            keyed[columns[c].key] = c;
-    int row = 0;
-    QVector<int> filled;    // the filled shapes of the page, in drawing order
-    QVector<bool> occupied; // the columns of the line that hold a cell
-    QVector<qint8> centStyles(report.styleCount(), -1);
-    for (int p = 0; p < report.pageCount(); ++p) {
-        const QVector<PreparedItem>& items = report.pages[p].items;
-        QMap<qint64, QVector<int>> lines; // top edge -> text items
-        filled.clear();
-        for (int i = 0; i < items.size(); ++i) {
-            if (isCellText(items[i]))
-                lines[grid(items[i].box.top())].append(i);
-            else if (items[i].kind == ReportItem::Kind::Rectangle &&
-                     report.style(items[i].style).fill.isValid())
-                filled.append(i);
-        }
-        if (!lines.isEmpty())
-            book.addPageBreak(row);
-        for (auto line = lines.cbegin(); line != lines.cend(); ++line, ++row) {
-            double height = 0;
-            occupied.fill(false, columns.size());
-            // Keyed cells first: they own their columns; the others take what is left.
-            for (const bool byKey : {true, false}) {
-                for (int i : line.value()) {
-                    const PreparedItem& item = items[i];
-                    if ((item.sheetColumn >= 0) != byKey)
-                        continue;
-                    const int column =
-                        byKey ? keyed[item.sheetColumn] : freeColumn(columns, occupied, item.box);
-                    if (column < 0 || occupied[column])
-                        continue; // two texts in one place: the first one drawn keeps it
-                    occupied[column] = true;
-                    height = qMax(height, item.box.height());
-                    // The background is the last filled shape drawn under the text's centre.
-                    QColor fill = report.style(item.style).fill;
-                    for (qsizetype f = filled.size() - 1; f >= 0 && !fill.isValid(); --f)
-                        if (filled[f] < i && items[filled[f]].box.contains(item.box.center()))
-                            fill = report.style(items[filled[f]].style).fill;
-                    const int cellFormat = formatOf(report, item, fill, book, formats);
-                    if (item.isNumber) {
-                        qint8& cents = centStyles[item.style];
-                        if (cents < 0)
-                            cents = showsCents(report.style(item.style));
-                        book.setNumber(row, column, cents ? Money::roundToCents(item.number) : item.number,
-                                       cellFormat);
-                    } else if (item.isDate)
-                        book.setDate(row, column, item.moment, cellFormat);
-                    else
-                        book.setText(row, column, item.text, cellFormat);
-                }
-            }
-            book.setRowHeight(row, height);
-        }
-        if (progress && !progress(p + 1, report.pageCount()))
-            throw ReportCancelled();
-    }
-
-    const QByteArray file =
-        compoundFile(QStringLiteral("Workbook"), book.workbookStream(sheetName(report.title)));
-    if (device.write(file) != file.size())
-        throw std::runtime_error(device.errorString().toStdString());
+void writeXlsx(const PreparedReport& report, QIODevice& device, const ReportProgress& progress)
+{
+    XlsxWorkbook book(sheetName(report.title));
+    fillSheet(report, book, progress);
+    writeAll(device, book.file());
 }
 
 } // namespace ReportXls

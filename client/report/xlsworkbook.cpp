@@ -181,10 +181,11 @@ int XlsWorkbook::addFormat(const CellFormat& format)
 void XlsWorkbook::growTo(int row, int column)
 {
     if (row >= MaximumRows)
-        throw std::runtime_error(QStringLiteral("Excel 97-2003 çalışma sayfası en fazla %L1 satır alabilir; "
-                                                "raporu daha kısa bir tarih aralığıyla alınız.")
-                                     .arg(MaximumRows)
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Excel 97-2003 çalışma sayfası en fazla %L1 satır alabilir; "
+                           "raporu Excel (.xlsx) olarak ya da daha kısa bir tarih aralığıyla alınız.")
+                .arg(MaximumRows)
+                .toStdString());
     m_rows = std::max(m_rows, row + 1);
     m_columns = std::max(m_columns, column + 1);
 }
@@ -202,13 +203,15 @@ void XlsWorkbook::setNumber(int row, int column, double number, int format)
     m_cells.append({row, column, format, true, number, QString()});
 }
 
+double XlsWorkbook::excelDay(const QDateTime& moment)
+{
+    static const QDate dayZero(1899, 12, 30);
+    return double(dayZero.daysTo(moment.date())) + moment.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
 void XlsWorkbook::setDate(int row, int column, const QDateTime& moment, int format)
 {
-    // Days since 30 December 1899, the time of day as the fraction.
-    static const QDate dayZero(1899, 12, 30);
-    setNumber(row, column,
-              double(dayZero.daysTo(moment.date())) + moment.time().msecsSinceStartOfDay() / 86400000.0,
-              format);
+    setNumber(row, column, excelDay(moment), format);
 }
 
 void XlsWorkbook::setColumnWidth(int column, double millimetres)

@@ -39,6 +39,8 @@ public:
     void setNumber(int row, int column, double number, int format);
     // A date cell: the moment as Excel's day number; the format gives it its date picture.
     void setDate(int row, int column, const QDateTime& moment, int format);
+    // Excel's day number of a moment: days since 30 December 1899, the time of day as the fraction.
+    static double excelDay(const QDateTime& moment);
     void setColumnWidth(int column, double millimetres);
     void setRowHeight(int row, double millimetres);
     // A new printed page starts at the row.

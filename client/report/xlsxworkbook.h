@@ -5,24 +5,39 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVector>
 
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
 // A one-sheet Excel workbook (.xlsx), written by libxlsxwriter: text, number and date cells with
-// the same cell formats as the .xls workbook, column widths, row heights, page breaks and the
-// page set-up.
+// the same cell formats as the .xls workbook, column widths, row heights, page breaks, the page
+// set-up and the print area. Cells go straight to the library as they are set; the workbook is
+// assembled in a temporary folder and read back by file(). Throws std::runtime_error with a
+// Turkish text when it cannot be written.
 class XlsxWorkbook
 {
 public:
     // The most rows a sheet can hold.
     static constexpr int MaximumRows = 1048576;
+    // The most page breaks the library keeps on a sheet; with more the sheet gets none, as the
+    // .xls does, and prints its print area with the breaks Excel makes.
+    static constexpr int MaximumPageBreaks = 1023;
 
     using CellFormat = XlsWorkbook::CellFormat;
+
+    explicit XlsxWorkbook(const QString& sheetName);
+    ~XlsxWorkbook();
+    XlsxWorkbook(const XlsxWorkbook&) = delete;
+    XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
 
     // The index to give cells of this format.
     int addFormat(const CellFormat& format);
     void setText(int row, int column, const QString& text, int format);
     void setNumber(int row, int column, double number, int format);
-    // A date cell, shown with the format's number format ("dd.mm.yyyy" when it has none).
+    // A date cell, shown with the format's number format.
     void setDate(int row, int column, const QDateTime& moment, int format);
     void setColumnWidth(int column, double millimetres);
     void setRowHeight(int row, double millimetres);
@@ -36,34 +51,17 @@ public:
     int rowCount() const { return m_rows; }
     int columnCount() const { return m_columns; }
 
-    // The workbook file; libxlsxwriter writes it into a temporary file first. Throws
-    // std::runtime_error with a Turkish text when it cannot be written.
-    QByteArray file(const QString& sheetName) const;
+    // Closes the workbook and gives its file; nothing can be added afterwards.
+    QByteArray file();
 
 private:
-    enum class Kind
-    {
-        Text,
-        Number,
-        Date
-    };
-    struct Cell
-    {
-        int row;
-        int column;
-        int format;
-        Kind kind;
-        double number;
-        QString text;
-        QDateTime moment;
-    };
-
     void growTo(int row, int column);
 
+    QTemporaryDir m_folder;
+    lxw_workbook* m_book = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
     QVector<CellFormat> m_formats;
-    QVector<Cell> m_cells;
-    QVector<double> m_columnWidths;
-    QVector<double> m_rowHeights;
+    QVector<lxw_format*> m_cellFormats;
     QVector<int> m_pageBreaks;
     int m_rows = 0;
     int m_columns = 0;

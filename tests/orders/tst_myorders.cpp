@@ -415,7 +415,7 @@ private slots:
         QCOMPARE(messages->lastText(), "Raporunuz " + dir.filePath("siparis.xls") + " yoluna kaydetti.");
         QCOMPARE(QDir(dir.path()).entryList({"siparis*"}), QStringList{"siparis.xls"});
         verifyAllOrdersShownWithFocusOn(QuotedNumber);
-        const QString sheet = readXls(dir.filePath("siparis.xls")).join(u'\n');
+        const QString sheet = readWorkbook(dir.filePath("siparis.xls")).join(u'\n');
         for (const QString& expected : {QuotedNumber, QString("n:500"), QString("n:90"), QString("n:590"),
                                         OtherName, QString("n:4"), QString("n:125")})
             QVERIFY2(sheet.contains(expected), qPrintable(expected + " missing in:\n" + sheet));

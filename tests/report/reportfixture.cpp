@@ -61,24 +61,39 @@ QString runTool(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-QStringList readXls(const QString& path)
+QStringList readWorkbook(const QString& path)
 {
-    // Debian's own interpreter: it is the one that has python3-xlrd.
-    const QString script =
+    // Debian's own interpreter: it is the one that has python3-xlrd and python3-openpyxl.
+    const QString xls =
         QStringLiteral("import sys, xlrd\n"
                        "book = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
                        "print(book.nsheets)\n"
                        "sheet = book.sheet_by_index(0)\n"
+                       "def cell(c):\n"
+                       "    if c.ctype == xlrd.XL_CELL_NUMBER:\n"
+                       "        return 'n:%g' % c.value\n"
+                       "    if c.ctype == xlrd.XL_CELL_DATE:\n"
+                       "        y, m, d, hh, mm, ss = xlrd.xldate_as_tuple(c.value, book.datemode)\n"
+                       "        return 'd:%02d.%02d.%04d' % (d, m, y)\n"
+                       "    return str(c.value)\n"
                        "for r in range(sheet.nrows):\n"
-                       "    cells = []\n"
-                       "    for c in range(sheet.ncols):\n"
-                       "        cell = sheet.cell(r, c)\n"
-                       "        if cell.ctype == xlrd.XL_CELL_NUMBER:\n"
-                       "            cells.append('n:%g' % cell.value)\n"
-                       "        else:\n"
-                       "            cells.append(str(cell.value))\n"
-                       "    print('\\t'.join(cells))\n"
+                       "    print('\\t'.join(cell(c) for c in sheet.row(r)))\n"
                        "print('breaks:' + ','.join(str(b[0]) for b in sheet.horizontal_page_breaks))\n");
-    return runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path})
+    const QString xlsx =
+        QStringLiteral("import sys, datetime, openpyxl\n"
+                       "book = openpyxl.load_workbook(sys.argv[1])\n"
+                       "print(len(book.worksheets))\n"
+                       "sheet = book.worksheets[0]\n"
+                       "def cell(v):\n"
+                       "    if isinstance(v, datetime.datetime):\n"
+                       "        return v.strftime('d:%d.%m.%Y')\n"
+                       "    if isinstance(v, (int, float)) and not isinstance(v, bool):\n"
+                       "        return 'n:%g' % v\n"
+                       "    return '' if v is None else str(v)\n"
+                       "for row in sheet.iter_rows(max_col=sheet.max_column, values_only=True):\n"
+                       "    print('\\t'.join(cell(v) for v in row))\n"
+                       "print('breaks:' + ','.join(str(b.id) for b in sheet.row_breaks.brk))\n");
+    return runTool(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral("-c"), path.endsWith(QLatin1String(".xlsx")) ? xlsx : xls, path})
         .split(u'\n', Qt::SkipEmptyParts);
 }

@@ -27,6 +27,7 @@ private:
 
 // Runs a program and returns its standard output; fails the test when it cannot run.
 QString runTool(const QString& program, const QStringList& arguments);
-// Reads an .xls file with python3-xlrd: one line per sheet row, cells separated by tabs, numbers
-// written as "n:<value>"; the first line is the sheet count.
-QStringList readXls(const QString& path);
+// Reads an .xls file with python3-xlrd, an .xlsx file with python3-openpyxl: the sheet count,
+// then one line per sheet row, cells separated by tabs, numbers written as "n:<value>", dates as
+// "d:dd.mm.yyyy", texts as they are; the last line "breaks:" and the rows that begin a page.
+QStringList readWorkbook(const QString& path);

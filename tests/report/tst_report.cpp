@@ -1,6 +1,6 @@
 // The band report engine on a small database: pagination with the column header on every page,
 // a master kept with its lines, hooks that colour a band, totals, and the outputs read back by
-// independent readers (pdftotext, pdfinfo, pdftoppm, python3-xlrd).
+// independent readers (pdftotext, pdfinfo, pdftoppm, python3-xlrd, python3-openpyxl).
 #include "report.h"
 #include "reportcancelled.h"
 #include "reportexport.h"
@@ -9,12 +9,15 @@
 #include "reportpreview.h"
 #include "reportxls.h"
 #include "scriptedmessageservice.h"
+#include "xlsworkbook.h"
+#include "xlsxworkbook.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -201,14 +204,22 @@ private slots:
         QCOMPARE(at(165, 31), QColor(Qt::white));
     }
 
-    void xlsReadsBackAsCellsAndNumbers()
+    void workbookReadsBackAsCellsAndNumbers_data()
     {
+        QTest::addColumn<ReportFormat>("format");
+        QTest::newRow("xls") << ReportFormat::Xls;
+        QTest::newRow("xlsx") << ReportFormat::Xlsx;
+    }
+
+    void workbookReadsBackAsCellsAndNumbers()
+    {
+        QFETCH(ReportFormat, format);
         ReportFixture f(100);
-        const QString path = f.file(QStringLiteral("rapor.xls"));
+        const QString path = f.file(QStringLiteral("rapor.") + ReportExport::defaultExtension(format));
         const Report report = sampleReport(f, false);
         const PreparedReport prepared = report.prepare();
-        QVERIFY(ReportExport::exportPrepared(prepared, ReportFormat::Xls, path));
-        const QStringList lines = readXls(path);
+        QVERIFY(ReportExport::exportPrepared(prepared, format, path));
+        const QStringList lines = readWorkbook(path);
         QCOMPARE(lines.first(), QStringLiteral("1"));
         const QStringList rows = lines.mid(1, lines.size() - 2);
         // Columns by left edge: KIND and "Tür" at 0 and 1 mm, NAME at 40, AMOUNT at 190, ...
@@ -234,6 +245,35 @@ private slots:
         QCOMPARE(lines.last().mid(7).split(u',', Qt::SkipEmptyParts).size(), prepared.pageCount() - 1);
         QCOMPARE(ReportXls::excelNumberFormat(QStringLiteral("%2.2n")), QStringLiteral("#,##0.00"));
         QCOMPARE(ReportXls::excelNumberFormat(QStringLiteral("%2.2m")), QStringLiteral("#,##0.00\" TL\""));
+    }
+
+    // Excel 97-2003 stops at 65,536 rows with a Turkish message; Excel (.xlsx) goes on.
+    void onlyTheOldFormatHasTheRowLimit()
+    {
+        XlsWorkbook xls;
+        const int text = xls.addFormat({});
+        xls.setText(XlsWorkbook::MaximumRows - 1, 0, QStringLiteral("son"), text);
+        try {
+            xls.setText(XlsWorkbook::MaximumRows, 0, QStringLiteral("fazla"), text);
+            QFAIL("no error");
+        } catch (const std::runtime_error& error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("en fazla 65.536 satır")),
+                     error.what());
+        }
+
+        QTemporaryDir folder;
+        XlsxWorkbook xlsx(QStringLiteral("Sayfa"));
+        const int number = xlsx.addFormat({});
+        xlsx.setText(0, 0, QStringLiteral("ilk"), number);
+        xlsx.setNumber(70000, 1, 12.5, number);
+        QFile file(folder.filePath(QStringLiteral("uzun.xlsx")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xlsx.file());
+        file.close();
+        const QStringList lines = readWorkbook(file.fileName());
+        QCOMPARE(lines.size(), 70003); // the sheet count, the rows and the page breaks
+        QCOMPARE(lines[1], QStringLiteral("ilk\t"));
+        QCOMPARE(lines[70001], QStringLiteral("\tn:12.5"));
     }
 
     void cancelledExportLeavesTheFileAsItWas()
