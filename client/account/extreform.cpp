@@ -107,6 +107,7 @@ void TExtreForm::buildWindow()
     };
     m_pdf = exportButton(QStringLiteral("PDF"), ReportFormat::Pdf);
     m_excel = exportButton(QStringLiteral("Excel"), ReportFormat::Xls);
+    m_xlsx = exportButton(QStringLiteral("Excel (.xlsx)"), ReportFormat::Xlsx);
 
     m_marker = new QLabel(QStringLiteral("G"), panel);
     m_marker->setFont(tahoma(37, true));
@@ -122,6 +123,7 @@ void TExtreForm::buildWindow()
     row->addWidget(m_list);
     row->addWidget(m_pdf);
     row->addWidget(m_excel);
+    row->addWidget(m_xlsx);
     row->addStretch();
     row->addWidget(m_marker);
 

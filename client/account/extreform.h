@@ -18,7 +18,7 @@ class QToolButton;
 // "Cari Hesap Ekstresi": the signed-in dealer's statement of account between two dates, one row
 // per document with a running balance in TL, an optional carry-forward row (" Nakli Yekün"), the
 // year's invoice total in the status bar, the lines of a domestic sales invoice on "Detaylar",
-// and the statement as PDF or Excel, with or without the invoice lines.
+// and the statement as PDF, Excel 97-2003 or Excel (.xlsx), with or without the invoice lines.
 //
 // Embedded in the main window's client panel (borderless); a new instance for every use.
 class TExtreForm : public QWidget
@@ -46,7 +46,7 @@ public:
     // F11: the marker "G" that makes the next listing ask for the currency "TL2".
     void toggleCurrencyMarker();
     QString currencyCode() const;
-    // The four export commands of the "PDF" and "Excel" buttons.
+    // The export commands of the "PDF", "Excel" and "Excel (.xlsx)" buttons.
     void exportStatement(ReportFormat format, bool withInvoiceLines);
 
     // Invoice lines follow the current statement row while linked.
@@ -58,6 +58,7 @@ public:
     QPushButton* listButton() const { return m_list; }
     QToolButton* pdfButton() const { return m_pdf; }
     QToolButton* excelButton() const { return m_excel; }
+    QToolButton* xlsxButton() const { return m_xlsx; }
     QLabel* currencyMarker() const { return m_marker; }
     QLabel* statusText() const { return m_statusText; }
     DataGrid* grid() const { return m_grid; }
@@ -78,6 +79,7 @@ private:
     QPushButton* m_list = nullptr;
     QToolButton* m_pdf = nullptr;
     QToolButton* m_excel = nullptr;
+    QToolButton* m_xlsx = nullptr;
     QLabel* m_marker = nullptr;
     QLabel* m_statusText = nullptr;
     QStatusBar* m_status = nullptr;

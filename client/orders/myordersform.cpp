@@ -68,11 +68,14 @@ void TMyOrdersForm::buildContents()
                                 [this] { exportPdf(); });
     m_excelButton = commandButton(QStringLiteral("Excel Aktar"), QStyle::SP_FileDialogDetailedView,
                                   "ExcelAktarButton", [this] { exportExcel(); });
+    m_xlsxButton = commandButton(QStringLiteral("Excel (.xlsx) Aktar"), QStyle::SP_FileDialogDetailedView,
+                                 "ExcelXlsxAktarButton", [this] { exportXlsx(); });
     m_printButton = commandButton(QStringLiteral("Yazdır"), QStyle::SP_FileIcon, "YazdirButton",
                                   [this] { printReport(); });
     m_reorderButton = commandButton(QStringLiteral("Sepete Tekrar Ekle"), QStyle::SP_BrowserReload,
                                     "SepeteTekrarEkleButton", [this] { reorder(); });
-    for (QToolButton* button : {m_previewButton, m_pdfButton, m_excelButton, m_printButton, m_reorderButton})
+    for (QToolButton* button :
+         {m_previewButton, m_pdfButton, m_excelButton, m_xlsxButton, m_printButton, m_reorderButton})
         row->addWidget(button);
     row->addStretch(1);
     layout->addWidget(commands);
@@ -246,12 +249,21 @@ void TMyOrdersForm::exportPdf()
 
 void TMyOrdersForm::exportExcel()
 {
-    forFocusedOrder([this] {
-        // Written to exactly the chosen name: no extension is added.
-        const QString name = Messages().saveFileName(QStringLiteral("Excel Dosyaları|*.xls"), QString());
+    exportWorkbook(ReportFormat::Xls, QString());
+}
+
+void TMyOrdersForm::exportXlsx()
+{
+    exportWorkbook(ReportFormat::Xlsx, ReportExport::defaultExtension(ReportFormat::Xlsx));
+}
+
+void TMyOrdersForm::exportWorkbook(ReportFormat format, const QString& defaultExtension)
+{
+    forFocusedOrder([this, format, defaultExtension] {
+        const QString name = Messages().saveFileName(ReportExport::fileFilter(format), defaultExtension);
         if (name.isEmpty())
             return;
-        if (ReportExport::exportReport(orderReport(), ReportFormat::Xls, name, this))
+        if (ReportExport::exportReport(orderReport(), format, name, this))
             Messages().showMessage(QStringLiteral("Raporunuz ") + name + QStringLiteral(" yoluna kaydetti."));
     });
 }

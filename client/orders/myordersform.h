@@ -10,12 +10,13 @@ class DataGrid;
 class QMenu;
 class QToolButton;
 class Report;
+enum class ReportFormat;
 
 // "Siparişlerim", embedded in the main window's client panel (borderless): the dealer's open
 // orders (neither invoiced nor dispatched by the ERP) with their lines one level down, the order
 // note and the line notes edited in place, the line note dialog, the report of the focused order
-// (preview, print, PDF, Excel) and putting an earlier order back into the basket. Every use of
-// the main window's command shows a fresh instance.
+// (preview, print, PDF, Excel 97-2003, Excel (.xlsx)) and putting an earlier order back into the basket.
+// Every use of the main window's command shows a fresh instance.
 class TMyOrdersForm : public QWidget
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
     void printReport();
     void exportPdf();
     void exportExcel();
+    void exportXlsx();
     void reorder();
     // "Açıklama-Not Ekleyin" on the focused line.
     void addLineNote();
@@ -39,6 +41,7 @@ public:
     QToolButton* previewButton() const { return m_previewButton; }
     QToolButton* pdfButton() const { return m_pdfButton; }
     QToolButton* excelButton() const { return m_excelButton; }
+    QToolButton* xlsxButton() const { return m_xlsxButton; }
     QToolButton* printButton() const { return m_printButton; }
     QToolButton* reorderButton() const { return m_reorderButton; }
 
@@ -53,6 +56,9 @@ private:
     // the same order focused, also when the step fails.
     void forFocusedOrder(const std::function<void()>& step);
     Report orderReport() const;
+    // A workbook of the focused order, written to the chosen name: an .xls to exactly that name,
+    // an .xlsx with its extension added when the name has none.
+    void exportWorkbook(ReportFormat format, const QString& defaultExtension);
     QToolButton* commandButton(const QString& caption, QStyle::StandardPixmap picture, const char* name,
                                const std::function<void()>& command);
 
@@ -64,6 +70,7 @@ private:
     QToolButton* m_previewButton = nullptr;
     QToolButton* m_pdfButton = nullptr;
     QToolButton* m_excelButton = nullptr;
+    QToolButton* m_xlsxButton = nullptr;
     QToolButton* m_printButton = nullptr;
     QToolButton* m_reorderButton = nullptr;
 };

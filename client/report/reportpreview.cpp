@@ -45,6 +45,8 @@ ReportPreview::ReportPreview(const Report& report, PreparedReport prepared, QWid
                      [this] { guarded([this] { exportTo(ReportFormat::Pdf); }); });
     tools->addAction(QStringLiteral("Excel"), this,
                      [this] { guarded([this] { exportTo(ReportFormat::Xls); }); });
+    tools->addAction(QStringLiteral("Excel (.xlsx)"), this,
+                     [this] { guarded([this] { exportTo(ReportFormat::Xlsx); }); });
     tools->addSeparator();
     tools->addAction(QStringLiteral("|◀"), this, [this] { showPage(0); });
     tools->addAction(QStringLiteral("◀"), this, [this] { showPage(currentPage() - 1); });

@@ -13,8 +13,8 @@ class QSpinBox;
 class ReportPageView;
 
 // The preview window of a prepared report: the page at a zoom, page navigation, finding a text,
-// printing, page set-up (the report is prepared again on the new paper) and export to PDF and
-// Excel.
+// printing, page set-up (the report is prepared again on the new paper) and export to PDF,
+// Excel 97-2003 and Excel (.xlsx).
 class ReportPreview : public QDialog
 {
     Q_OBJECT

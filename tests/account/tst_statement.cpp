@@ -1,7 +1,7 @@
 // The statement screen on a stand-in with a customer of hand-made movements: the rows and running
 // balances of ZEP_EKSTRE with the carry-forward rules, the currency marker, the invoice total,
-// "Detaylar", the grid's painting and pointer, the four exports read back by pdftotext,
-// pdftoppm and python3-xlrd, and the connection check.
+// "Detaylar", the grid's painting and pointer, the exports read back by pdftotext, pdftoppm,
+// python3-xlrd (.xls) and python3-openpyxl (.xlsx), and the connection check.
 #include "connectioncheck.h"
 #include "databaseerror.h"
 #include "datagrid.h"
@@ -32,6 +32,8 @@ constexpr int Customer = 900001;
 constexpr int Invoice = 900100;
 const QString Code = QStringLiteral("T-001");
 const QString Title = QStringLiteral("DENEME OTOMOTİV LTD.");
+// The description of movement 8, with every letter of Turkish that Latin-1 lacks and more.
+const QString TurkishText = QStringLiteral("İzmir şubesi: ön tampon değişimi, çıkış ücreti");
 
 QString tool(const QString& program, const QStringList& arguments)
 {
@@ -43,9 +45,10 @@ QString tool(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// An .xls read back with python3-xlrd (Debian's own interpreter has it): each row's cells as
-// "t:text", "n:number" (as Python writes it), "d:dd.mm.yyyy" for a date cell or empty; the page
-// breaks and the print area (first row, last row, first column, last column).
+// An .xls read back with python3-xlrd, an .xlsx with python3-openpyxl (Debian's own interpreter
+// has both): each row's cells as "t:text", "n:number" (as Python writes a float), "d:dd.mm.yyyy"
+// for a date cell or empty; the page breaks and the print area (first row, last row + 1, first
+// column, last column + 1).
 struct Sheet
 {
     int sheets = 0;
@@ -66,7 +69,7 @@ struct Sheet
 
 Sheet readSheet(const QString& path)
 {
-    const QString script =
+    const QString xls =
         QStringLiteral("import sys, xlrd\n"
                        "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
                        "s = b.sheet_by_index(0)\n"
@@ -83,7 +86,28 @@ Sheet readSheet(const QString& path)
                        "if n.name.lower() == 'print_area'))\n"
                        "for r in range(s.nrows):\n"
                        "    print('\\t'.join(cell(c) for c in s.row(r)))\n");
-    const QStringList lines = tool("/usr/bin/python3", {"-c", script, path}).split(u'\n');
+    const QString xlsx =
+        QStringLiteral("import sys, datetime, openpyxl\n"
+                       "from openpyxl.utils.cell import range_boundaries\n"
+                       "b = openpyxl.load_workbook(sys.argv[1])\n"
+                       "s = b.worksheets[0]\n"
+                       "def cell(v):\n"
+                       "    if isinstance(v, datetime.datetime):\n"
+                       "        return v.strftime('d:%d.%m.%Y')\n"
+                       "    if isinstance(v, (int, float)) and not isinstance(v, bool):\n"
+                       "        return 'n:' + repr(float(v))\n"
+                       "    return '' if v is None else 't:' + v\n"
+                       "def area(a):\n"
+                       "    c1, r1, c2, r2 = range_boundaries(a.split('!')[-1].replace('$', ''))\n"
+                       "    return '%d:%d:%d:%d' % (r1 - 1, r2, c1 - 1, c2)\n"
+                       "print(len(b.worksheets))\n"
+                       "print('breaks:' + ','.join(str(x.id) for x in s.row_breaks.brk))\n"
+                       "a = s.print_area\n"
+                       "print('area:' + (area(a if isinstance(a, str) else a[0]) if a else ''))\n"
+                       "for row in s.iter_rows(max_col=s.max_column, values_only=True):\n"
+                       "    print('\\t'.join(cell(v) for v in row))\n");
+    const QStringList lines =
+        tool("/usr/bin/python3", {"-c", path.endsWith(".xlsx") ? xlsx : xls, path}).split(u'\n');
     Sheet sheet;
     sheet.sheets = lines.value(0).toInt();
     sheet.breaks = lines.value(1).mid(7).split(u',', Qt::SkipEmptyParts);
@@ -175,6 +199,22 @@ private:
         button->menu()->actions().at(item)->trigger();
     }
 
+    // The workbook formats by their extension, each with its button and save filter.
+    static void workbookFormats()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("xls") << "xls"
+                             << "Excel Dosyaları|*.xls";
+        QTest::newRow("xlsx") << "xlsx"
+                              << "Excel Çalışma Kitabı|*.xlsx";
+    }
+
+    QToolButton* workbookButton(const QString& extension) const
+    {
+        return extension == "xlsx" ? form->xlsxButton() : form->excelButton();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -192,6 +232,7 @@ private slots:
         movement(7, "2026-02-10", 13130, 11, "Gelen Havale", false, 11, "TL2");
         movement(8, "2026-03-15", 12700, 20, "Yurt İçi Satış Faturası", true, 20);
         movement(9, "2026-03-16", 12700, 20, "Yurt İçi Satış Faturası", true, 5);
+        s->exec(QStringLiteral("UPDATE CARI_HAREKET SET IZAH=:Z WHERE ID=900008"), {{"Z", TurkishText}});
         // The invoice behind movement 3, with two lines, and the invoice totals of the year.
         s->exec(QStringLiteral("INSERT INTO FATURA (ID, TIP, FISNO, CARIID, IPTAL, GENELTOPLAM) VALUES "
                                "(:F, 20, 'SF1', :C, 0, 1000), (:F + 1, 22, 'SF2', :C, 0, 234.5), "
@@ -450,16 +491,22 @@ private slots:
         QVERIFY2(ink > 10 && gaps > 10, qPrintable(QStringLiteral("%1 %2").arg(ink).arg(gaps)));
     }
 
+    void summaryStatementAsExcel_data() { workbookFormats(); }
+
     void summaryStatementAsExcel()
     {
+        QFETCH(QString, extension);
+        QFETCH(QString, filter);
         list(QDate(2026, 1, 2), QDate(2026, 3, 15));
-        const QString path = files.filePath("ozet.xls");
-        exportVia(form->excelButton(), 1, path);
-        QCOMPARE(messages->shown.first().text, QStringLiteral("Excel Dosyaları|*.xls"));
+        const QString path = files.filePath("ozet." + extension);
+        exportVia(workbookButton(extension), 1, path);
+        QCOMPARE(messages->shown.first().text, filter);
         const Sheet sheet = readSheet(path);
         QCOMPARE(sheet.sheets, 1);
         for (const QStringList& row : sheet.rows)
             QVERIFY2(!row.join(QString()).isEmpty(), "empty row");
+        QCOMPARE(sheet.printArea,
+                 QStringLiteral("0:%1:0:%2").arg(sheet.rows.size()).arg(sheet.rows.value(0).size()));
         const int heading = sheet.rowWith("t:Evrak Tipi");
         const QStringList& captions = sheet.rows.value(heading);
         const int payment = sheet.rowWith("t:Gelen Havale");
@@ -471,17 +518,24 @@ private slots:
         QCOMPARE(sheet.at(payment, captions.indexOf("t:Evrak Açıklaması")), QString("t:AÇIKLAMA 4"));
         QCOMPARE(sheet.at(payment, captions.indexOf("t:Alacak")), QString("n:30.0"));
         QCOMPARE(sheet.at(payment, captions.indexOf("t:Bakiye")), QString("n:24.0"));
+        const int last = sheet.rowWith("t:E8");
+        QCOMPARE(sheet.at(last, captions.indexOf("t:Evrak Açıklaması")), "t:" + TurkishText);
+        QCOMPARE(sheet.at(last, captions.indexOf("t:Evrak Tarihi")), QString("d:15.03.2026"));
+        QCOMPARE(sheet.at(last, captions.indexOf("t:Borç")), QString("n:20.0"));
         QVERIFY(sheet.rowWith("t:İşlem Sayısı :") >= 0);
         QCOMPARE(sheet.at(sheet.rowWith("t:İşlem Sayısı :"), 1), QString("n:4.0"));
     }
 
     // The detailed statement as a spreadsheet: the invoice lines in columns of their own, so
     // that the statement's columns hold the statement's values only and add up to its totals.
+    void detailedStatementAsExcelLinesUpByHeading_data() { workbookFormats(); }
+
     void detailedStatementAsExcelLinesUpByHeading()
     {
+        QFETCH(QString, extension);
         list(QDate(2026, 1, 2), QDate(2026, 3, 15));
-        const QString path = files.filePath("detay.xls");
-        exportVia(form->excelButton(), 0, path);
+        const QString path = files.filePath("detay." + extension);
+        exportVia(workbookButton(extension), 0, path);
         QCOMPARE(messages->lastText(), QStringLiteral("Dosyanız %1 yoluna kaydedildi").arg(path));
         const Sheet sheet = readSheet(path);
         const int heading = sheet.rowWith("t:Evrak Tipi");
@@ -573,11 +627,10 @@ private slots:
         exportVia(form->pdfButton(), 1, path);
         messages->clear();
         const QStringList before = QDir(files.path()).entryList(QDir::Files);
-        for (int item : {0, 1}) {
-            form->excelButton()->menu()->actions().at(item)->trigger();
-            form->pdfButton()->menu()->actions().at(item)->trigger();
-        }
-        QCOMPARE(messages->shown.size(), 4);
+        for (int item : {0, 1})
+            for (QToolButton* button : {form->excelButton(), form->pdfButton(), form->xlsxButton()})
+                button->menu()->actions().at(item)->trigger();
+        QCOMPARE(messages->shown.size(), 6);
         for (const auto& shown : messages->shown)
             QCOMPARE(shown.kind, QStringLiteral("save"));
         QCOMPARE(QDir(files.path()).entryList(QDir::Files), before);

@@ -1,6 +1,6 @@
 // "Siparişlerim" on a stand-in: the open orders of the dealer with their lines, the notes edited in
 // the grid and through "Açıklama-Not Ekle", the report of the focused order read back from the
-// PDF and the .xls, and putting an earlier order back into the basket.
+// PDF, the .xls and the .xlsx, and putting an earlier order back into the basket.
 #include "datagrid.h"
 #include "datasetmodel.h"
 #include "exampleproduct.h"
@@ -258,6 +258,7 @@ private slots:
                                          << "preview";
         QTest::newRow("PDF Aktar") << "PdfAktarButton" << QString();
         QTest::newRow("Excel Aktar") << "ExcelAktarButton" << QString();
+        QTest::newRow("Excel (.xlsx) Aktar") << "ExcelXlsxAktarButton" << QString();
         QTest::newRow("Yazdır") << "YazdirButton"
                                 << "print";
     }
@@ -427,6 +428,67 @@ private slots:
         form->exportExcel();
         QCOMPARE(messages->shown.size(), 1);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+    }
+
+    // Either workbook holds the focused order with its lines, each value under its heading: dates
+    // as dates, amounts and quantities as numbers, the names with their Turkish letters.
+    void workbookLinesUpByHeading_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("xls") << "ExcelAktarButton"
+                             << "siparis.xls"
+                             << "Excel Dosyaları|*.xls";
+        QTest::newRow("xlsx") << "ExcelXlsxAktarButton"
+                              << "siparis.xlsx"
+                              << "Excel Çalışma Kitabı|*.xlsx";
+    }
+
+    void workbookLinesUpByHeading()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QFETCH(QString, filter);
+        QTemporaryDir dir;
+        focusOrder(FirstNumber);
+        messages->answerSave(dir.filePath(name));
+        QTest::mouseClick(form->findChild<QToolButton*>(button), Qt::LeftButton);
+        QCOMPARE(messages->shown.first().text, filter);
+        QCOMPARE(messages->lastText(), "Raporunuz " + dir.filePath(name) + " yoluna kaydetti.");
+        verifyAllOrdersShownWithFocusOn(FirstNumber);
+
+        QList<QStringList> rows;
+        for (const QString& line : readWorkbook(dir.filePath(name)).mid(1))
+            rows.append(line.split(u'\t'));
+        auto rowWith = [&](const QString& cell) {
+            for (int r = 0; r < rows.size(); ++r)
+                if (rows[r].contains(cell))
+                    return r;
+            return -1;
+        };
+        const int heading = rowWith("Sipariş No :");
+        const int lineHeading = rowWith("Ürün Adı :");
+        QVERIFY(heading >= 0 && lineHeading > heading);
+        auto under = [&](int headingRow, int row, const QString& caption) {
+            return rows.value(row).value(int(rows[headingRow].indexOf(caption)));
+        };
+        QCOMPARE(under(heading, heading + 1, "Sipariş No :"), FirstNumber);
+        QCOMPARE(under(heading, heading + 1, "Sipariş Tarihi :"), QString("d:27.11.2026"));
+        QCOMPARE(under(heading, heading + 1, "İskonto Top.:"), QString("n:29"));
+        QCOMPARE(under(heading, heading + 1, "Ara Toplam :"), QString("n:1405.5"));
+        QCOMPARE(under(heading, heading + 1, "Kdv Toplam :"), QString("n:252.99"));
+        QCOMPARE(under(heading, heading + 1, "Genel Toplam :"), QString("n:1658.49"));
+        const int first = rowWith(ExampleProduct::Name);
+        const int second = rowWith(OtherName);
+        QVERIFY(first > lineHeading && second > lineHeading);
+        QCOMPARE(under(lineHeading, first, "Ürün Adı :"), ExampleProduct::Name);
+        QCOMPARE(under(lineHeading, first, "Miktar :"), QString("n:2"));
+        QCOMPARE(under(lineHeading, first, "Fiyatı :"), QString("n:100"));
+        QCOMPARE(under(lineHeading, first, "Tutar :"), QString("n:200"));
+        QCOMPARE(under(lineHeading, second, "Ürün Adı :"), OtherName);
+        QCOMPARE(under(lineHeading, second, "Tutar :"), QString("n:1234.5"));
+        QVERIFY(rowWith(QuotedNumber) < 0);
     }
 
     void failedExportStillShowsEveryOrder()

@@ -12,6 +12,7 @@
 #include "xlsworkbook.h"
 #include "xlsxworkbook.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -344,6 +346,19 @@ private slots:
         QCOMPARE(messages.lastText(),
                  QStringLiteral("Dosyanız %1 yoluna kaydedildi").arg(f.file(QStringLiteral("onizleme.xls"))));
         QVERIFY(QFile::exists(f.file(QStringLiteral("onizleme.xls"))));
+
+        // The toolbar's "Excel (.xlsx)" writes the workbook of the pages shown.
+        messages.answerSave(f.file(QStringLiteral("onizleme.xlsx")));
+        const QList<QAction*> actions = preview.findChild<QToolBar*>()->actions();
+        const auto xlsx = std::find_if(actions.cbegin(), actions.cend(), [](const QAction* action) {
+            return action->text() == QStringLiteral("Excel (.xlsx)");
+        });
+        QVERIFY(xlsx != actions.cend());
+        (*xlsx)->trigger();
+        QCOMPARE(messages.shown.last().kind, QStringLiteral("message"));
+        QVERIFY(readWorkbook(f.file(QStringLiteral("onizleme.xlsx")))
+                    .join(u'\n')
+                    .contains(QStringLiteral("Satır 99")));
     }
 };
 
