@@ -49,6 +49,8 @@ ReportPreparer::ReportPreparer(const Report& report, const ReportProgress& progr
         if (!*slot)
             *slot = &band;
         m_context.m_bandVisible.insert(band.name(), band.startsVisible());
+        // Every band has its totals from the start: the running totals keep pointers into them.
+        m_context.m_totals[band.name()];
         for (const ReportItem& item : band.items())
             if (!item.sumBand().isEmpty())
                 m_context.m_totals[item.sumBand()].sums.insert(item.sumField(), 0.0);
@@ -207,12 +209,18 @@ void ReportPreparer::finishPage()
 
 void ReportPreparer::accumulate(const ReportBand* band, Dataset* rows, int row)
 {
-    ReportContext::Totals& totals = m_context.m_totals[band->name()];
-    ++totals.count;
+    RunningTotals& running = band == m_master ? m_masterTotals : m_detailTotals;
+    if (!running.totals)
+        running.totals = &m_context.m_totals[band->name()];
+    ++running.totals->count;
     if (!rows || row < 0)
         return;
-    for (auto sum = totals.sums.begin(); sum != totals.sums.end(); ++sum)
-        sum.value() += rows->valueAt(row, columnOf(rows, sum.key())).toDouble();
+    if (running.sums.isEmpty() != running.totals->sums.isEmpty()) {
+        for (auto sum = running.totals->sums.begin(); sum != running.totals->sums.end(); ++sum)
+            running.sums.append({&sum.value(), columnOf(rows, sum.key())});
+    }
+    for (const auto& [total, column] : std::as_const(running.sums))
+        *total += rows->valueAt(row, column).toDouble();
 }
 
 int ReportPreparer::columnOf(Dataset* rows, const QString& field)

@@ -66,6 +66,14 @@ private:
     double m_pageTop = 0; // where the rows of the current page begin
     bool m_inRows = false;
     QHash<const ReportBand*, QVector<Placement>> m_placements; // per item of a band
+    // The totals of the master or the detail band, with the column each sum adds up.
+    struct RunningTotals
+    {
+        ReportContext::Totals* totals = nullptr;
+        QVector<std::pair<double*, int>> sums;
+    };
+    RunningTotals m_masterTotals;
+    RunningTotals m_detailTotals;
     QHash<QString, int> m_columns;
     QHash<QString, int> m_detailColumns;
     QVector<QPair<int, int>> m_totalPageItems; // page, item index holding "[TotalPages#]"
