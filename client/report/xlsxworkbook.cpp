@@ -51,16 +51,16 @@ XlsxWorkbook::XlsxWorkbook(const QString& sheetName)
         failed(QStringLiteral("çalışma kitabı açılamadı."));
     m_sheet = workbook_add_worksheet(m_book, sheetName.toUtf8().constData());
     if (!m_sheet) {
-        workbook_close(m_book);
+        lxw_workbook_free(m_book);
         failed(QStringLiteral("çalışma sayfası açılamadı."));
     }
 }
 
 XlsxWorkbook::~XlsxWorkbook()
 {
-    // An unfinished workbook is closed into the temporary folder, which goes with it.
+    // An unfinished workbook (an error, a cancelled export) is dropped without being written.
     if (m_book)
-        workbook_close(m_book);
+        lxw_workbook_free(m_book);
 }
 
 int XlsxWorkbook::addFormat(const CellFormat& f)

@@ -278,10 +278,20 @@ private slots:
         QCOMPARE(lines[70001], QStringLiteral("\tn:12.5"));
     }
 
+    void cancelledExportLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<ReportFormat>("format");
+        QTest::addColumn<QByteArray>("start"); // how a complete file of the format begins
+        QTest::newRow("pdf") << ReportFormat::Pdf << QByteArray("%PDF-");
+        QTest::newRow("xlsx") << ReportFormat::Xlsx << QByteArray("PK\x03\x04");
+    }
+
     void cancelledExportLeavesTheFileAsItWas()
     {
+        QFETCH(ReportFormat, format);
+        QFETCH(QByteArray, start);
         ReportFixture f(300);
-        const QString path = f.file(QStringLiteral("eski.pdf"));
+        const QString path = f.file(QStringLiteral("eski.") + ReportExport::defaultExtension(format));
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("eski içerik");
@@ -292,16 +302,16 @@ private slots:
                 if (auto* progress = qobject_cast<QProgressDialog*>(window))
                     progress->cancel();
         });
-        QVERIFY(!ReportExport::exportPrepared(prepared, ReportFormat::Pdf, path));
+        QVERIFY(!ReportExport::exportPrepared(prepared, format, path));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("eski içerik"));
         old.close();
         QCOMPARE(QDir(f.folder()).entryList(QDir::Files).size(), 2); // the database and the old file
 
         // Without a cancel the file is replaced, without a question.
-        QVERIFY(ReportExport::exportPrepared(prepared, ReportFormat::Pdf, path));
+        QVERIFY(ReportExport::exportPrepared(prepared, format, path));
         QVERIFY(old.open(QIODevice::ReadOnly));
-        QVERIFY(old.read(5) == "%PDF-");
+        QCOMPARE(old.read(start.size()), start);
     }
 
     void unwritablePlaceThrowsAndWritesNothing()
