@@ -6,18 +6,21 @@
 // window on the same screen moves a strip and a column the same way (one pixel every 20 ms, in
 // one frame, by shifting drawn pixels), sending its pixels to X11 through the socket as the
 // client does: its share is what the motion costs on this machine at the least, and the client's
-// share shown is also printed as a ratio to it. The bare window is measured once more with Qt's
-// default transfer through shared memory, which makes a round trip to the server every frame.
-// Also checks from the screen that the strip and the column do move while shown, before and
-// after the minimised spell.
+// share shown is also printed as a ratio to it (goal: at most 1.2). A share of one or two
+// percent of a core moves with whatever else the machine does, so the two are measured in
+// alternating rounds (the client minimised while the bare window runs) and compared by their
+// medians. The bare window is measured once more with Qt's default transfer through shared
+// memory, which makes a round trip to the server every frame. Also checks from the screen that
+// the strip and the column do move while shown, before and after the minimised spell.
 //
-//   bench_idle [--seconds N] [--client PROGRAM] [--shots FOLDER]
+//   bench_idle [--seconds N] [--rounds N] [--client PROGRAM] [--shots FOLDER]
 //
 // --client measures another build of B2BClient on the same demo (for a figure before a change);
 // --shots writes the screen after sign-in as idle-shown.png for looking at.
 #include "clientwindows.h"
 #include "demoinstall.h"
 #include "rawmotion.h"
+#include "runfigures.h"
 #include "virtualdisplay.h"
 
 #include <QApplication>
@@ -33,12 +36,13 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
 using DemoInstall::fail;
+using RunFigures::median;
 
 constexpr QSize ScreenSize(1366, 768);
 
@@ -67,17 +71,22 @@ bool waitFor(const std::function<bool()>& condition, int milliseconds)
     return true;
 }
 
-// User plus system time of every thread of the process, in seconds.
+// Time on a processor of every thread of the process, in seconds, to the nanosecond (the
+// user and system times of /proc/PID/stat count in ticks of 10 ms, a twentieth of what the
+// client spends in 10 s at rest).
 double cpuSeconds(qint64 processId)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(processId));
-    if (!stat.open(QIODevice::ReadOnly))
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(processId));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty())
         fail(QStringLiteral("the client has ended"));
-    const QByteArray line = stat.readAll();
-    // Fields after the command name, which is in parentheses and may hold blanks.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
-    return ticks / double(sysconf(_SC_CLK_TCK));
+    qint64 nanoseconds = 0;
+    for (const QString& thread : threads) {
+        QFile schedstat(tasks.filePath(thread + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            nanoseconds += schedstat.readAll().split(' ').value(0).toLongLong();
+    }
+    return nanoseconds / 1e9;
 }
 
 double cpuShare(qint64 processId, int seconds)
@@ -135,13 +144,16 @@ int main(int argc, char* argv[])
         return application.exec();
     }
 
-    int seconds = 20;
+    int seconds = 10;
+    int rounds = 5;
     QString client;
     QString shots;
     for (int i = 1; i + 1 < argc; i += 2) {
         const QByteArray option = argv[i];
         if (option == "--seconds")
             seconds = qMax(1, atoi(argv[i + 1]));
+        else if (option == "--rounds")
+            rounds = qMax(1, atoi(argv[i + 1]));
         else if (option == "--client")
             client = QString::fromLocal8Bit(argv[i + 1]);
         else if (option == "--shots")
@@ -189,7 +201,37 @@ int main(int argc, char* argv[])
         QGuiApplication::primaryScreen()->grabWindow(0).save(
             QDir(shots).filePath(QStringLiteral("idle-shown.png")));
 
-    const double shown = cpuShare(pid, seconds);
+    // The bare window: through the socket as the client sends its pixels, or as Qt sends them to
+    // X11 by default (shared memory).
+    const auto rawShare = [seconds](bool socketTransfer) {
+        QProcess raw;
+        raw.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (socketTransfer)
+            environment.insert(QStringLiteral("QT_XCB_NO_MITSHM"), QStringLiteral("1"));
+        else
+            environment.remove(QStringLiteral("QT_XCB_NO_MITSHM"));
+        raw.setProcessEnvironment(environment);
+        raw.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--raw")});
+        if (!raw.waitForStarted())
+            fail(QStringLiteral("the raw baseline did not start"));
+        pause(2000);
+        const double share = cpuShare(raw.processId(), seconds);
+        raw.kill();
+        raw.waitForFinished();
+        return share;
+    };
+    QList<double> shownShares, baselineShares;
+    for (int round = 0; round < rounds; ++round) {
+        shownShares << cpuShare(pid, seconds);
+        ClientWindows::minimise(main.id);
+        pause(1000);
+        baselineShares << rawShare(true);
+        ClientWindows::restore(main.id);
+        pause(1500);
+    }
+    const double shown = median(shownShares);
+    const double baseline = median(baselineShares);
 
     // Another window over the whole screen.
     QWidget cover;
@@ -213,40 +255,24 @@ int main(int argc, char* argv[])
     process.kill();
     process.waitForFinished();
 
-    // The bare window twice: as Qt sends pixels to X11 by default (shared memory), and through
-    // the socket as the client does.
-    const auto rawShare = [seconds](bool socketTransfer) {
-        QProcess raw;
-        raw.setProcessChannelMode(QProcess::ForwardedChannels);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (socketTransfer)
-            environment.insert(QStringLiteral("QT_XCB_NO_MITSHM"), QStringLiteral("1"));
-        else
-            environment.remove(QStringLiteral("QT_XCB_NO_MITSHM"));
-        raw.setProcessEnvironment(environment);
-        raw.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--raw")});
-        if (!raw.waitForStarted())
-            fail(QStringLiteral("the raw baseline did not start"));
-        pause(2000);
-        const double share = cpuShare(raw.processId(), seconds);
-        raw.kill();
-        raw.waitForFinished();
-        return share;
-    };
-    const double baseline = rawShare(true);
     const double sharedMemoryBaseline = rawShare(false);
 
     out() << "Idle CPU share of the signed-in client: process CPU time over " << seconds
           << " s of wall time, as a ratio of one core\n";
-    out() << QStringLiteral("  shown at rest   %1   (goal: at most 0.02)\n").arg(shown, 0, 'f', 4);
+    out() << QStringLiteral("  shown at rest   %1   (goal: at most 0.02; median of %2 rounds: %3)\n")
+                 .arg(shown, 0, 'f', 4)
+                 .arg(rounds)
+                 .arg(RunFigures::list(shownShares, 4));
     out() << QStringLiteral("  covered         %1\n").arg(covered, 0, 'f', 4);
     out() << QStringLiteral("  minimised       %1\n").arg(minimised, 0, 'f', 4);
     out() << QStringLiteral(
-                 "  raw baseline    %1   (bare Qt window, same motion, pixels through the socket)\n")
-                 .arg(baseline, 0, 'f', 4);
+                 "  raw baseline    %1   (bare Qt window, same motion, pixels through the socket; %2)\n")
+                 .arg(baseline, 0, 'f', 4)
+                 .arg(RunFigures::list(baselineShares, 4));
     out() << QStringLiteral("  raw, Qt default %1   (the same through shared memory)\n")
                  .arg(sharedMemoryBaseline, 0, 'f', 4);
-    out() << QStringLiteral("Shown at rest / raw baseline: %1\n").arg(shown / baseline, 0, 'f', 2);
+    out() << QStringLiteral("Shown at rest / raw baseline: %1 (goal: at most 1.2)\n")
+                 .arg(shown / baseline, 0, 'f', 2);
     out() << "Motion when shown: " << shownMotion << "; after restoring: " << restoredMotion << "\n";
     return 0;
 }

@@ -8,6 +8,7 @@
 //
 // --client measures another build of B2BClient in the same demo (for a figure before a change).
 #include "demoinstall.h"
+#include "runfigures.h"
 #include "virtualdisplay.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 namespace {
 
 using DemoInstall::fail;
+using RunFigures::median;
 
 // Watches the screen's top-level windows being mapped, on a connection of its own.
 class MapWatch
@@ -94,21 +96,6 @@ private:
     xcb_atom_t m_pidAtom;
 };
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-QString list(const QList<double>& values)
-{
-    QStringList texts;
-    for (double value : values)
-        texts << QString::number(value, 'f', 0);
-    return texts.join(QStringLiteral(" "));
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -121,7 +108,7 @@ int main(int argc, char* argv[])
         return application.exec();
     }
 
-    int runs = 6;
+    int runs = 10;
     QString client;
     for (int i = 1; i + 1 < argc; i += 2) {
         const QByteArray option = argv[i];
@@ -183,8 +170,8 @@ int main(int argc, char* argv[])
 
     QTextStream out(stdout);
     out << "Start-up to the first window, ms (" << runs << " runs each, alternating)\n";
-    out << "  bare Qt window:          " << list(bareTimes) << "\n";
-    out << "  client, login window:    " << list(clientTimes) << "\n";
+    out << "  bare Qt window:          " << RunFigures::list(bareTimes, 0) << "\n";
+    out << "  client, login window:    " << RunFigures::list(clientTimes, 0) << "\n";
     out << QStringLiteral("  medians: bare %1 ms, client %2 ms\n")
                .arg(median(bareTimes), 0, 'f', 0)
                .arg(median(clientTimes), 0, 'f', 0);
