@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextDocument>
+#include <utility>
 
 AnnouncementStrip::AnnouncementStrip(QWidget* parent) : QWidget(parent), m_watch(new OnScreenWatch(this))
 {
@@ -119,7 +120,7 @@ qreal AnnouncementStrip::offset() const
 
 void AnnouncementStrip::tick()
 {
-    advance();
+    m_ownFrame = advance();
     m_frame.start(tickInterval());
 }
 
@@ -180,9 +181,14 @@ void AnnouncementStrip::showEvent(QShowEvent* event)
 bool AnnouncementStrip::eventFilter(QObject* watched, QEvent* event)
 {
     // The window is about to draw what changed elsewhere: the step that is due joins that frame,
-    // and the strip's own tick waits until such frames stop coming.
-    if (event->type() == QEvent::UpdateRequest && watched == m_window && m_frame.isActive() && advance())
+    // and the strip's own tick waits until such frames stop coming, also when no step was due
+    // yet (a frame a little early): the next one takes it, and the strip's tick would otherwise
+    // come between the frames as a frame of its own.
+    if (event->type() == QEvent::UpdateRequest && watched == m_window && m_frame.isActive() &&
+        !std::exchange(m_ownFrame, false)) {
+        advance();
         m_frame.start(tickInterval() * 3 / 2);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -65,4 +65,5 @@ private:
     qint64 m_shown = 0;    // whole pixels travelled as the screen shows them
     OnScreenWatch* m_watch;
     QPointer<QWidget> m_window; // whose frames the strip's steps join
+    bool m_ownFrame = false;    // the strip stepped on its own tick; the frame is its own
 };
