@@ -151,10 +151,10 @@ TQuickOrderForm::TQuickOrderForm(QWidget* parent) : QWidget(parent)
     for (const auto& [column, width] : {std::pair{QuickOrderModel::Row, 40},
                                         {QuickOrderModel::Code, 120},
                                         {QuickOrderModel::Quantity, 60},
-                                        {QuickOrderModel::State, 170},
+                                        {QuickOrderModel::State, 160},
                                         {QuickOrderModel::ProductCode, 120},
-                                        {QuickOrderModel::NetPrice, 130},
-                                        {QuickOrderModel::Stock, 80},
+                                        {QuickOrderModel::NetPrice, 150},
+                                        {QuickOrderModel::Stock, 95},
                                         {QuickOrderModel::Amount, 100}})
         m_preview->setColumnWidth(column, width);
     m_preview->horizontalHeader()->setSectionResizeMode(QuickOrderModel::ProductName, QHeaderView::Stretch);
