@@ -65,13 +65,17 @@ void formatFields(Dataset& history)
 
 } // namespace
 
-TStokAnaliz::TStokAnaliz(QWidget* parent) : QDialog(parent)
+TStokAnaliz::TStokAnaliz(QWidget* parent, ScreenContents contents) : QDialog(parent)
 {
     setObjectName(QStringLiteral("StokAnaliz"));
     setWindowTitle(QStringLiteral("Ürünle İlgili Geçmiş Hareketlerim"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(951, 407);
+    buildScreenContents(this, contents, [this] { buildContents(); });
+}
 
+void TStokAnaliz::buildContents()
+{
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     m_productBox = new QGroupBox(this);
@@ -131,6 +135,9 @@ int TStokAnaliz::exec()
     if (!source.hasProduct())
         return Rejected;
     bool filled = false;
+    // The lines are filled before the dialog shows: an instance made at start-up builds its
+    // controls now.
+    ensurePolished();
     guarded([&] {
         FormShow(source.productId());
         filled = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "productorigin.h"
+#include "screencontents.h"
 
 #include <QDialog>
 
@@ -17,7 +18,7 @@ class TStokAnaliz : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TStokAnaliz(QWidget* parent = nullptr);
+    explicit TStokAnaliz(QWidget* parent = nullptr, ScreenContents contents = ScreenContents::Now);
 
     // Whose current row the dialog shows, as its opener sets it.
     ProductOrigin mode = ProductOrigin::Search;
@@ -37,12 +38,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildContents();
     void FormShow(int productId);
 
-    DataGrid* m_grid;
-    QGroupBox* m_productBox;
-    QLabel* m_note;
-    QPushButton* m_closeButton;
+    DataGrid* m_grid = nullptr;
+    QGroupBox* m_productBox = nullptr;
+    QLabel* m_note = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };
 
 // Registry reference: the newest instance of the screen.

@@ -60,7 +60,7 @@ int customerId()
 
 } // namespace
 
-TStokIncele::TStokIncele(QWidget* parent) : QDialog(parent)
+TStokIncele::TStokIncele(QWidget* parent, ScreenContents contents) : QDialog(parent)
 {
     setObjectName(QStringLiteral("StokIncele"));
     setWindowTitle(QStringLiteral("Ürün İncele"));
@@ -75,7 +75,11 @@ TStokIncele::TStokIncele(QWidget* parent) : QDialog(parent)
     if (DM)
         m_pictureData =
             new Dataset(DM->ErpConnection, QStringLiteral("ResimData"), Dataset::Kind::Command, this);
+    buildScreenContents(this, contents, [this] { buildContents(); });
+}
 
+void TStokIncele::buildContents()
+{
     auto* layout = new QGridLayout(this);
     m_pictureGroup = new QGroupBox(QStringLiteral("Ürün Resmi"), this);
     m_pictureGroup->setObjectName(QStringLiteral("UrunResmi"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "productorigin.h"
+#include "screencontents.h"
 
 #include <QDialog>
 
@@ -21,7 +22,7 @@ class TStokIncele : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TStokIncele(QWidget* parent = nullptr);
+    explicit TStokIncele(QWidget* parent = nullptr, ScreenContents contents = ScreenContents::Now);
     ~TStokIncele() override;
 
     // Creates a fresh dialog for the mode (the one before goes once its own work is done), makes
@@ -62,26 +63,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildContents();
     void FormShow();
     void bindLabels(Dataset& row);
     void showPicture(Dataset& row);
     void showNoPicture();
     void Timer1Timer();
 
-    QLabel* m_code;
-    QLabel* m_name;
-    QLabel* m_brand;
-    QLabel* m_price;
-    QLabel* m_oem;
-    QLabel* m_discount;
-    QLabel* m_netPrice;
-    QLabel* m_unit;
-    QSpinBox* m_quantity;
-    QPushButton* m_addButton;
-    QPushButton* m_cancelButton;
-    QGroupBox* m_pictureGroup;
-    PictureControl* m_picture;
-    QLabel* m_noPicture;
+    QLabel* m_code = nullptr;
+    QLabel* m_name = nullptr;
+    QLabel* m_brand = nullptr;
+    QLabel* m_price = nullptr;
+    QLabel* m_oem = nullptr;
+    QLabel* m_discount = nullptr;
+    QLabel* m_netPrice = nullptr;
+    QLabel* m_unit = nullptr;
+    QSpinBox* m_quantity = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QGroupBox* m_pictureGroup = nullptr;
+    PictureControl* m_picture = nullptr;
+    QLabel* m_noPicture = nullptr;
     Dataset* m_pictureData = nullptr;
     QTimer* Timer1;
 };

@@ -41,6 +41,7 @@ QList<Created>& created()
 template <class T, class... Arguments> T* create(T*& reference, const char* className, Arguments... arguments)
 {
     reference = new T(nullptr, arguments...);
+
     created().append({QString::fromLatin1(className), reference});
     return reference;
 }
@@ -49,8 +50,9 @@ template <class T, class... Arguments> T* create(T*& reference, const char* clas
 
 void createScreens()
 {
-    // The working screens made here only fill their references: every command shows a fresh
-    // instance. Their controls wait until one of them is about to show.
+    // The working screens and the inspection dialog made here only fill their references: every
+    // command and opener shows a fresh instance. Their controls wait until one of them is about
+    // to show, and so do those of the product history, which no one sees before signing in.
     constexpr ScreenContents Later = ScreenContents::OnFirstShow;
     create(B2BMain, "TB2BMain");
     TDM* dm = nullptr;
@@ -58,13 +60,13 @@ void createScreens()
     create(SearchForm, "TSearchForm", Later);
     create(BasketForm, "TBasketForm", Later);
     create(ExtreForm, "TExtreForm", Later);
-    create(StokIncele, "TStokIncele");
+    create(StokIncele, "TStokIncele", Later);
     create(FirsatForm, "TFirsatForm", Later);
     create(LoginForm, "TLoginForm");
     create(ThemeForm, "TThemeForm");
     create(MyOrdersForm, "TMyOrdersForm", Later);
     create(OrderDetailForm, "TOrderDetailForm");
-    create(StokAnaliz, "TStokAnaliz");
+    create(StokAnaliz, "TStokAnaliz", Later);
     create(SifreDegistir, "TSifreDegistir");
     create(Gorsel, "TGorsel");
     create(BankaHesap, "TBankaHesap");

@@ -175,8 +175,9 @@ private slots:
 
     void startUpScreensShowComplete()
     {
-        // The working screens made at start-up wait with their controls until they first show;
-        // shown, each is complete and fills the panel like a screen a command made.
+        // The working screens made at start-up wait with their controls until they first show, and
+        // so does the inspection dialog made then, which its openers replace; shown, each screen
+        // is complete and fills the panel like a screen a command made.
         const QList<std::pair<QPointer<QWidget>, std::function<DataGrid*()>>> screens{
             {SearchForm, [s = SearchForm] { return s->grid(); }},
             {BasketForm, [s = BasketForm] { return s->grid(); }},
@@ -186,6 +187,7 @@ private slots:
         };
         for (const auto& [screen, grid] : screens)
             QVERIFY2(screen->findChildren<QWidget*>().isEmpty(), screen->metaObject()->className());
+        QVERIFY(StokIncele->findChildren<QWidget*>().isEmpty());
         f().signInAsDealer();
         QWidget* area = B2BMain->screenArea();
         for (const auto& [screen, grid] : screens) {
@@ -655,6 +657,8 @@ private slots:
         QCOMPARE(modalDuring([&services] { services.openProductHistory(ProductOrigin::Basket); }),
                  StokAnaliz);
         QCOMPARE(StokAnaliz->mode, ProductOrigin::Basket);
+        // The start-up instance, first shown here, built its controls for that showing.
+        QVERIFY(StokAnaliz->grid() && StokAnaliz->productBox());
         QCOMPARE(modalDuring([&services] { services.openProductImage(ProductOrigin::Basket); }), Gorsel);
         QCOMPARE(Gorsel->mode, ProductOrigin::Basket);
 
