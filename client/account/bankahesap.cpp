@@ -11,7 +11,7 @@
 
 TBankaHesap* BankaHesap = nullptr;
 
-TBankaHesap::TBankaHesap(QWidget* parent) : QDialog(parent)
+TBankaHesap::TBankaHesap(QWidget* parent, ScreenContents contents) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Banka Hesap"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
@@ -22,7 +22,11 @@ TBankaHesap::TBankaHesap(QWidget* parent) : QDialog(parent)
 
     BankaQ = new Dataset(DM->ErpConnection, QStringLiteral("BankaQ"), Dataset::Kind::Query, this);
     BankaQ->setSql(QStringLiteral("select * FROM VW_BANKA_KART"));
+    buildScreenContents(this, contents, [this] { buildContents(); });
+}
 
+void TBankaHesap::buildContents()
+{
     m_grid = new DataGrid(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 3, 3, 3);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screencontents.h"
+
 #include <QDialog>
 
 class DataGrid;
@@ -12,7 +14,7 @@ class TBankaHesap : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TBankaHesap(QWidget* parent = nullptr);
+    explicit TBankaHesap(QWidget* parent = nullptr, ScreenContents contents = ScreenContents::Now);
 
     Dataset* BankaQ;
     DataGrid* grid() const { return m_grid; }
@@ -24,7 +26,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    DataGrid* m_grid;
+    void buildContents();
+
+    DataGrid* m_grid = nullptr;
 };
 
 // Registry reference: the newest instance of the screen.

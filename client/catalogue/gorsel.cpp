@@ -15,7 +15,7 @@
 
 TGorsel* Gorsel = nullptr;
 
-TGorsel::TGorsel(QWidget* parent) : QDialog(parent)
+TGorsel::TGorsel(QWidget* parent, ScreenContents contents) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Gorsel"));
     setWindowTitle(QStringLiteral("Ürüne Ait Görsel"));
@@ -26,7 +26,11 @@ TGorsel::TGorsel(QWidget* parent) : QDialog(parent)
     if (DM)
         m_pictureData =
             new Dataset(DM->ErpConnection, QStringLiteral("GorselData"), Dataset::Kind::Command, this);
+    buildScreenContents(this, contents, [this] { buildContents(); });
+}
 
+void TGorsel::buildContents()
+{
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -61,6 +65,9 @@ int TGorsel::exec()
 {
     if (!ProductSource::forOrigin(mode).hasProduct())
         return Rejected;
+    // The picture is set before the dialog shows: an instance made at start-up builds its
+    // controls now.
+    ensurePolished();
     bool hasPicture = false;
     guarded([&] { hasPicture = FormShow(); });
     return hasPicture ? QDialog::exec() : int(Rejected);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "productorigin.h"
+#include "screencontents.h"
 
 #include <QDialog>
 
@@ -15,7 +16,7 @@ class TGorsel : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TGorsel(QWidget* parent = nullptr);
+    explicit TGorsel(QWidget* parent = nullptr, ScreenContents contents = ScreenContents::Now);
 
     // Whose current row the dialog shows, as its opener sets it.
     ProductOrigin mode = ProductOrigin::Search;
@@ -40,10 +41,11 @@ private:
     // True when there is a picture to show.
     bool FormShow();
     void showNoPicture();
+    void buildContents();
 
-    QLabel* m_hint;
-    PictureControl* m_picture;
-    QLabel* m_noPicture;
+    QLabel* m_hint = nullptr;
+    PictureControl* m_picture = nullptr;
+    QLabel* m_noPicture = nullptr;
     Dataset* m_pictureData = nullptr;
 };
 

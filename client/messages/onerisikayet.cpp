@@ -57,7 +57,7 @@ QPushButton* barButton(const QString& caption, const char* name, QStyle::Standar
 
 } // namespace
 
-TOneriSikayet::TOneriSikayet(QWidget* parent) : QDialog(parent)
+TOneriSikayet::TOneriSikayet(QWidget* parent, ScreenContents contents) : QDialog(parent)
 {
     setObjectName(QStringLiteral("OneriSikayet"));
     setWindowTitle(QStringLiteral("Öneri ve Şikayet"));
@@ -72,7 +72,11 @@ TOneriSikayet::TOneriSikayet(QWidget* parent) : QDialog(parent)
     if (DM)
         List =
             new Dataset(DM->ErpConnection, QStringLiteral("OneriSikayetList"), Dataset::Kind::Command, this);
+    buildScreenContents(this, contents, [this] { buildContents(); });
+}
 
+void TOneriSikayet::buildContents()
+{
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screencontents.h"
+
 #include <QDialog>
 
 class DataGrid;
@@ -16,13 +18,13 @@ class TOneriSikayet : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TOneriSikayet(QWidget* parent = nullptr);
+    explicit TOneriSikayet(QWidget* parent = nullptr, ScreenContents contents = ScreenContents::Now);
     ~TOneriSikayet() override;
 
-    QPushButton* YeniIletiButton;
-    QPushButton* CevapButton;
-    QPushButton* YenileButton;
-    DataGrid* Grid;
+    QPushButton* YeniIletiButton = nullptr;
+    QPushButton* CevapButton = nullptr;
+    QPushButton* YenileButton = nullptr;
+    DataGrid* Grid = nullptr;
     // The screen's own list of the dealer's messages.
     Dataset* List = nullptr;
     QTimer* RefreshTimer;
@@ -41,6 +43,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void buildContents();
     void FormShow();
     void reloadList();
     // Shows the compose dialog until the message is written or the dealer gives up; a message

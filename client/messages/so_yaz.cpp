@@ -23,12 +23,16 @@ constexpr int DialogHeight = Margin + BoxHeight + 10 + ButtonHeight + 10;
 
 } // namespace
 
-TSO_Yaz::TSO_Yaz(QWidget* parent) : QDialog(parent)
+TSO_Yaz::TSO_Yaz(QWidget* parent, ScreenContents contents) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SO_Yaz"));
     setWindowTitle(QStringLiteral("Şikayet - Öneri"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    buildScreenContents(this, contents, [this] { buildContents(); });
+}
 
+void TSO_Yaz::buildContents()
+{
     IletinizBox = new QGroupBox(QStringLiteral("İletiniz"), this);
     IletinizBox->setObjectName(QStringLiteral("IletinizBox"));
     IletinizBox->setGeometry(Margin, Margin, ComposeWidth - 2 * Margin - 1, BoxHeight);
@@ -86,6 +90,7 @@ void TSO_Yaz::setDialogWidth(int width)
 
 void TSO_Yaz::prepareCompose()
 {
+    ensurePolished();
     m_composing = true;
     KonuEdit->setEnabled(true);
     DetayMemo->setReadOnly(false);
@@ -98,6 +103,7 @@ void TSO_Yaz::prepareCompose()
 
 void TSO_Yaz::prepareRead(const QString& subject, const QString& body, const QString& reply)
 {
+    ensurePolished();
     m_composing = false;
     KonuEdit->setEnabled(false);
     DetayMemo->setReadOnly(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screencontents.h"
+
 #include <QDialog>
 
 class QGroupBox;
@@ -15,13 +17,14 @@ class TSO_Yaz : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TSO_Yaz(QWidget* parent = nullptr);
+    explicit TSO_Yaz(QWidget* parent = nullptr, ScreenContents contents = ScreenContents::Now);
     ~TSO_Yaz() override;
 
     static constexpr int ComposeWidth = 410;
     static constexpr int ReadWidth = 830;
 
-    // Empty, writable editors.
+    // Empty, writable editors. Both preparations build the controls of an instance made at
+    // start-up.
     void prepareCompose();
     // A sent message with its reply, nothing editable.
     void prepareRead(const QString& subject, const QString& body, const QString& reply);
@@ -34,13 +37,13 @@ public:
     // What keeps a typed message from being sent, as the dealer is told; empty when it may go.
     static QString compositionProblem(const QString& subject, const QString& body);
 
-    QGroupBox* IletinizBox;
-    QGroupBox* CevapBox;
-    QLineEdit* KonuEdit;
-    QPlainTextEdit* DetayMemo;
-    QPlainTextEdit* CevapMemo;
-    QPushButton* OnaylaButton;
-    QPushButton* VazgecButton;
+    QGroupBox* IletinizBox = nullptr;
+    QGroupBox* CevapBox = nullptr;
+    QLineEdit* KonuEdit = nullptr;
+    QPlainTextEdit* DetayMemo = nullptr;
+    QPlainTextEdit* CevapMemo = nullptr;
+    QPushButton* OnaylaButton = nullptr;
+    QPushButton* VazgecButton = nullptr;
 
     void OnaylaClick();
 
@@ -48,6 +51,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildContents();
     void setDialogWidth(int width);
 
     bool m_composing = true;

@@ -68,10 +68,10 @@ void createScreens()
     create(OrderDetailForm, "TOrderDetailForm");
     create(StokAnaliz, "TStokAnaliz", Later);
     create(SifreDegistir, "TSifreDegistir");
-    create(Gorsel, "TGorsel");
-    create(BankaHesap, "TBankaHesap");
-    create(OneriSikayet, "TOneriSikayet");
-    create(SO_Yaz, "TSO_Yaz");
+    create(Gorsel, "TGorsel", Later);
+    create(BankaHesap, "TBankaHesap", Later);
+    create(OneriSikayet, "TOneriSikayet", Later);
+    create(SO_Yaz, "TSO_Yaz", Later);
     create(FBanner, "TFBanner");
 }
 
