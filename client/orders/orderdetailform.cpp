@@ -19,7 +19,7 @@ const QString UnderReview = QStringLiteral("Siparişiniz Şu Anda Merkezimiz Tar
 
 } // namespace
 
-TOrderDetailForm::TOrderDetailForm(QWidget* parent) : QDialog(parent)
+TOrderDetailForm::TOrderDetailForm(QWidget* parent, ScreenContents contents) : QDialog(parent)
 {
     setObjectName(QStringLiteral("OrderDetailForm"));
     setWindowTitle(QStringLiteral("Açıklama-Not Ekle"));
@@ -28,7 +28,11 @@ TOrderDetailForm::TOrderDetailForm(QWidget* parent) : QDialog(parent)
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(204, 133);
     setModal(true);
+    buildScreenContents(this, contents, [this] { buildContents(); });
+}
 
+void TOrderDetailForm::buildContents()
+{
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screencontents.h"
+
 #include <QDialog>
 
 class QPlainTextEdit;
@@ -12,7 +14,7 @@ class TOrderDetailForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TOrderDetailForm(QWidget* parent = nullptr);
+    explicit TOrderDetailForm(QWidget* parent = nullptr, ScreenContents contents = ScreenContents::Now);
     ~TOrderDetailForm() override;
 
     // Shows the dialog modally, centred on the owner's window.
@@ -33,12 +35,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildContents();
     void FormShow();
     void writeNote();
 
-    QPlainTextEdit* m_note;
-    QPushButton* m_save;
-    QPushButton* m_cancel;
+    QPlainTextEdit* m_note = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_cancel = nullptr;
 };
 
 // Registry reference: the newest instance of the screen.

@@ -52,7 +52,8 @@ void createScreens()
 {
     // The working screens and the inspection dialog made here only fill their references: every
     // command and opener shows a fresh instance. Their controls wait until one of them is about
-    // to show, and so do those of the product history, which no one sees before signing in.
+    // to show, and so do those of the dialogs no one sees before signing in. The login window
+    // builds at once.
     constexpr ScreenContents Later = ScreenContents::OnFirstShow;
     create(B2BMain, "TB2BMain");
     TDM* dm = nullptr;
@@ -63,11 +64,11 @@ void createScreens()
     create(StokIncele, "TStokIncele", Later);
     create(FirsatForm, "TFirsatForm", Later);
     create(LoginForm, "TLoginForm");
-    create(ThemeForm, "TThemeForm");
+    create(ThemeForm, "TThemeForm", Later);
     create(MyOrdersForm, "TMyOrdersForm", Later);
-    create(OrderDetailForm, "TOrderDetailForm");
+    create(OrderDetailForm, "TOrderDetailForm", Later);
     create(StokAnaliz, "TStokAnaliz", Later);
-    create(SifreDegistir, "TSifreDegistir");
+    create(SifreDegistir, "TSifreDegistir", Later);
     create(Gorsel, "TGorsel", Later);
     create(BankaHesap, "TBankaHesap", Later);
     create(OneriSikayet, "TOneriSikayet", Later);

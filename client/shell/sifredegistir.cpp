@@ -14,13 +14,17 @@
 
 TSifreDegistir* SifreDegistir = nullptr;
 
-TSifreDegistir::TSifreDegistir(QWidget* parent) : QDialog(parent)
+TSifreDegistir::TSifreDegistir(QWidget* parent, ScreenContents contents) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SifreDegistir"));
     setWindowTitle(QStringLiteral("Şifre Değiştir"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(238, 119);
+    buildScreenContents(this, contents, [this] { buildContents(); });
+}
 
+void TSifreDegistir::buildContents()
+{
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(4);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screencontents.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -10,14 +12,14 @@ class TSifreDegistir : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TSifreDegistir(QWidget* parent = nullptr);
+    explicit TSifreDegistir(QWidget* parent = nullptr, ScreenContents contents = ScreenContents::Now);
     ~TSifreDegistir() override;
 
-    QLineEdit* MevcutEdit;
-    QLineEdit* YeniEdit;
-    QLineEdit* TekrarEdit;
-    QPushButton* OnaylaButton;
-    QPushButton* IptalButton;
+    QLineEdit* MevcutEdit = nullptr;
+    QLineEdit* YeniEdit = nullptr;
+    QLineEdit* TekrarEdit = nullptr;
+    QPushButton* OnaylaButton = nullptr;
+    QPushButton* IptalButton = nullptr;
 
     void OnaylaClick();
     void IptalClick();
@@ -27,6 +29,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void buildContents();
     void clearBoxes();
 };
 

@@ -13,13 +13,17 @@
 
 TThemeForm* ThemeForm = nullptr;
 
-TThemeForm::TThemeForm(QWidget* parent) : QDialog(parent)
+TThemeForm::TThemeForm(QWidget* parent, ScreenContents contents) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ThemeForm"));
     setWindowTitle(QStringLiteral("Tema Seçimi"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(137, 218);
+    buildScreenContents(this, contents, [this] { buildContents(); });
+}
 
+void TThemeForm::buildContents()
+{
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screencontents.h"
+
 #include <QDialog>
 
 class QListWidget;
@@ -10,12 +12,12 @@ class TThemeForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TThemeForm(QWidget* parent = nullptr);
+    explicit TThemeForm(QWidget* parent = nullptr, ScreenContents contents = ScreenContents::Now);
     ~TThemeForm() override;
 
-    QListWidget* SkinList;
-    QPushButton* SifreButton;
-    QPushButton* KapatButton;
+    QListWidget* SkinList = nullptr;
+    QPushButton* SifreButton = nullptr;
+    QPushButton* KapatButton = nullptr;
 
     void FormShow();
     void SkinListDblClick();
@@ -24,6 +26,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void buildContents();
 };
 
 // Registry reference of the preferences dialog.
