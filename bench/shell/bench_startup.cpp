@@ -1,8 +1,10 @@
 // Start-up of the client to its login window against a bare Qt window, on a private Xvfb screen
 // of 1366 × 768 with the demo installation: the time from starting the process to its first
-// window on the screen (the X server's notice that the window was mapped). The two run in turn,
-// a run of each after a first unmeasured pair, so that both meet the same state of the machine;
-// prints every run, the medians and their ratio (goal: at most 1.3).
+// window on the screen (the X server's notice that the window was mapped). The goal is measured
+// against an empty window; a window with a label and a line edit shows what text alone costs
+// (the font database, the style's metrics), which every window a dealer reads pays. The three
+// run in turn, a run of each after a first unmeasured round, so that all meet the same state of
+// the machine; prints every run, the medians and the ratios (goal: at most 1.3 of the empty one).
 //
 //   bench_startup [--runs N] [--client PROGRAM]
 //
@@ -14,9 +16,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -100,10 +105,15 @@ private:
 
 int main(int argc, char* argv[])
 {
-    if (argc == 2 && QByteArray(argv[1]) == "--bare") {
+    if (argc == 2 && (QByteArray(argv[1]) == "--bare" || QByteArray(argv[1]) == "--text")) {
         QApplication application(argc, argv);
         QWidget window;
         window.resize(400, 300);
+        if (QByteArray(argv[1]) == "--text") {
+            auto* layout = new QVBoxLayout(&window);
+            layout->addWidget(new QLabel(QStringLiteral("Bayi Kodu")));
+            layout->addWidget(new QLineEdit);
+        }
         window.show();
         return application.exec();
     }
@@ -153,28 +163,45 @@ int main(int argc, char* argv[])
     };
     const QString self = QCoreApplication::applicationFilePath();
     const QStringList bare{QStringLiteral("--bare")};
+    const QStringList text{QStringLiteral("--text")};
 
     timeToWindow(self, bare);
+    timeToWindow(self, text);
     timeToWindow(program, {});
-    QList<double> bareTimes, clientTimes;
+    QList<double> bareTimes, textTimes, clientTimes;
     for (int run = 0; run < runs; ++run) {
         // Who goes first changes from run to run.
-        if (run % 2 == 0) {
+        switch (run % 3) {
+        case 0:
             bareTimes << timeToWindow(self, bare);
+            textTimes << timeToWindow(self, text);
             clientTimes << timeToWindow(program, {});
-        } else {
+            break;
+        case 1:
+            clientTimes << timeToWindow(program, {});
+            bareTimes << timeToWindow(self, bare);
+            textTimes << timeToWindow(self, text);
+            break;
+        default:
+            textTimes << timeToWindow(self, text);
             clientTimes << timeToWindow(program, {});
             bareTimes << timeToWindow(self, bare);
         }
     }
 
     QTextStream out(stdout);
-    out << "Start-up to the first window, ms (" << runs << " runs each, alternating)\n";
+    out << "Start-up to the first window, ms (" << runs << " runs each, in turn)\n";
     out << "  bare Qt window:          " << RunFigures::list(bareTimes, 0) << "\n";
+    out << "  label and line edit:     " << RunFigures::list(textTimes, 0) << "\n";
     out << "  client, login window:    " << RunFigures::list(clientTimes, 0) << "\n";
-    out << QStringLiteral("  medians: bare %1 ms, client %2 ms\n")
+    out << QStringLiteral("  medians: bare %1 ms, label and line edit %2 ms, client %3 ms\n")
                .arg(median(bareTimes), 0, 'f', 0)
+               .arg(median(textTimes), 0, 'f', 0)
                .arg(median(clientTimes), 0, 'f', 0);
+    out << QStringLiteral("Label and line edit / bare window: %1\n")
+               .arg(median(textTimes) / median(bareTimes), 0, 'f', 2);
+    out << QStringLiteral("Client / label and line edit: %1\n")
+               .arg(median(clientTimes) / median(textTimes), 0, 'f', 2);
     out << QStringLiteral("Client / bare window: %1 (goal: at most 1.3)\n")
                .arg(median(clientTimes) / median(bareTimes), 0, 'f', 2);
     return 0;

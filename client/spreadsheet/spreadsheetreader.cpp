@@ -1,9 +1,10 @@
 // libgsf's headers come before Qt's: GLib uses the word "signals" that Qt defines.
+#include "gsflibrary.h"
+
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile-zip.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-utils.h>
 
 #include <freexl.h>
 
@@ -14,7 +15,6 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -49,32 +49,17 @@ QByteArray head(const QString& path, int size)
 const QByteArray Ole2Magic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 const QByteArray ZipMagic("PK\x03\x04", 4);
 
-struct Unref
-{
-    void operator()(gpointer object) const
-    {
-        if (object)
-            g_object_unref(object);
-    }
-};
-
-void initialiseGsf()
-{
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { gsf_init(); });
-}
-
 // A password-protected .xlsx is an OLE2 container holding the encrypted package.
 bool isEncryptedPackage(const QString& path)
 {
     initialiseGsf();
-    std::unique_ptr<GsfInput, Unref> input(gsf_input_stdio_new(QFile::encodeName(path).constData(), nullptr));
+    GsfObject<GsfInput> input(gsf_input_stdio_new(QFile::encodeName(path).constData(), nullptr));
     if (!input)
         return false;
-    std::unique_ptr<GsfInfile, Unref> container(gsf_infile_msole_new(input.get(), nullptr));
+    GsfObject<GsfInfile> container(gsf_infile_msole_new(input.get(), nullptr));
     if (!container)
         return false;
-    std::unique_ptr<GsfInput, Unref> info(gsf_infile_child_by_name(container.get(), "EncryptionInfo"));
+    GsfObject<GsfInput> info(gsf_infile_child_by_name(container.get(), "EncryptionInfo"));
     return info != nullptr;
 }
 
@@ -101,7 +86,7 @@ public:
     QByteArray read(const QString& name, bool required) const
     {
         GsfInfile* directory = m_zip.get();
-        std::unique_ptr<GsfInput, Unref> child;
+        GsfObject<GsfInput> child;
         const QStringList parts = name.split(u'/', Qt::SkipEmptyParts);
         for (int i = 0; i < parts.size(); ++i) {
             GsfInput* next = gsf_infile_child_by_name(directory, parts[i].toUtf8().constData());
@@ -133,9 +118,9 @@ public:
 
 private:
     QString m_path;
-    std::unique_ptr<GsfInput, Unref> m_input;
-    std::unique_ptr<GsfInfile, Unref> m_zip;
-    mutable std::vector<std::unique_ptr<GsfInput, Unref>> m_keep;
+    GsfObject<GsfInput> m_input;
+    GsfObject<GsfInfile> m_zip;
+    mutable std::vector<GsfObject<GsfInput>> m_keep;
 };
 
 // "BC12" -> column 54 (0-based).

@@ -98,6 +98,13 @@ QString sumText(int rows)
     return QLocale().toString(sum, 'f', 2);
 }
 
+// Whether the process has the shared library loaded.
+bool loaded(const QByteArray& library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
 } // namespace
 
 class TestReport : public QObject
@@ -209,18 +216,23 @@ private slots:
     void workbookReadsBackAsCellsAndNumbers_data()
     {
         QTest::addColumn<ReportFormat>("format");
-        QTest::newRow("xls") << ReportFormat::Xls;
-        QTest::newRow("xlsx") << ReportFormat::Xlsx;
+        QTest::addColumn<QByteArray>("library");
+        QTest::newRow("xls") << ReportFormat::Xls << QByteArray("/libgsf-1.so");
+        QTest::newRow("xlsx") << ReportFormat::Xlsx << QByteArray("/libxlsxwriter.so");
     }
 
     void workbookReadsBackAsCellsAndNumbers()
     {
         QFETCH(ReportFormat, format);
+        QFETCH(QByteArray, library);
         ReportFixture f(100);
         const QString path = f.file(QStringLiteral("rapor.") + ReportExport::defaultExtension(format));
         const Report report = sampleReport(f, false);
         const PreparedReport prepared = report.prepare();
+        // The library that writes the format comes with the first workbook, not with the program.
+        QVERIFY(!loaded(library));
         QVERIFY(ReportExport::exportPrepared(prepared, format, path));
+        QVERIFY(loaded(library));
         const QStringList lines = readWorkbook(path);
         QCOMPARE(lines.first(), QStringLiteral("1"));
         const QStringList rows = lines.mid(1, lines.size() - 2);

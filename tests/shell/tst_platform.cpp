@@ -1,5 +1,6 @@
 #include "computername.h"
 #include "dataprotection.h"
+#include "delayedlibrary.h"
 #include "inifile.h"
 #include "processorinformation.h"
 
@@ -9,7 +10,7 @@
 #include <QTest>
 
 // The platform layer: INI files as Windows keeps them, the names that identify a dealer's
-// computer, and the per-user data protection of remembered passwords.
+// computer, the per-user data protection of remembered passwords, and libraries loaded on first use.
 class PlatformTest : public QObject
 {
     Q_OBJECT
@@ -148,6 +149,31 @@ private slots:
                               QFile::permissions(keyFile) | QFileDevice::ReadOther | QFileDevice::ReadGroup);
         QCOMPARE(protection.unprotect(sealed, "p").value(), QByteArray("x"));
         QVERIFY(!(QFile::permissions(keyFile) & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
+    }
+
+    // A library missing on the dealer's computer, or without a function the client calls, is a
+    // Turkish message at the first use and not a crash; a library that is there gives its
+    // functions.
+    void delayedLibraryFindsOrExplains()
+    {
+        DelayedLibrary missing("libb2b-missing.so.1", "Deneme dosyaları");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                missing.function("anything");
+                QFAIL("a missing library gave a function");
+            } catch (const std::runtime_error& error) {
+                QCOMPARE(QString::fromUtf8(error.what()),
+                         QStringLiteral(
+                             "Deneme dosyaları için gereken libb2b-missing.so.1 kütüphanesi yüklenemedi. "
+                             "Lütfen programı yeniden kurunuz."));
+            }
+        }
+
+        DelayedLibrary sqlite("libsqlite3.so.0", "Deneme dosyaları");
+        using Version = const char* (*)();
+        const auto version = reinterpret_cast<Version>(sqlite.function("sqlite3_libversion"));
+        QVERIFY(QByteArray(version()).startsWith("3."));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, sqlite.function("sqlite3_no_such_function"));
     }
 };
 

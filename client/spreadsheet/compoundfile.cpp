@@ -1,33 +1,21 @@
 // libgsf's headers come before Qt's: GLib uses the word "signals" that Qt defines.
+#include "gsflibrary.h"
+
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
-#include <gsf/gsf-utils.h>
 
 #include "compoundfile.h"
 
-#include <memory>
-#include <mutex>
 #include <stdexcept>
-
-namespace {
-
-struct Unref
-{
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-
-} // namespace
 
 QByteArray compoundFile(const QString& streamName, const QByteArray& stream)
 {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { gsf_init(); });
+    initialiseGsf();
 
-    std::unique_ptr<GsfOutput, Unref> memory(gsf_output_memory_new());
-    std::unique_ptr<GsfOutfile, Unref> document(gsf_outfile_msole_new(memory.get()));
-    std::unique_ptr<GsfOutput, Unref> child(
-        gsf_outfile_new_child(document.get(), streamName.toUtf8().constData(), FALSE));
+    GsfObject<GsfOutput> memory(gsf_output_memory_new());
+    GsfObject<GsfOutfile> document(gsf_outfile_msole_new(memory.get()));
+    GsfObject<GsfOutput> child(gsf_outfile_new_child(document.get(), streamName.toUtf8().constData(), FALSE));
     if (!child ||
         !gsf_output_write(child.get(), size_t(stream.size()),
                           reinterpret_cast<const guint8*>(stream.constData())) ||
