@@ -25,7 +25,6 @@
 #include "tdm.h"
 #include "xlsworkbook.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -336,13 +335,10 @@ int main(int argc, char** argv)
         QGuiApplication generator(argc, argv);
         return generate(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[2]).toInt());
     }
-    BenchSupport::preferOffscreenPlatform();
-    QApplication app(argc, argv);
-    BenchSupport::useTurkishLocale();
+    BenchSupport::ScreenApplication app(argc, argv);
     QTextStream out(stdout);
-    const int movements = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
-    QTemporaryDir dir;
-    const QString path = BenchSupport::standInFile(argc, argv, movements, dir.path());
+    const BenchSupport::StandIn standIn(argc, argv, 100000);
+    const QString& path = standIn.path();
 
     TDM dm;
     EngineRoute route;
@@ -408,7 +404,8 @@ int main(int argc, char** argv)
     compare(out, "raw cells:                ", rawXlsTime, rawXls, engineXlsTime, engineXls);
 
     QByteArray rawXlsx, engineXlsx;
-    const qint64 rawXlsxTime = best(5, [&] { return xlsxRaw(rows, dir.path(), &rawXlsx); });
+    const QTemporaryDir scratch;
+    const qint64 rawXlsxTime = best(5, [&] { return xlsxRaw(rows, scratch.path(), &rawXlsx); });
     const qint64 engineXlsxTime = best(5, [&] { return engine(rows, ReportXls::writeXlsx, &engineXlsx); });
     out << "4. summary statement to .xlsx, " << rows->recordCount() << " rows\n";
     compare(out, "raw libxlsxwriter cells:  ", rawXlsxTime, rawXlsx, engineXlsxTime, engineXlsx);

@@ -16,10 +16,8 @@
 #include "datagrid.h"
 #include "gridview.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <sqlite3.h>
 #include <string>
@@ -47,13 +45,10 @@ int main(int argc, char** argv)
 {
     if (BenchSupport::generateProductsWhenAsked(argc, argv))
         return 0;
-    BenchSupport::preferOffscreenPlatform();
-    QApplication app(argc, argv);
-    BenchSupport::useTurkishLocale();
+    BenchSupport::ScreenApplication app(argc, argv);
     QTextStream out(stdout);
-    const int products = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
-    QTemporaryDir dir;
-    const QString path = BenchSupport::standInFile(argc, argv, products, dir.path());
+    const BenchSupport::StandIn standIn(argc, argv, 1000000);
+    const QString& path = standIn.path();
     out << "peak memory before the search screen: " << BenchSupport::peakKilobytes() / 1024 << " MB\n";
 
     TDM dm;

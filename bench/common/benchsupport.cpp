@@ -4,7 +4,6 @@
 #include "tdm.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -154,31 +153,37 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-void preferOffscreenPlatform()
+namespace {
+
+// Before the application object.
+int& preferOffscreenPlatform(int& argc)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    return argc;
 }
 
-void useTurkishLocale()
+} // namespace
+
+ScreenApplication::ScreenApplication(int& argc, char** argv)
+    : QApplication(preferOffscreenPlatform(argc), argv)
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
 }
 
-QString standInFile(int argc, char** argv, int size, const QString& scratch)
+StandIn::StandIn(int argc, char** argv, int defaultSize)
+    : m_size(argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : defaultSize),
+      m_path(argc > 2 ? QString::fromLocal8Bit(argv[2]) : m_scratch.filePath(QStringLiteral("bench.db")))
 {
-    const QString path =
-        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir(scratch).filePath(QStringLiteral("bench.db"));
-    if (QFileInfo::exists(path))
-        return path;
+    if (QFileInfo::exists(m_path))
+        return;
     QElapsedTimer build;
     build.start();
     if (QProcess::execute(QCoreApplication::applicationFilePath(),
-                          {QStringLiteral("--generate"), QString::number(size), path}) != 0)
+                          {QStringLiteral("--generate"), QString::number(m_size), m_path}) != 0)
         qFatal("the stand-in could not be generated");
-    QTextStream(stdout) << "stand-in of size " << size << " generated in " << build.elapsed() / 1000
+    QTextStream(stdout) << "stand-in of size " << m_size << " generated in " << build.elapsed() / 1000
                         << " s\n";
-    return path;
 }
 
 bool generateProductsWhenAsked(int argc, char** argv)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QApplication>
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <string>
 #include <variant>
@@ -40,15 +42,30 @@ qint64 runProcedureRaw(sqlite3* db, const QByteArray& body, QHash<QByteArray, QV
 // The process's peak resident memory so far.
 long peakKilobytes();
 
-// Before the application object: the offscreen platform unless another one is set.
-void preferOffscreenPlatform();
-// The dealers' locale, which the screens' number and date texts follow.
-void useTurkishLocale();
+// The application of a benchmark with screens: the offscreen platform unless another one is set,
+// and the dealers' locale, which the screens' number and date texts follow.
+class ScreenApplication : public QApplication
+{
+public:
+    ScreenApplication(int& argc, char** argv);
+};
 
-// The stand-in a benchmark works on: the file named by its second argument, or one in `scratch`.
-// A missing file is made by this program run again as `<program> --generate <size> <path>`, a
-// child process so that the generator's memory does not count; prints how long that took.
-QString standInFile(int argc, char** argv, int size, const QString& scratch);
+// The stand-in a benchmark works on: of the size its first argument gives (or `defaultSize`), in
+// the file its second argument names or in a scratch folder. A missing file is made by this
+// program run again as `<program> --generate <size> <path>`, a child process so that the
+// generator's memory does not count; prints how long that took.
+class StandIn
+{
+public:
+    StandIn(int argc, char** argv, int defaultSize);
+    int size() const { return m_size; }
+    const QString& path() const { return m_path; }
+
+private:
+    QTemporaryDir m_scratch;
+    int m_size;
+    QString m_path;
+};
 // That child run for a stand-in of products: `<program> --generate <products> <path>` writes one
 // with 50 customers and 2,000 movements. True when this run was the child and has done its work.
 bool generateProductsWhenAsked(int argc, char** argv);

@@ -14,12 +14,10 @@
 #include "standinfunctions.h"
 #include "tdm.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <sqlite3.h>
 
@@ -110,13 +108,11 @@ int main(int argc, char** argv)
 {
     if (BenchSupport::generateProductsWhenAsked(argc, argv))
         return 0;
-    BenchSupport::preferOffscreenPlatform();
-    QApplication app(argc, argv);
-    BenchSupport::useTurkishLocale();
+    BenchSupport::ScreenApplication app(argc, argv);
     QTextStream out(stdout);
-    const int products = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
-    QTemporaryDir dir;
-    const QString path = BenchSupport::standInFile(argc, argv, products, dir.path());
+    const BenchSupport::StandIn standIn(argc, argv, 1000000);
+    const int products = standIn.size();
+    const QString& path = standIn.path();
 
     TDM dm;
     const int customer = BenchSupport::openAsDemoDealer(dm, path);

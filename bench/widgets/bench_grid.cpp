@@ -20,7 +20,6 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
@@ -67,11 +66,9 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    const int products = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     QTextStream out(stdout);
-
-    QTemporaryDir dir;
-    const QString path = BenchSupport::standInFile(argc, argv, products, dir.path());
+    const BenchSupport::StandIn standIn(argc, argv, 100000);
+    const QString& path = standIn.path();
     BenchSupport::installAllProductsProcedure(path);
 
     Connection connection(QStringLiteral("ErpConnection"));
