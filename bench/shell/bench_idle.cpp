@@ -172,10 +172,7 @@ int main(int argc, char* argv[])
         fail(QStringLiteral("cannot use %1").arg(client));
 
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // A dealer's computer has Turkish regional settings.
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("tr_TR.UTF-8"));
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(DemoInstall::dealerEnvironment(demo.path()));
     process.setWorkingDirectory(demo.filePath(QStringLiteral("program")));
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(program, {});
@@ -203,10 +200,10 @@ int main(int argc, char* argv[])
 
     // The bare window: through the socket as the client sends its pixels, or as Qt sends them to
     // X11 by default (shared memory).
-    const auto rawShare = [seconds](bool socketTransfer) {
+    const auto rawShare = [seconds, &demo](bool socketTransfer) {
         QProcess raw;
         raw.setProcessChannelMode(QProcess::ForwardedChannels);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = DemoInstall::dealerEnvironment(demo.path());
         if (socketTransfer)
             environment.insert(QStringLiteral("QT_XCB_NO_MITSHM"), QStringLiteral("1"));
         else

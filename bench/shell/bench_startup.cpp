@@ -140,9 +140,7 @@ int main(int argc, char* argv[])
         fail(QStringLiteral("cannot use %1").arg(client));
 
     MapWatch watch(display.name());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // A dealer's computer has Turkish regional settings.
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("tr_TR.UTF-8"));
+    const QProcessEnvironment environment = DemoInstall::dealerEnvironment(demo.path());
     const auto timeToWindow = [&](const QString& path, const QStringList& arguments) {
         QProcess process;
         process.setProcessEnvironment(environment);

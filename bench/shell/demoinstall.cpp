@@ -1,5 +1,7 @@
 #include "demoinstall.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -27,6 +29,19 @@ Dealer create(const QString& folder)
     if (!dealer.hasMatch())
         fail(QStringLiteral("the demo names no dealer"));
     return {dealer.captured(1), dealer.captured(2)};
+}
+
+QProcessEnvironment dealerEnvironment(const QString& folder)
+{
+    const QString runtime = QDir(folder).filePath(QStringLiteral("runtime"));
+    if (!QDir().mkpath(runtime) ||
+        !QFile::setPermissions(runtime,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        fail(QStringLiteral("cannot make %1").arg(runtime));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("tr_TR.UTF-8"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    return environment;
 }
 
 } // namespace DemoInstall
