@@ -186,8 +186,7 @@ void XlsWorkbook::growTo(int row, int column)
                            "raporu Excel (.xlsx) olarak ya da daha kısa bir tarih aralığıyla alınız.")
                 .arg(MaximumRows)
                 .toStdString());
-    m_rows = std::max(m_rows, row + 1);
-    m_columns = std::max(m_columns, column + 1);
+    extendTo(row, column);
 }
 
 void XlsWorkbook::setText(int row, int column, const QString& text, int format)

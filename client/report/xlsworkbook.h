@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheetlayout.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QDateTime>
@@ -9,7 +11,7 @@
 // A one-sheet Excel 97-2003 workbook (BIFF8 records): text, number and date cells with fonts,
 // number formats, alignment and fills, column widths, row heights, page breaks, the page set-up
 // and the print area. workbookStream() gives the "Workbook" stream that the compound file holds.
-class XlsWorkbook
+class XlsWorkbook : public SheetLayout
 {
 public:
     // The most rows a BIFF8 sheet can hold.
@@ -45,13 +47,6 @@ public:
     void setRowHeight(int row, double millimetres);
     // A new printed page starts at the row.
     void addPageBreak(int row);
-    void setLandscape(bool landscape) { m_landscape = landscape; }
-    void setMargins(double millimetres) { m_margin = millimetres; }
-    // Printed at this percentage (10 to 100).
-    void setPrintScale(int percent) { m_scale = qBound(10, percent, 100); }
-
-    int rowCount() const { return m_rows; }
-    int columnCount() const { return m_columns; }
 
     QByteArray workbookStream(const QString& sheetName) const;
 
@@ -75,9 +70,4 @@ private:
     QVector<double> m_rowHeights;
     QVector<int> m_pageBreaks;
     QVector<QRgb> m_palette; // the custom colours, from palette slot 8 on
-    int m_rows = 0;
-    int m_columns = 0;
-    bool m_landscape = false;
-    double m_margin = 10;
-    int m_scale = 100;
 };

@@ -98,8 +98,7 @@ void XlsxWorkbook::growTo(int row, int column)
                                                 "raporu daha kısa bir tarih aralığıyla alınız.")
                                      .arg(MaximumRows)
                                      .toStdString());
-    m_rows = qMax(m_rows, row + 1);
-    m_columns = qMax(m_columns, column + 1);
+    extendTo(row, column);
 }
 
 void XlsxWorkbook::setText(int row, int column, const QString& text, int format)

@@ -17,7 +17,7 @@ struct lxw_format;
 // set-up and the print area. Cells go straight to the library as they are set; the workbook is
 // assembled in a temporary folder and read back by file(). Throws std::runtime_error with a
 // Turkish text when it cannot be written.
-class XlsxWorkbook
+class XlsxWorkbook : public SheetLayout
 {
 public:
     // The most rows a sheet can hold.
@@ -43,13 +43,6 @@ public:
     void setRowHeight(int row, double millimetres);
     // A new printed page starts at the row.
     void addPageBreak(int row);
-    void setLandscape(bool landscape) { m_landscape = landscape; }
-    void setMargins(double millimetres) { m_margin = millimetres; }
-    // Printed at this percentage (10 to 100).
-    void setPrintScale(int percent) { m_scale = qBound(10, percent, 100); }
-
-    int rowCount() const { return m_rows; }
-    int columnCount() const { return m_columns; }
 
     // Closes the workbook and gives its file; nothing can be added afterwards.
     QByteArray file();
@@ -63,9 +56,4 @@ private:
     QVector<CellFormat> m_formats;
     QVector<lxw_format*> m_cellFormats;
     QVector<int> m_pageBreaks;
-    int m_rows = 0;
-    int m_columns = 0;
-    bool m_landscape = false;
-    double m_margin = 10;
-    int m_scale = 100;
 };
