@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <cerrno>
 #include <sodium.h>
@@ -48,18 +49,23 @@ QByteArray DataProtection::loadKey(bool create) const
 {
     requireSodium();
     QFile file(m_keyFile);
+    bool damaged = false;
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray key = file.read(crypto_aead_xchacha20poly1305_ietf_KEYBYTES + 1);
-        if (key.size() != crypto_aead_xchacha20poly1305_ietf_KEYBYTES)
-            throw keyError(QStringLiteral("Anahtar dosyası bozuk: %1").arg(m_keyFile));
+        file.close();
+        if (key.size() == crypto_aead_xchacha20poly1305_ietf_KEYBYTES) {
 #ifdef Q_OS_UNIX
-        // Only the user may read the key; a looser file left by a copy is tightened.
-        struct stat info;
-        if (m_access == KeyAccess::UserOnly && ::stat(QFile::encodeName(m_keyFile).constData(), &info) == 0 &&
-            (info.st_mode & 077))
-            ::chmod(QFile::encodeName(m_keyFile).constData(), S_IRUSR | S_IWUSR);
+            // Only the user may read the key; a looser file left by a copy is tightened.
+            struct stat info;
+            if (m_access == KeyAccess::UserOnly &&
+                ::stat(QFile::encodeName(m_keyFile).constData(), &info) == 0 && (info.st_mode & 077))
+                ::chmod(QFile::encodeName(m_keyFile).constData(), S_IRUSR | S_IWUSR);
 #endif
-        return key;
+            return key;
+        }
+        // A key of the wrong size (a copy cut short, a file emptied by hand) protects nothing
+        // and reads nothing back: it counts as no key, and the next protection replaces it.
+        damaged = true;
     }
     if (!create)
         return QByteArray();
@@ -67,28 +73,69 @@ QByteArray DataProtection::loadKey(bool create) const
     QDir().mkpath(QFileInfo(m_keyFile).absolutePath());
     QByteArray key(crypto_aead_xchacha20poly1305_ietf_KEYBYTES, Qt::Uninitialized);
     crypto_aead_xchacha20poly1305_ietf_keygen(reinterpret_cast<unsigned char*>(key.data()));
-#ifdef Q_OS_UNIX
-    if (m_access == KeyAccess::UserOnly)
-        ::chmod(QFile::encodeName(QFileInfo(m_keyFile).absolutePath()).constData(), S_IRWXU);
-    const int fd =
-        ::open(QFile::encodeName(m_keyFile).constData(), O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        // Another process made it first: use that one.
-        if (errno == EEXIST)
-            return loadKey(false);
-        throw keyError(QStringLiteral("Anahtar dosyası oluşturulamadı: %1").arg(m_keyFile));
+    switch (writeKeyFile(key, damaged ? KeyPlacement::Replace : KeyPlacement::OnlyIfMissing)) {
+    case KeyWrite::Written:
+        return key;
+    case KeyWrite::AlreadyThere:
+        // Another process made it first: use that one (something there that is no key fails).
+        if (const QByteArray theirs = loadKey(false); !theirs.isEmpty())
+            return theirs;
+        break;
+    case KeyWrite::Failed:
+        break;
     }
-    const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size();
+    throw keyError(QStringLiteral("Anahtar dosyası yazılamadı: %1").arg(m_keyFile));
+}
+
+DataProtection::KeyWrite DataProtection::writeKeyFile(const QByteArray& key, KeyPlacement placement) const
+{
+#ifdef Q_OS_UNIX
+    // The key reaches its name complete or not at all: written and synced under a temporary
+    // name, then linked (no other process's key is ever overwritten) or, for a damaged key,
+    // renamed over it. A crash in between leaves at most the temporary file, never an empty key.
+    const QString folder = QFileInfo(m_keyFile).absolutePath();
+    if (m_access == KeyAccess::UserOnly)
+        ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
+    QByteArray temporary = QFile::encodeName(m_keyFile + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return KeyWrite::Failed;
+    const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size() && ::fsync(fd) == 0;
     ::close(fd);
-    if (!written)
-        throw keyError(QStringLiteral("Anahtar dosyası yazılamadı: %1").arg(m_keyFile));
+    KeyWrite result = KeyWrite::Failed;
+    const QByteArray target = QFile::encodeName(m_keyFile);
+    if (written) {
+        if (placement == KeyPlacement::Replace)
+            result = ::rename(temporary.constData(), target.constData()) == 0 ? KeyWrite::Written
+                                                                              : KeyWrite::Failed;
+        else if (::link(temporary.constData(), target.constData()) == 0)
+            result = KeyWrite::Written;
+        else if (errno == EEXIST)
+            result = KeyWrite::AlreadyThere;
+    }
+    ::unlink(temporary.constData());
+    if (result == KeyWrite::Written) {
+        const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        if (folderFd >= 0) {
+            ::fsync(folderFd);
+            ::close(folderFd);
+        }
+    }
+    return result;
 #else
-    QFile out(m_keyFile);
-    if (!out.open(QIODevice::NewOnly) || out.write(key) != key.size())
-        throw keyError(QStringLiteral("Anahtar dosyası oluşturulamadı: %1").arg(m_keyFile));
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (placement == KeyPlacement::OnlyIfMissing && QFileInfo::exists(m_keyFile))
+        return KeyWrite::AlreadyThere;
+    QSaveFile out(m_keyFile);
+    if (!out.open(QIODevice::WriteOnly) || out.write(key) != key.size() || !out.commit())
+        return KeyWrite::Failed;
+    QFile::setPermissions(m_keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return KeyWrite::Written;
 #endif
-    return key;
+}
+
+bool DataProtection::isProtectedForm(const QByteArray& bytes)
+{
+    return bytes.startsWith(Magic);
 }
 
 QByteArray DataProtection::protect(const QByteArray& data, const QByteArray& purpose) const

@@ -33,8 +33,24 @@ public:
     // Nothing when the bytes were not protected by this user for this purpose (or were changed).
     std::optional<QByteArray> unprotect(const QByteArray& protectedData, const QByteArray& purpose) const;
 
+    // Whether the bytes have the form of a protected value (whether or not they can be read back).
+    static bool isProtectedForm(const QByteArray& bytes);
+
 private:
+    enum class KeyPlacement
+    {
+        OnlyIfMissing,
+        Replace
+    };
+    enum class KeyWrite
+    {
+        Written,
+        AlreadyThere,
+        Failed
+    };
+
     QByteArray loadKey(bool create) const;
+    KeyWrite writeKeyFile(const QByteArray& key, KeyPlacement placement) const;
 
     QString m_keyFile;
     KeyAccess m_access = KeyAccess::UserOnly;

@@ -110,6 +110,10 @@ QString LoginSettings::passwordFromStored(const QString& stored)
         return QString();
     if (const std::optional<QByteArray> plain = DataProtection().unprotect(bytes, Purpose))
         return QString::fromUtf8(*plain);
+    // A protected password that cannot be read back (another user's, a key lost or damaged) is
+    // no password: nothing is remembered, rather than the sealed bytes shown as one.
+    if (DataProtection::isProtectedForm(bytes))
+        return QString();
     // The older form: the radix-64 text of the password itself.
     return QString::fromLatin1(bytes);
 }

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -271,6 +272,21 @@ private slots:
         QCOMPARE(QString::fromUtf8(*plain), password);
     }
 
+    // A key file cut short (a crash while it was written, a copy gone wrong) reads nothing back:
+    // the remembered password is no longer known, and its sealed bytes never fill the box.
+    void damagedKeyRemembersNothing()
+    {
+        f().signInAsDealer(true);
+        f().stopClient();
+        QFile key(DataProtection::defaultKeyFile());
+        QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write("bozuk");
+        key.close();
+        f().startClient();
+        f().showLogin();
+        QCOMPARE(LoginForm->SifreEdit->text(), QString());
+    }
+
     // The per-user key cannot be read, so the password cannot be protected: the file keeps no
     // password at all (not the flag beside an older one), the dealer is told in Turkish, and the
     // login goes on.
@@ -281,12 +297,10 @@ private slots:
         ini.writeString(QStringLiteral("CariKod"), QStringLiteral("Kod"), ShellFixture::dealer().code);
         ini.writeString(QStringLiteral("UserInfo"), QStringLiteral("RememberPass"), QStringLiteral("1"));
         ini.writeString(QStringLiteral("UserInfo"), QStringLiteral("MyPass"), Radix64::encode("eskiSifre"));
+        // A folder where the key file belongs can be neither read as a key nor replaced by one.
         const QString keyFile = DataProtection::defaultKeyFile();
-        QVERIFY(QDir().mkpath(QFileInfo(keyFile).absolutePath()));
-        QFile key(keyFile);
-        QVERIFY(key.open(QIODevice::WriteOnly));
-        key.write("bozuk");
-        key.close();
+        QVERIFY(QDir().mkpath(keyFile));
+        const auto keepNoFolder = qScopeGuard([&] { QDir(keyFile).removeRecursively(); });
         f().startClient();
         f().showLogin();
         QCOMPARE(LoginForm->SifreEdit->text(), QStringLiteral("eskiSifre"));

@@ -4,7 +4,9 @@
 #include "inifile.h"
 #include "processorinformation.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +151,32 @@ private slots:
                               QFile::permissions(keyFile) | QFileDevice::ReadOther | QFileDevice::ReadGroup);
         QCOMPARE(protection.unprotect(sealed, "p").value(), QByteArray("x"));
         QVERIFY(!(QFile::permissions(keyFile) & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
+    }
+
+    // A key file of the wrong size (emptied by a crash, cut short by a copy) is no key: nothing
+    // sealed reads back through it, the next protection replaces it with a whole key, and a
+    // temporary file left by an interrupted write changes nothing.
+    void damagedKeyIsReplacedWhole()
+    {
+        QTemporaryDir dir;
+        const QString keyFile = dir.filePath(QStringLiteral("user.key"));
+        DataProtection protection(keyFile);
+        const QByteArray sealed = protection.protect("x", "p");
+        for (const QByteArray& damage : {QByteArray(), QByteArray("bozuk"), QByteArray(33, 'k')}) {
+            QFile key(keyFile);
+            QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            key.write(damage);
+            key.close();
+            QVERIFY(!protection.unprotect(sealed, "p"));
+            const QByteArray again = protection.protect("y", "p");
+            QCOMPARE(QFileInfo(keyFile).size(), 32);
+            QCOMPARE(protection.unprotect(again, "p").value(), QByteArray("y"));
+        }
+        QFile leftover(keyFile + QStringLiteral(".a1b2c3"));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+        QCOMPARE(protection.unprotect(protection.protect("z", "p"), "p").value(), QByteArray("z"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 
     // A library missing on the dealer's computer, or without a function the client calls, is a
