@@ -2,6 +2,7 @@
 
 #include "dataset.h"
 #include "onscreenwatch.h"
+#include "picturedata.h"
 
 #include <QDir>
 #include <QEvent>
@@ -50,27 +51,45 @@ void AdvertisementColumn::removeTiles()
     update();
 }
 
+// The picture of a product from the cache, cached first from the row's blob when the cache has
+// none. Only a blob that decodes as a picture is cached, so a damaged picture in the ERP never
+// reaches the cache; a cached file that no longer decodes (cut short, changed on the disk) is
+// dropped and, when the row's blob is sound now, cached anew from it. A null picture when
+// neither holds one: the row gets no tile.
+QImage AdvertisementColumn::cachedPicture(const QString& file, const Field& blobField)
+{
+    QFile cached(file);
+    if (cached.open(QIODevice::ReadOnly)) {
+        const QImage picture =
+            cached.size() <= LargestPictureFile ? decodePicture(cached.readAll()) : QImage();
+        cached.close();
+        if (!picture.isNull())
+            return picture;
+        QFile::remove(file);
+    }
+    const QByteArray blob = blobField.value().toByteArray();
+    const QImage picture = blob.size() <= LargestPictureFile ? decodePicture(blob) : QImage();
+    if (picture.isNull())
+        return picture;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(blob) != blob.size() || !out.commit())
+        throw std::runtime_error(QStringLiteral("%1 yazılamadı.").arg(file).toStdString());
+    return picture;
+}
+
 void AdvertisementColumn::build(Dataset& rows, const QString& cacheFolder)
 {
     removeTiles();
     for (rows.first(); !rows.eof(); rows.next()) {
         const int productId = rows.field(QStringLiteral("STOKID")).asInteger();
-        const QString file = cacheFile(cacheFolder, productId);
-        // A cached picture is never rewritten: the blob travels once per computer. An empty file
-        // holds no picture (an earlier release kept empty pictures): it counts as not cached.
-        const QFileInfo cached(file);
-        if (!cached.exists() || cached.size() == 0) {
-            const QByteArray picture = rows.field(QStringLiteral("PIC")).value().toByteArray();
-            // A row without a picture is left out; cached empty, it would fail every later build.
-            if (picture.isEmpty())
-                continue;
-            QSaveFile out(file);
-            if (!out.open(QIODevice::WriteOnly) || out.write(picture) != picture.size() || !out.commit())
-                throw std::runtime_error(QStringLiteral("%1 yazılamadı.").arg(file).toStdString());
-        }
+        // A cached picture is never rewritten while it is sound: the blob travels once per
+        // computer.
+        const QImage picture =
+            cachedPicture(cacheFile(cacheFolder, productId), rows.field(QStringLiteral("PIC")));
+        if (picture.isNull())
+            continue;
         AdvertisementTile tile;
-        if (!tile.picture.load(file))
-            throw std::runtime_error(QStringLiteral("%1 resmi yüklenemedi.").arg(file).toStdString());
+        tile.picture = QPixmap::fromImage(picture);
         tile.productId = productId;
         tile.detail = rows.field(QStringLiteral("DETAIL")).asString();
         // Stacked below the column's lower edge, one tile height apart.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
 
 class Dataset;
+class Field;
 class OnScreenWatch;
 
 // One advertised product of the column: its picture (carrying the product id) above its caption.
@@ -41,8 +43,9 @@ public:
 
     explicit AdvertisementColumn(QWidget* parent = nullptr);
 
-    // rows must be open; it is walked from its first row. A row without a picture gets no tile
-    // and nothing in the cache. Throws when a picture cannot be kept or loaded.
+    // rows must be open; it is walked from its first row. A row without a picture that decodes,
+    // in the cache or in the row, gets no tile and nothing in the cache. Throws only when a
+    // picture cannot be written into the cache folder.
     void build(Dataset& rows, const QString& cacheFolder);
     void removeTiles();
     void scrollStep();
@@ -67,6 +70,10 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // A picture file or blob larger than this is no advertisement picture.
+    static constexpr qsizetype LargestPictureFile = 16 * 1024 * 1024;
+
+    static QImage cachedPicture(const QString& file, const Field& blobField);
     QList<int> nextTops() const;
     QPixmap face(const AdvertisementTile& tile) const;
     // The tile whose picture is at the point, or -1.

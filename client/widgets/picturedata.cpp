@@ -3,23 +3,42 @@
 #include <QBuffer>
 #include <QImageReader>
 
+namespace {
+
+// What one picture may take while it is decoded: a picture that says it is larger is decoded
+// scaled down to fit (JPEG decodes scaled for a fraction of the work), and a decoder that still
+// asks for more is refused by the reader before it allocates.
+constexpr int LargestSide = 2048;
+constexpr int AllocationLimitMegabytes = 64;
+
+QImage decodeFrom(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(AllocationLimitMegabytes);
+    const QSize announced = reader.size();
+    if (announced.isValid() && (announced.width() > LargestSide || announced.height() > LargestSide))
+        reader.setScaledSize(announced.scaled(LargestSide, LargestSide, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+} // namespace
+
 QImage decodePicture(const QByteArray& blob)
 {
     if (blob.isEmpty())
         return QImage();
-    QBuffer buffer;
-    buffer.setData(blob);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QImage image = decodeFrom(blob);
     if (image.isNull()) {
         // Some writers put a short header before the picture; find a known signature.
         for (const QByteArray& signature :
              {QByteArray("\xFF\xD8\xFF"), QByteArray("\x89PNG"), QByteArray("GIF8"), QByteArray("BM")}) {
             const qsizetype at = blob.indexOf(signature);
             if (at > 0 && at < 512) {
-                image = QImage::fromData(blob.mid(at));
+                image = decodeFrom(blob.mid(at));
                 if (!image.isNull())
                     break;
             }

@@ -368,18 +368,44 @@ private slots:
         QTRY_VERIFY(top() < still);
     }
 
-    void unreadablePictureIsAnErrorOfThatBuild()
+    // A picture that does not decode, in the ERP or in the cache, costs its tile and nothing
+    // else: no box, the column goes on scrolling with the other tiles, nothing damaged stays in
+    // the cache, and the tile comes back at the first build after the picture is mended.
+    void unreadablePicturesAreSkippedAndDropped()
     {
-        advertise(1);
-        QFile broken(cacheFile(1));
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("not a picture");
-        broken.close();
+        advertise(3);
+        const QByteArray truncated = picture(Qt::blue).left(100);
+        f().erpExec(QStringLiteral("UPDATE KRT_PARAMETRE SET PIC=? WHERE STOKID=1"), {truncated});
+        f().erpExec(QStringLiteral("UPDATE KRT_PARAMETRE SET PIC=? WHERE STOKID=3"), {truncated});
+        // Product 2's cache file was cut short by a crash; its row's picture is sound. Product
+        // 3's file is damaged too, and so is its row's picture.
+        for (int productId : {2, 3}) {
+            QFile broken(cacheFile(productId));
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write(truncated);
+            broken.close();
+        }
+        for (int build = 1; build <= 2; ++build) {
+            fire(B2BMain->Timer3);
+            QCOMPARE(column()->tiles().size(), 1);
+            QCOMPARE(column()->tiles().constFirst().productId, 2);
+            QVERIFY(!QFile::exists(cacheFile(1)));
+            QVERIFY(!QFile::exists(cacheFile(3)));
+            QVERIFY(!QImage(cacheFile(2)).isNull());
+        }
+        QVERIFY(f().messages.shown.isEmpty());
+        QVERIFY(B2BMain->Timer2->isActive());
+
+        // The rows are read once a run: the mended picture shows from the next start on.
+        f().erpExec(QStringLiteral("UPDATE KRT_PARAMETRE SET PIC=? WHERE STOKID=1"), {picture(Qt::blue)});
+        f().stopClient();
+        f().startClient();
+        f().showLogin();
+        f().signInAsDealer();
         fire(B2BMain->Timer3);
-        QCOMPARE(f().messages.shown.size(), 1);
-        QCOMPARE(f().messages.shown.constFirst().kind, QStringLiteral("error"));
-        QVERIFY(B2BMain->Timer3->isActive());
-        QCOMPARE(B2BMain->Timer3->interval(), 900000);
+        QCOMPARE(column()->tiles().size(), 2);
+        QCOMPARE(column()->tiles().constFirst().productId, 1);
+        QVERIFY(f().messages.shown.isEmpty());
     }
 
     // A row whose picture is null or empty gets neither a tile nor a cache file, at every build;

@@ -76,6 +76,7 @@ private slots:
     void alertClickRunsItsAction();
     void picturesFromBlobs_data();
     void picturesFromBlobs();
+    void largePicturesAreBounded();
     void pictureControlModesAndMenu();
     void pictureShowFadesAndFollowsTheDataset();
     void deferredIconDrawsTheStylesPicture();
@@ -297,6 +298,27 @@ void ControlsTest::picturesFromBlobs()
     if (readable)
         QVERIFY(!decodePicture(blob).isNull());
     QCOMPARE(control.picture().isNull(), !readable);
+}
+
+// Picture bytes come from the ERP: a picture larger than any screen is decoded scaled down, and
+// one whose header claims a size it does not hold is refused by the reader before it allocates.
+void ControlsTest::largePicturesAreBounded()
+{
+    QImage wide(6000, 1500, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    const QImage scaled = decodePicture(encoded(wide, "JPG"));
+    QCOMPARE(scaled.size(), QSize(2048, 512));
+
+    // The frame header of a small JPEG rewritten to claim 60,000 x 60,000 pixels.
+    QByteArray claimed = encoded(sample(Qt::red, QSize(16, 16)), "JPG");
+    const qsizetype frame = claimed.indexOf("\xFF\xC0");
+    QVERIFY(frame > 0);
+    for (int offset : {5, 7}) {
+        claimed[frame + offset] = char(0xEA);
+        claimed[frame + offset + 1] = char(0x60);
+    }
+    const QImage refused = decodePicture(claimed);
+    QVERIFY(refused.isNull() || (refused.width() <= 2048 && refused.height() <= 2048));
 }
 
 void ControlsTest::pictureControlModesAndMenu()
