@@ -13,16 +13,17 @@
 # a dealer's computer needs nothing but the .deb.
 #
 # Usage: scripts/make-release.sh SECRET_KEY_FILE WEB_FOLDER [BASE_URL] [INSTALLATION_DIR]
-#   SECRET_KEY_FILE   the distributor's signing key (build/bin/update-sign keygen FILE, once)
+#   SECRET_KEY_FILE   the distributor's signing key (build-release/bin/update-sign keygen FILE,
+#                     once, after scripts/release-tools.sh)
 #   WEB_FOLDER        the folder the release web server serves
 #   BASE_URL          the address of WEB_FOLDER on the web server; default http://127.0.0.1:8080
 #   INSTALLATION_DIR  a folder with installation.ini and installation.key for the package
-# Installs the Debian packages the build and the packaging need (as setup.sh does).
+# Installs the Debian packages the build and the packaging need, and nothing the tests need.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ $# -lt 2 ] || [ $# -gt 4 ]; then
-  sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
 key="$(realpath -m "$1")"
@@ -30,7 +31,8 @@ web="$(realpath -m "$2")"
 base_url="${3:-http://127.0.0.1:8080}"
 settings="${4:+$(realpath -m "$4")}"
 if [ ! -f "$key" ]; then
-  echo "Missing signing key: $key (make it once: build/bin/update-sign keygen $1)" >&2
+  echo "Missing signing key: $key (make it once: bash scripts/release-tools.sh, then" \
+    "build-release/bin/update-sign keygen $1)" >&2
   exit 1
 fi
 if [ -n "$settings" ] && { [ ! -f "$settings/installation.ini" ] || [ ! -f "$settings/installation.key" ]; }; then
@@ -40,7 +42,7 @@ fi
 
 cd "$root"
 source scripts/packages.sh
-b2b_install_packages "${b2b_packages[@]}" "${b2b_release_packages[@]}"
+b2b_install_packages "${b2b_build_packages[@]}" "${b2b_release_packages[@]}"
 
 build="$root/build-release"
 update_settings="$build/package/Update.ini"

@@ -1,15 +1,22 @@
 # Sourced by the set-up scripts: the Debian 12 packages the build and the tests need, the
 # installer that adds only the missing ones (safe to run again), and the build folders' set-up.
 
-b2b_packages=(
-  cmake g++ ninja-build lld pkg-config git
-  qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
-  unixodbc-dev tdsodbc odbc-mariadb ccache libgsf-1-dev libfreexl-dev libxlsxwriter-dev qt6-translations-l10n python3-sqlglot
-  libsqlite3-dev sqlite3 libsodium-dev
-  mariadb-server mariadb-client
-  poppler-utils python3 python3-xlrd python3-openpyxl
+# Building the client, the updater, b2b-admin and the release tools.
+b2b_build_packages=(
+  cmake g++ ninja-build lld pkg-config git ccache
+  qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc qt6-translations-l10n
+  unixodbc-dev libgsf-1-dev libfreexl-dev libxlsxwriter-dev libsqlite3-dev libsodium-dev
+)
+
+# Running the tests and the demo: the ODBC drivers and the directory server they talk to, the
+# independent readers of the reports, the T-SQL reader, the virtual display and its tools.
+b2b_test_packages=(
+  tdsodbc odbc-mariadb mariadb-server mariadb-client python3-sqlglot
+  sqlite3 poppler-utils python3 python3-xlrd python3-openpyxl
   xvfb xauth x11-xserver-utils xdotool fonts-liberation2 fonts-dejavu-core
 )
+
+b2b_packages=("${b2b_build_packages[@]}" "${b2b_test_packages[@]}")
 
 # Making the dealers' packages (scripts/make-release.sh): dpkg-shlibdeps finds the libraries the
 # programs link; cpack tells programs from other files with file.
