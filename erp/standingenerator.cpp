@@ -314,7 +314,8 @@ const std::vector<City>& cities()
     return list;
 }
 
-// Document kinds of the account movements: section, type, name, debit (true) or credit.
+// Document kinds of the account movements: section, type, name, debit (true) or credit. Only
+// kinds that the statement lists: the demo's accounts are in TL, so no exchange-difference note.
 struct MovementKind
 {
     int section;
@@ -334,14 +335,16 @@ const std::vector<MovementKind>& movementKinds()
         {13100, 10, "Kasa Tahsilat Fişi", false, 0.10, "KT"},
         {12600, 10, "Müşteri Çeki Girişi", false, 0.09, "MC"},
         {13160, 14, "Kredi Kartı Tahsilatı", false, 0.08, "KK"},
-        {13050, 20, "Borç Dekontu", true, 0.03, "BD"},
+        {13050, 20, "Borç Dekontu", true, 0.04, "BD"},
         {13050, 30, "Alacak Dekontu", false, 0.02, "AD"},
-        {13050, 360, "Kur Farkı Dekontu", true, 0.01, "KF"},
     };
     return list;
 }
 
 const MovementKind carryForwardKind{13050, 10, "Cari Devir", true, 0.0, "CD"};
+
+// How far back the demo's record reaches from its base day.
+constexpr int HistoryMonths = 15;
 
 // ---------------------------------------------------------------------------------------------
 // The generator
@@ -366,9 +369,16 @@ class Generator
 public:
     Generator(sqlite3* db, const StandInOptions& options)
         : m_db(db), m_options(options), m_random(options.seed ^ 0x5EEDB2B2ULL),
-          m_demoPurchases(options.seed ^ 0xCA4A16E5ULL), m_start(QDate(options.baseDate.year() - 1, 1, 1)),
-          m_carryForward(QDate(options.baseDate.year(), 1, 1))
+          m_demoPurchases(options.seed ^ 0xCA4A16E5ULL), m_rates(options.seed ^ 0x4B5552ULL),
+          m_start(historyStart(options.baseDate))
     {
+    }
+
+    // The first day of the record: the first of the month fifteen months before the base day, so
+    // that the statement of the last year is full on any day, 1 January included.
+    static QDate historyStart(const QDate& baseDate)
+    {
+        return QDate(baseDate.year(), baseDate.month(), 1).addMonths(-HistoryMonths);
     }
 
     DemoDealer run()
@@ -419,7 +429,7 @@ private:
         exec(m_db, "INSERT INTO KDV (ID, ORAN, IZAH) VALUES (1, 20, '%20'), (2, 10, '%10'), (3, 1, '%1')");
         exec(m_db, QByteArray("INSERT INTO FIRMA (ID, KOD, ADI, DEVIRTARIHI) VALUES (1, '001', "
                               "'VELMORA RUV OTOMOTİV SANAYİ VE TİCARET A.Ş.', '") +
-                       dateText(m_carryForward) + "')");
+                       dateText(m_start) + "')");
 
         // Discount matrix: customer group by product group, keyed by the product's discount
         // group (STOK.OZELGRUP1), which the search procedures read: the net price they show
@@ -454,7 +464,8 @@ private:
         exec(m_db, "INSERT INTO DOVIZ (ID, KOD, SEMBOL, ADI) VALUES (1, 'TL', 'TL', 'TÜRK LİRASI'), "
                    "(2, 'USD', 'USD', 'ABD DOLARI'), (3, 'EUR', 'EUR', 'EURO')");
         // Rates of every working day; each currency's rate is entered at its own minute, so that
-        // the latest entry of one currency is never taken for another's.
+        // the latest entry of one currency is never taken for another's. They draw from their own
+        // sequence: the number of working days changes with the base day, the catalogue must not.
         Insert rate(m_db, "INSERT INTO KURGIRIS (DOVIZID, TARIH, KURVALUE) VALUES (?, ?, ?)");
         const int days = int(m_start.daysTo(m_options.baseDate));
         for (int day = 0; day <= days; ++day) {
@@ -462,8 +473,8 @@ private:
             if (date.dayOfWeek() > 5)
                 continue;
             const double progress = double(day) / double(qMax(1, days));
-            const double usd = 30.5 + 12.0 * progress + (m_random.unit() - 0.5) * 0.3;
-            const double eur = usd * (1.07 + 0.08 * progress) + (m_random.unit() - 0.5) * 0.2;
+            const double usd = 30.5 + 12.0 * progress + (m_rates.unit() - 0.5) * 0.3;
+            const double eur = usd * (1.07 + 0.08 * progress) + (m_rates.unit() - 0.5) * 0.2;
             rate << 2 << dateTimeText(date, 15 * 60 + 30) << std::round(usd * 10000) / 10000;
             rate.exec();
             rate << 3 << dateTimeText(date, 15 * 60 + 31) << std::round(eur * 10000) / 10000;
@@ -663,41 +674,35 @@ private:
             "ISKONTO1TUTAR, ISKONTO2TUTAR, ISKONTOTOPLAM, NETTUTAR) "
             "VALUES (?, 12700, ?, ?, ?, 'S', ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)");
 
-        std::vector<double> balance(m_customers.size(), 0.0);
         std::vector<double> invoiceAverage(m_customers.size(), 2500.0);
-        bool carried = false;
         int invoiceId = 0;
         int serial = 0;
         auto book = [&](int customer, const MovementKind& kind, int owner, const QByteArray& number,
                         const QDate& date, double amount, const QByteArray& text) {
-            balance[size_t(customer)] += kind.debit ? amount : -amount;
-            // The year before the carry-forward date is closed: its movements live on only in the
-            // "Cari Devir" row, as in the company's database after the year-end transfer. Keeping
-            // them beside it would count the old year twice in every carry-forward sum.
-            if (date < m_carryForward)
-                return;
             movement << m_customers[size_t(customer)].id << kind.section << owner << kind.type << kind.name
                      << number << dateText(date) << dateText(date.addDays(kind.section == 12700 ? 60 : 0))
                      << (kind.debit ? 0 : 1) << amount << text << 1;
             movement.exec();
         };
 
+        // The record opens on the carry-forward date with every account's balance brought from
+        // before it, as after the company's transfer into this database: mostly a debt of a few
+        // invoices, sometimes a credit, sometimes nothing; the demo dealer's always a debt, so that
+        // its statement shows the carry-forward.
+        for (size_t c = 0; c < m_customers.size(); ++c) {
+            const double draw = c == 0 ? 0.0 : m_random.unit();
+            if (draw >= 0.9)
+                continue;
+            MovementKind kind = carryForwardKind;
+            kind.debit = draw < 0.8;
+            const double amount =
+                money(invoiceAverage[c] * (kind.debit ? 0.5 + 4 * m_random.unit() : 0.2 + m_random.unit()));
+            book(int(c), kind, -1, "CD-" + QByteArray::number(m_start.year()), m_start, amount,
+                 "DEVİR BAKİYESİ");
+        }
+
         for (const Planned& planned : plan) {
             const QDate date = m_start.addDays(planned.day);
-            if (!carried && date >= m_carryForward) {
-                // Year-end: every account opens the new year with its balance.
-                carried = true;
-                for (size_t c = 0; c < m_customers.size(); ++c) {
-                    if (std::abs(balance[c]) < 0.005)
-                        continue;
-                    MovementKind kind = carryForwardKind;
-                    kind.debit = balance[c] > 0;
-                    const double amount = money(std::abs(balance[c]));
-                    balance[c] = 0;
-                    book(int(c), kind, -1, "CD-" + QByteArray::number(m_carryForward.year()), m_carryForward,
-                         amount, QByteArray::number(m_carryForward.year() - 1) + " YILI DEVRİ");
-                }
-            }
             const MovementKind& kind = *planned.kind;
             const int customer = planned.customer;
             const QByteArray number = kind.prefix + QByteArray::number(date.year()) +
@@ -747,12 +752,11 @@ private:
             m_invoices.push_back({invoiceId, customer, planned.day});
         }
 
-        // Balance records: the whole account since the carry-forward date.
+        // Balance records: the whole account, from its carry-forward row on.
         exec(m_db, "INSERT INTO CARI_AYLIK (KARTID, AY, YIL, BORC_TUTAR, ALACAK_TUTAR) "
                    "SELECT C.ID, 0, 0, COALESCE(SUM(CASE WHEN H.ISLEMTIPINDEX = 0 THEN H.TUTAR END), 0), "
                    "COALESCE(SUM(CASE WHEN H.ISLEMTIPINDEX = 1 THEN H.TUTAR END), 0) "
-                   "FROM CARI C LEFT JOIN CARI_HAREKET H ON H.CARIID = C.ID AND H.TARIH >= '" +
-                       dateText(m_carryForward) + "' GROUP BY C.ID");
+                   "FROM CARI C LEFT JOIN CARI_HAREKET H ON H.CARIID = C.ID GROUP BY C.ID");
     }
 
     struct OrderLine
@@ -959,8 +963,9 @@ private:
     StandInOptions m_options;
     Random m_random;
     Random m_demoPurchases;
+    Random m_rates;
+    // The company's carry-forward date: the record holds nothing older.
     QDate m_start;
-    QDate m_carryForward;
     DemoDealer m_demo;
     int m_lastGroup = 0;
     int m_listPrice = 0;

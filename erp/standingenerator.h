@@ -12,8 +12,9 @@ struct StandInOptions
     int customers = 50;
     int movements = 5000;
     quint64 seed = 1;
-    // Dates of the demo data are relative to this day: movements run from 1 January of the year
-    // before it up to it, and the carry-forward date is 1 January of its year.
+    // The day the demo data is made for: its record (movements, invoices with their lines,
+    // orders, rates) runs from the first of the month fifteen months earlier, the company's
+    // carry-forward date, up to this day and no further. The catalogue is the same on every day.
     QDate baseDate = QDate(2026, 12, 1);
 };
 

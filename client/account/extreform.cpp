@@ -64,8 +64,11 @@ TExtreForm::TExtreForm(QWidget* parent, ScreenContents contents) : QWidget(paren
     MasterQ = new Dataset(erp, QStringLiteral("MasterQ"), Dataset::Kind::Query, this);
     MasterQ->setSql(QStringLiteral("SELECT DEVIRTARIHI FROM FIRMA"));
     Hesapla = new Dataset(erp, QStringLiteral("Hesapla"), Dataset::Kind::Query, this);
+    // The year's invoices up to the statement's last day: an ERP that keeps more than one year
+    // would otherwise show every year's invoices under "Yıl içindeki".
     Hesapla->setSql(QStringLiteral("SELECT COALESCE(SUM(GENELTOPLAM),0) AS TOPLAM FROM FATURA "
-                                   "WHERE CARIID=:CARIID AND IPTAL=0 AND TIP IN (20,22)"));
+                                   "WHERE CARIID=:CARIID AND IPTAL=0 AND TIP IN (20,22) "
+                                   "AND FISTAR>=:YILBASI AND FISTAR<:SONRAKIGUN"));
     EkstreTLDS = new DataSource(QStringLiteral("EkstreTLDS"), EkstreTL, this);
     FatHarEkstreDs = new DataSource(QStringLiteral("FatHarEkstreDs"), FatHarEkstre, this);
     buildScreenContents(this, contents, [this] { buildWindow(); });
@@ -303,7 +306,10 @@ void TExtreForm::setCarryForwardFilter()
 void TExtreForm::showInvoiceTotal()
 {
     Hesapla->close();
+    const QDate end = m_end->date();
     Hesapla->setParam(QStringLiteral("CARIID"), DM->Cari->field(QStringLiteral("ID")).asInteger());
+    Hesapla->setParam(QStringLiteral("YILBASI"), startOfDay(QDate(end.year(), 1, 1)));
+    Hesapla->setParam(QStringLiteral("SONRAKIGUN"), startOfDay(end.addDays(1)));
     Hesapla->open();
     const double total = Hesapla->isEmpty() ? 0 : Hesapla->fieldAt(0).asFloat();
     m_statusText->setText(QStringLiteral("Yıl içindeki toplam fatura tutarı : ") +

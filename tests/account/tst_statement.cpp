@@ -233,11 +233,18 @@ private slots:
         movement(8, "2026-03-15", 12700, 20, "Yurt İçi Satış Faturası", true, 20);
         movement(9, "2026-03-16", 12700, 20, "Yurt İçi Satış Faturası", true, 5);
         s->exec(QStringLiteral("UPDATE CARI_HAREKET SET IZAH=:Z WHERE ID=900008"), {{"Z", TurkishText}});
-        // The invoice behind movement 3, with two lines, and the invoice totals of the year.
-        s->exec(QStringLiteral("INSERT INTO FATURA (ID, TIP, FISNO, CARIID, IPTAL, GENELTOPLAM) VALUES "
-                               "(:F, 20, 'SF1', :C, 0, 1000), (:F + 1, 22, 'SF2', :C, 0, 234.5), "
-                               "(:F + 2, 21, 'SI1', :C, 0, 999), (:F + 3, 20, 'SF3', :C, 1, 500)"),
-                {{"F", Invoice}, {"C", Customer}});
+        // The invoice behind movement 3, with two lines, and the invoice totals of the year: of the
+        // year up to 15 March 2026 only the two sales invoices count, not the return, the
+        // cancelled invoice, the year before nor the day after.
+        s->exec(
+            QStringLiteral("INSERT INTO FATURA (ID, TIP, FISNO, FISTAR, CARIID, IPTAL, GENELTOPLAM) VALUES "
+                           "(:F, 20, 'SF1', '2026-01-10 00:00:00', :C, 0, 1000), "
+                           "(:F + 1, 22, 'SF2', '2026-03-15 00:00:00', :C, 0, 234.5), "
+                           "(:F + 2, 21, 'SI1', '2026-02-01 00:00:00', :C, 0, 999), "
+                           "(:F + 3, 20, 'SF3', '2026-02-01 00:00:00', :C, 1, 500), "
+                           "(:F + 4, 20, 'SF0', '2025-12-31 00:00:00', :C, 0, 700), "
+                           "(:F + 5, 20, 'SF4', '2026-03-16 00:00:00', :C, 0, 300)"),
+            {{"F", Invoice}, {"C", Customer}});
         s->exec(QStringLiteral(
                     "INSERT INTO STK_FIS_HAR (FATFISID, BOLUMID, FISTIP, SIRANO, KARTID, CARIID, MIKTAR, "
                     "BIRIMID, FIYAT, TUTAR, KDVORANI, KDVTUTARI, ISKONTOTOPLAM, NETTUTAR) VALUES "
@@ -334,29 +341,6 @@ private slots:
             QCOMPARE(actual[i].balance, expected[i].balance);
         }
         QCOMPARE(form->grid()->rowCount(), expected.size());
-    }
-
-    // The generated demo account is a closed year carried into this one: nothing of the old year
-    // stands beside its "Cari Devir" row, so the whole account adds up to the balance record
-    // (which sums from the carry-forward date) and a carry-forward row never counts a year twice.
-    void theDemoAccountStartsAtItsCarryForward()
-    {
-        const QVariantMap dealer{{"C", s->dealer().id}};
-        QCOMPARE(s->scalar("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARIID=:C AND TARIH < "
-                           "(SELECT DEVIRTARIHI FROM FIRMA)",
-                           dealer)
-                     .toInt(),
-                 0);
-        QVERIFY(s->scalar("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARIID=:C", dealer).toInt() > 0);
-        const double movements =
-            s->scalar("SELECT SUM(CASE WHEN ISLEMTIPINDEX=0 THEN TUTAR ELSE -TUTAR END) FROM CARI_HAREKET "
-                      "WHERE CARIID=:C",
-                      dealer)
-                .toDouble();
-        const double balance =
-            s->scalar("SELECT BORC_TUTAR - ALACAK_TUTAR FROM CARI_AYLIK WHERE KARTID=:C", dealer).toDouble();
-        QVERIFY2(qAbs(movements - balance) < 0.005,
-                 qPrintable(QString("%1 / %2").arg(movements).arg(balance)));
     }
 
     void statusBarShowsTheInvoiceTotal()

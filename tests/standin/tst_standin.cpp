@@ -182,13 +182,20 @@ class TestStandIn : public QObject
         return p;
     }
 
-    QByteArray contentHash(const QString& path)
+    static constexpr std::initializer_list<const char*> AllTables = {
+        "STOK",        "STK_FIYAT", "STK_AYLIK",      "USER_PROGRAM", "CARI",
+        "ADRES",       "KURGIRIS",  "ISKMATRIS_GRUP", "CARI_HAREKET", "FATURA",
+        "STK_FIS_HAR", "SIPARIS",   "SIP_HAR",        "CARI_AYLIK",   "KRT_PARAMETRE"};
+    // What the search shows of a product, apart from prices in foreign currencies (which follow the
+    // latest rate).
+    static constexpr std::initializer_list<const char*> CatalogueTables = {
+        "STOK", "STK_AYLIK", "USER_PROGRAM", "DOSYA", "CARI", "ADRES"};
+
+    QByteArray contentHash(const QString& path, std::initializer_list<const char*> tables = AllTables)
     {
         TestDatabase db(path);
         QCryptographicHash hash(QCryptographicHash::Sha256);
-        for (const char* table :
-             {"STOK", "STK_FIYAT", "STK_AYLIK", "USER_PROGRAM", "CARI", "ADRES", "KURGIRIS", "ISKMATRIS_GRUP",
-              "CARI_HAREKET", "FATURA", "STK_FIS_HAR", "SIPARIS", "SIP_HAR", "CARI_AYLIK", "KRT_PARAMETRE"}) {
+        for (const char* table : tables) {
             for (const auto& row :
                  db.rows(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(table))))
                 for (const QVariant& value : row)
@@ -680,6 +687,15 @@ private slots:
         QCOMPARE(second.code, first.code);
         QCOMPARE(contentHash(dir.filePath("a.db")), contentHash(dir.filePath("b.db")));
         QVERIFY(contentHash(dir.filePath("a.db")) != contentHash(dir.filePath("c.db")));
+        // Another day moves the record, not the catalogue: the demo shows the same products and
+        // pictures on every day.
+        options.seed = 7;
+        options.baseDate = options.baseDate.addDays(45);
+        createStandIn(dir.filePath("d.db"), options);
+        QCOMPARE(contentHash(dir.filePath("d.db"), CatalogueTables),
+                 contentHash(dir.filePath("a.db"), CatalogueTables));
+        QVERIFY(contentHash(dir.filePath("d.db")) != contentHash(dir.filePath("a.db")));
+        options.baseDate = StandInOptions().baseDate;
 
         TestDatabase db(dir.filePath("a.db"));
         QCOMPARE(db.value("Select OZELALAN5 from CARI where KOD=:CODE", {{"CODE", first.code}}).toString(),
@@ -695,9 +711,9 @@ private slots:
             db.value("SELECT COUNT(*) FROM SIPARIS WHERE CARIID = :ID AND FATURAID = -1", {{"ID", first.id}})
                 .toInt() > 0);
 
-        // The whole year's statement of the demo dealer: every balance equals the sum the statement's rule
-        // gives.
-        const QDate start(options.baseDate.year(), 1, 1);
+        // The demo dealer's statement from the carry-forward date on: every balance equals the sum the
+        // statement's rule gives.
+        const QDate start = db.value("SELECT DEVIRTARIHI FROM FIRMA").toDate();
         QVector<ProcedureParameter> parameters{
             {"@T1", start, false},
             {"@T2", options.baseDate, false},
