@@ -672,9 +672,11 @@ private slots:
         QCOMPARE(services.userNumber(), LoginForm->userSlot());
         QCOMPARE(services.visibleMainWindow(), static_cast<QWidget*>(B2BMain));
 
-        // The history opens for the current basket line's product, so the basket holds one.
+        // The history and the picture open for the current basket line's product, so the basket
+        // holds one, of a product with a picture.
         f().erpExec(QStringLiteral("INSERT INTO KRT_BASKET (STOKID, CARIID, MIKTAR, FIYAT, TUTAR, ONAY) "
-                                   "VALUES (1, ?, 1, 10, 10, 0)"),
+                                   "VALUES ((SELECT MIN(RECORDID) FROM USER_PROGRAM WHERE PARAMETRE=1), ?, "
+                                   "1, 10, 10, 0)"),
                     {ShellFixture::dealer().id});
         QPointer<TBasketForm> before = BasketForm;
         services.openScreen(ShellScreen::Basket);
