@@ -6,6 +6,8 @@
 -- including the row's HAR_ID; carry-forward rows never add to it. Returns the rows of currency
 -- @DK2 ordered by HAR_ID: KUMULATIF and 165 further columns. The columns that are null in both
 -- branches are added after the union, so that it compares and sorts only the columns with data.
+-- Sums in TL keep the four decimals of the ERP's amounts, not the noise of adding binary
+-- fractions.
 @T1 DATETIME
 @T2 DATETIME
 @CK1 VARCHAR(500)
@@ -46,14 +48,14 @@ CTE AS (
         NULL AS HAR_DOVIZ_ID,
         NULL AS HAR_YEREL_KUR,
         NULL AS HAR_RAPOR_KUR,
-        SUM(H.HAR_TUTAR) AS HAR_TUTAR,
-        SUM(H.HAR_TUTAR_BORC) AS HAR_TUTAR_BORC,
-        SUM(H.HAR_TUTAR_ALACAK) AS HAR_TUTAR_ALACAK,
-        SUM(H.HAR_BAKIYE) AS HAR_BAKIYE,
-        SUM(H.HAR_TUTAR_YEREL) AS HAR_TUTAR_YEREL,
-        SUM(H.HAR_TUTAR_BORC_YEREL) AS HAR_TUTAR_BORC_YEREL,
-        SUM(H.HAR_TUTAR_ALACAK_YEREL) AS HAR_TUTAR_ALACAK_YEREL,
-        SUM(H.HAR_BAKIYE_YEREL) AS HAR_BAKIYE_YEREL,
+        ROUND(SUM(H.HAR_TUTAR), 4) AS HAR_TUTAR,
+        ROUND(SUM(H.HAR_TUTAR_BORC), 4) AS HAR_TUTAR_BORC,
+        ROUND(SUM(H.HAR_TUTAR_ALACAK), 4) AS HAR_TUTAR_ALACAK,
+        ROUND(SUM(H.HAR_BAKIYE), 4) AS HAR_BAKIYE,
+        ROUND(SUM(H.HAR_TUTAR_YEREL), 4) AS HAR_TUTAR_YEREL,
+        ROUND(SUM(H.HAR_TUTAR_BORC_YEREL), 4) AS HAR_TUTAR_BORC_YEREL,
+        ROUND(SUM(H.HAR_TUTAR_ALACAK_YEREL), 4) AS HAR_TUTAR_ALACAK_YEREL,
+        ROUND(SUM(H.HAR_BAKIYE_YEREL), 4) AS HAR_BAKIYE_YEREL,
         SUM(H.HAR_TUTAR_RAPOR) AS HAR_TUTAR_RAPOR,
         SUM(H.HAR_TUTAR_BORC_RAPOR) AS HAR_TUTAR_BORC_RAPOR,
         SUM(H.HAR_TUTAR_ALACAK_RAPOR) AS HAR_TUTAR_ALACAK_RAPOR,
@@ -103,8 +105,8 @@ CTE AS (
     WHERE H.KODU = @CK2 AND H.ADI = @CA2
       AND H.HAR_ISLEM_TARIHI >= datetime(@TT1) AND H.HAR_ISLEM_TARIHI <= datetime(@TT2)),
 BAKIYE AS (
-    SELECT COALESCE(SUM(CASE WHEN HAR_ID <> -1 AND HAR_DOVIZ_KODU = @DK1 THEN HAR_BAKIYE_YEREL END)
-                        OVER (ORDER BY HAR_ID), 0) AS KUMULATIF,
+    SELECT ROUND(COALESCE(SUM(CASE WHEN HAR_ID <> -1 AND HAR_DOVIZ_KODU = @DK1 THEN HAR_BAKIYE_YEREL END)
+                              OVER (ORDER BY HAR_ID), 0), 4) AS KUMULATIF,
            *
     FROM CTE)
 SELECT KUMULATIF,
