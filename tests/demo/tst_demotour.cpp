@@ -3,6 +3,7 @@
 // on standard input. What counts is what the dealer would see: a picture of every main screen,
 // in the order of the walk, and the basket lines the walk put into the ERP.
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -127,8 +128,23 @@ private slots:
                  files.size());
 
         // The inspection put two products into the dealer's basket in the ERP, the quick order
-        // four more (three codes and an OEM number of the search results).
-        QCOMPARE(basketLines(), 6);
+        // four more (three codes and an OEM number of the search results), each a product of its
+        // own: the basket keeps one line per product, so a product put twice costs a line.
+        QHash<QString, QString> put;
+        const QRegularExpression into(QStringLiteral("^Into the basket: (\\S+) \\((.+)\\)$"),
+                                      QRegularExpression::MultilineOption);
+        for (auto match = into.globalMatch(walk.out); match.hasNext();) {
+            const QRegularExpressionMatch line = match.next();
+            QVERIFY2(!put.contains(line.captured(1)),
+                     qPrintable(QStringLiteral("%1 was put into the basket by the %2 and again by the %3")
+                                    .arg(line.captured(1), put.value(line.captured(1)), line.captured(2))));
+            put.insert(line.captured(1), line.captured(2));
+        }
+        QCOMPARE(put.keys(QStringLiteral("product inspection")).size(), 2);
+        QCOMPARE(put.keys(QStringLiteral("quick order")).size(), 4);
+        QStringList expected = put.keys();
+        expected.sort();
+        QCOMPARE(basketProducts(), expected);
     }
 
     void aRefusedLoginStopsTheTourWithTheClientsMessage()
@@ -148,24 +164,27 @@ private:
     QString demo() const { return m_root.filePath(QStringLiteral("demo")); }
     QString tour() const { return QDir(demo()).filePath(QStringLiteral("start-tour.sh")); }
 
-    int basketLines()
+    // The codes of the products in the demo dealer's basket in the ERP, sorted.
+    QStringList basketProducts()
     {
-        int count = -1;
+        QStringList codes;
         {
             QSqlDatabase erp =
                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("demo-erp"));
             erp.setDatabaseName(QDir(demo()).filePath(QStringLiteral("erp/velmora.db")));
             if (erp.open()) {
                 QSqlQuery query(erp);
-                query.prepare(QStringLiteral("SELECT COUNT(*) FROM KRT_BASKET WHERE CARIID = "
-                                             "(SELECT ID FROM CARI WHERE KOD = ?)"));
+                query.prepare(QStringLiteral("SELECT S.KOD FROM KRT_BASKET B JOIN STOK S ON S.ID = B.STOKID "
+                                             "WHERE B.CARIID = (SELECT ID FROM CARI WHERE KOD = ?)"));
                 query.addBindValue(m_dealer);
-                if (query.exec() && query.next())
-                    count = query.value(0).toInt();
+                if (query.exec())
+                    while (query.next())
+                        codes << query.value(0).toString();
             }
         }
         QSqlDatabase::removeDatabase(QStringLiteral("demo-erp"));
-        return count;
+        codes.sort();
+        return codes;
     }
 
     QTemporaryDir m_root;

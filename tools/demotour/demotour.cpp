@@ -4,10 +4,12 @@
 #include "basket.h"
 #include "basketform.h"
 #include "datagrid.h"
+#include "extreform.h"
 #include "fbanner.h"
 #include "gridview.h"
 #include "loginform.h"
 #include "programend.h"
+#include "quickorder.h"
 #include "quickorderform.h"
 #include "quickordermodel.h"
 #include "screencapture.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +45,8 @@ constexpr int StepTimeoutMilliseconds = 30000;
 const QString SearchWords = QStringLiteral("FREN");
 // How far down the results the tour looks for a product with a picture to inspect.
 constexpr int InspectedRows = 30;
+// Products the quick order's list names: three by their codes and one by its OEM number.
+constexpr int QuickOrderProducts = 4;
 
 [[noreturn]] void fail(const QString& reason)
 {
@@ -83,7 +88,7 @@ void DemoTour::run()
     quickOrder();
     showBasket();
     showScreen(ShellScreen::Campaign, QStringLiteral("kampanya"));
-    showScreen(ShellScreen::Statement, QStringLiteral("cari-hesap-ekstresi"));
+    showStatement();
     showScreen(ShellScreen::MyOrders, QStringLiteral("siparislerim"));
     showScreen(ShellScreen::BankAccounts, QStringLiteral("banka-hesap-bilgileri"));
     showScreen(ShellScreen::Messages, QStringLiteral("oneri-sikayet"));
@@ -169,7 +174,7 @@ void DemoTour::inspectProducts()
 
     // A second product, so that the basket has more than one line.
     if (row >= results->rowCount())
-        return;
+        fail(QStringLiteral("the search found no second product to inspect"));
     inspect(row, [](TStokIncele& dialog) {
         dialog.quantityBox()->setValue(1);
         return true;
@@ -178,19 +183,25 @@ void DemoTour::inspectProducts()
 
 // "Hızlı Sipariş": a list pasted as a spreadsheet copies it (codes of the search results written
 // the dealer's way, an OEM number, a code nobody has, a quantity of 0), the preview photographed,
-// the found lines put into the basket.
+// the found lines put into the basket. The list names none of the products the inspection put
+// into the basket: the basket keeps one line per product, so a product named twice would make the
+// basket a line shorter than the walk.
 void DemoTour::quickOrder()
 {
     DataGrid* results = SearchForm->grid();
-    if (results->rowCount() < 6)
+    QList<int> rows;
+    for (int row = 0; row < results->rowCount() && rows.size() < QuickOrderProducts; ++row)
+        if (!m_putIntoBasket.contains(results->cellText(row, QStringLiteral("KOD"))))
+            rows << row;
+    if (rows.size() < QuickOrderProducts)
         fail(QStringLiteral("the search found too few products for the quick order"));
     QString list = QStringLiteral("Ürün Kodu\tMiktar\n");
-    for (int row = 2; row < 5; ++row)
-        list += results->cellText(row, QStringLiteral("KOD")).toLower().remove(u'-') +
-                QStringLiteral("\t%1\n").arg(row);
-    list += results->cellText(5, QStringLiteral("OZELALAN1")) + QStringLiteral("\t1\n");
+    for (int i = 0; i < QuickOrderProducts - 1; ++i)
+        list += results->cellText(rows[i], QStringLiteral("KOD")).toLower().remove(u'-') +
+                QStringLiteral("\t%1\n").arg(i + 2);
+    list += results->cellText(rows.last(), QStringLiteral("OZELALAN1")) + QStringLiteral("\t1\n");
     list += QStringLiteral("YOK-12345\t2\n");
-    list += results->cellText(2, QStringLiteral("KOD")) + QStringLiteral("\t0\n");
+    list += results->cellText(rows.first(), QStringLiteral("KOD")) + QStringLiteral("\t0\n");
 
     B2BMain->HizliSiparisClick();
     checkClient(QStringLiteral("opening the quick order"));
@@ -201,11 +212,26 @@ void DemoTour::quickOrder()
     QuickOrderForm->input()->paste();
     QuickOrderForm->checkButton()->click();
     checkClient(QStringLiteral("checking the pasted list"));
-    if (QuickOrderForm->model()->order().linesToAdd().size() < 3)
+    const QuickOrder& order = QuickOrderForm->model()->order();
+    const QList<int> found = order.linesToAdd();
+    if (found.size() < QuickOrderProducts - 1)
         fail(QStringLiteral("the quick order found fewer than three of the pasted products"));
+    // An OEM number may also be another product's number: a product already in the basket would
+    // merge into its line there.
+    for (int line : found) {
+        const QString code = order.line(line).product()->code;
+        if (m_putIntoBasket.contains(code))
+            fail(QStringLiteral("line %1 of the quick order (\"%2\") is %3, which the %4 put into the basket "
+                                "already; the basket keeps one line per product")
+                     .arg(order.line(line).row)
+                     .arg(order.line(line).codeText, code, m_putIntoBasket.value(code)));
+    }
     TourWait::pause(SettleMilliseconds);
     capture(QStringLiteral("hizli-siparis"));
 
+    QStringList added;
+    for (int line : found)
+        added << order.line(line).product()->code;
     QuickOrderForm->addButton()->click();
     // The summary of what went into the basket is the expected answer, not a fault.
     for (const ScriptedMessageService::Shown& shown : std::as_const(m_messages.shown))
@@ -214,9 +240,17 @@ void DemoTour::quickOrder()
     m_messages.shown.removeIf(
         [](const ScriptedMessageService::Shown& shown) { return shown.kind == QLatin1String("box"); });
     checkClient(QStringLiteral("putting the quick order into the basket"));
+    for (const QString& code : std::as_const(added))
+        putIntoBasket(code, QStringLiteral("quick order"));
     m_basketLines = DM->BasketGet->recordCount();
     TourWait::pause(SettleMilliseconds);
     capture(QStringLiteral("hizli-siparis-eklendi"));
+}
+
+void DemoTour::putIntoBasket(const QString& code, const QString& step)
+{
+    m_putIntoBasket.insert(code, step);
+    QTextStream(stdout) << "Into the basket: " << code << " (" << step << ")" << Qt::endl;
 }
 
 // Opens the inspection dialog for a row of the search results; when `act` answers true, the shown
@@ -244,7 +278,7 @@ bool DemoTour::inspect(int row, const std::function<bool(TStokIncele&)>& act)
     if (!opened)
         fail(QStringLiteral("the inspection dialog did not open for ") + code);
     if (added)
-        ++m_basketLines;
+        putIntoBasket(code, QStringLiteral("product inspection"));
     return added;
 }
 
@@ -266,6 +300,23 @@ void DemoTour::showBasket()
         QStringLiteral("the basket count on the toolbar did not follow the basket"));
     TourWait::pause(SettleMilliseconds);
     capture(QStringLiteral("sepetim"));
+}
+
+// The statement of the last twelve months, listed as the dealer lists it: the demo's record
+// reaches further back on every day, so it is never empty.
+void DemoTour::showStatement()
+{
+    ShellServices::current().openScreen(ShellScreen::Statement);
+    checkClient(QStringLiteral("opening the statement"));
+    if (!ExtreForm || !ExtreForm->isVisible())
+        fail(QStringLiteral("the statement screen is not showing"));
+    ExtreForm->startDateBox()->setDate(ExtreForm->endDateBox()->date().addYears(-1));
+    ExtreForm->listButton()->click();
+    checkClient(QStringLiteral("listing the statement"));
+    if (ExtreForm->grid()->rowCount() == 0)
+        fail(QStringLiteral("the statement of the last twelve months lists no movement"));
+    TourWait::pause(SettleMilliseconds);
+    capture(QStringLiteral("cari-hesap-ekstresi"));
 }
 
 void DemoTour::showScreen(ShellScreen screen, const QString& name)

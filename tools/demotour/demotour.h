@@ -3,6 +3,7 @@
 #include "scriptedmessageservice.h"
 #include "shellservices.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -19,9 +20,10 @@ struct DealerLogin
 
 // The demo dealer's walk through a started client, on its real windows: the login, the banner, a
 // search with results, the inspection dialog putting a product into the basket, the product's
-// history and picture, a quick order from a pasted list, the basket with its lines, every other toolbar
-// screen and the preferences, each photographed while it is up. The client is reached only through its typed
-// interfaces (ShellServices, the registry references and the screens' own controls).
+// history and picture, a quick order from a pasted list, the basket with its lines, the statement of
+// the last twelve months, every other toolbar screen and the preferences, each photographed while it is up.
+// The client is reached only through its typed interfaces (ShellServices, the registry references and the
+// screens' own controls).
 //
 // The client's messages are recorded instead of shown: a message in the walk means that a step
 // went wrong, and the tour stops with its text rather than wait for somebody to press OK.
@@ -41,7 +43,10 @@ private:
     void inspectProducts();
     bool inspect(int row, const std::function<bool(TStokIncele&)>& act);
     void quickOrder();
+    // Notes (and prints) a product the walk put into the basket, with the step that did.
+    void putIntoBasket(const QString& code, const QString& step);
     void showBasket();
+    void showStatement();
     void showScreen(ShellScreen screen, const QString& name);
     void photograph(const QString& name, const std::function<void()>& command);
 
@@ -54,4 +59,5 @@ private:
     ScriptedMessageService m_messages;
     bool m_endRequested = false;
     int m_basketLines = 0;
+    QHash<QString, QString> m_putIntoBasket; // product code: the step that put it into the basket
 };
