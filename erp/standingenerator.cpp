@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -182,18 +183,19 @@ QByteArray upperCase(const char* text)
     return QString::fromUtf8(text).replace(QLatin1Char('i'), QChar(0x0130)).toUpper().toUtf8();
 }
 
-QByteArray dateText(const QDate& date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
-}
-
+// Dates as the ERP's columns hold them, "yyyy-MM-dd HH:mm:00". Written into most rows of a large
+// stand-in, so formatted by hand rather than through a format string parsed at every call.
 QByteArray dateTimeText(const QDate& date, int minuteOfDay)
 {
-    return (date.toString(QStringLiteral("yyyy-MM-dd ")) +
-            QStringLiteral("%1:%2:00")
-                .arg(minuteOfDay / 60, 2, 10, QLatin1Char('0'))
-                .arg(minuteOfDay % 60, 2, 10, QLatin1Char('0')))
-        .toUtf8();
+    char text[24];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:00", date.year(),
+                                     date.month(), date.day(), minuteOfDay / 60, minuteOfDay % 60);
+    return QByteArray(text, length);
+}
+
+QByteArray dateText(const QDate& date)
+{
+    return dateTimeText(date, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -701,6 +703,11 @@ private:
                  "DEVİR BAKİYESİ");
         }
 
+        // A payment's description is its kind's name in capitals, made once per kind.
+        std::vector<QByteArray> descriptions;
+        for (const MovementKind& kind : movementKinds())
+            descriptions.push_back(upperCase(kind.name));
+
         for (const Planned& planned : plan) {
             const QDate date = m_start.addDays(planned.day);
             const MovementKind& kind = *planned.kind;
@@ -710,7 +717,8 @@ private:
             if (kind.section != 12700) {
                 // Payments follow the customer's invoices in size.
                 const double amount = money(invoiceAverage[size_t(customer)] * (0.3 + 1.2 * m_random.unit()));
-                book(customer, kind, serial, number, date, amount, upperCase(kind.name));
+                book(customer, kind, serial, number, date, amount,
+                     descriptions[size_t(&kind - movementKinds().data())]);
                 continue;
             }
             ++invoiceId;
