@@ -1,6 +1,9 @@
 -- The tables the client writes and owns, for an ERP that lacks them. Each is created only when
 -- the database has no table of that name; an existing table is left as it is. Texts are Unicode;
 -- the client sends empty text as '' and never NULL.
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+GO
 
 -- The dealers' baskets: one line per customer and product.
 IF OBJECT_ID(N'dbo.KRT_BASKET', N'U') IS NULL
@@ -53,6 +56,23 @@ CREATE TABLE dbo.KRT_PARAMETRE (
     TIMING INT NULL,
     PIC VARBINARY(MAX) NULL,
     REMOVE INT NOT NULL CONSTRAINT DF_KRT_PARAMETRE_REMOVE DEFAULT 0
+);
+GO
+
+-- The announcement strip's text (simple HTML; the client shows the first row's) and the
+-- search screen's advertisement pictures, each of the product STOKID.
+IF OBJECT_ID(N'dbo.REKLAM', N'U') IS NULL
+CREATE TABLE dbo.REKLAM (
+    ID INT IDENTITY(1, 1) NOT NULL CONSTRAINT PK_REKLAM PRIMARY KEY,
+    REKLAMTEXT NVARCHAR(MAX) NULL
+);
+GO
+
+IF OBJECT_ID(N'dbo.REKLAM_MEDIA', N'U') IS NULL
+CREATE TABLE dbo.REKLAM_MEDIA (
+    ID INT IDENTITY(1, 1) NOT NULL CONSTRAINT PK_REKLAM_MEDIA PRIMARY KEY,
+    STOKID INT NULL,
+    PICTURE VARBINARY(MAX) NULL
 );
 GO
 

@@ -2,6 +2,9 @@
 -- as 0, an amount left NULL gives NULL.
 -- An ERP that has dbo.GET_ISKONTOLU_FIYAT already keeps its own, unless the administrator names it in
 -- B2B_REPLACE (see README.md).
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+GO
 IF OBJECT_ID(N'dbo.GET_ISKONTOLU_FIYAT') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
    AND CHARINDEX(N',GET_ISKONTOLU_FIYAT,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
 BEGIN

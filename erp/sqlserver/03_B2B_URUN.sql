@@ -5,6 +5,9 @@
 -- "TEDARİK", otherwise "YOK".
 -- An ERP that has dbo.VW_B2B_URUN already keeps its own, unless the administrator names it in
 -- B2B_REPLACE (see README.md).
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+GO
 IF OBJECT_ID(N'dbo.VW_B2B_URUN') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
    AND CHARINDEX(N',VW_B2B_URUN,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
 BEGIN

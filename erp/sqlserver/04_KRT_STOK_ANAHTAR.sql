@@ -8,6 +8,9 @@
 -- optional/04_KRT_STOK_ANAHTAR_INDEXED.sql in its place (see README.md) after weighing what
 -- indexed views ask of the ERP. An ERP that has dbo.KRT_STOK_ANAHTAR already keeps its own, unless
 -- the administrator names it in B2B_REPLACE.
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+GO
 IF OBJECT_ID(N'dbo.KRT_STOK_ANAHTAR') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
    AND CHARINDEX(N',KRT_STOK_ANAHTAR,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
 BEGIN

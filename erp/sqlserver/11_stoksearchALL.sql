@@ -3,6 +3,9 @@
 -- All words empty finds nothing. At most 1000 products.
 -- An ERP that has dbo.stoksearchALL already keeps its own, unless the administrator names it in
 -- B2B_REPLACE (see README.md).
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+GO
 IF OBJECT_ID(N'dbo.stoksearchALL') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
    AND CHARINDEX(N',stoksearchALL,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
 BEGIN

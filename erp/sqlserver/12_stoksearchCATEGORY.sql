@@ -5,6 +5,9 @@
 -- exactly. A product must meet every criterion given; no criterion finds nothing. At most 1000.
 -- An ERP that has dbo.stoksearchCATEGORY already keeps its own, unless the administrator names it in
 -- B2B_REPLACE (see README.md).
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+GO
 IF OBJECT_ID(N'dbo.stoksearchCATEGORY') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
    AND CHARINDEX(N',stoksearchCATEGORY,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
 BEGIN

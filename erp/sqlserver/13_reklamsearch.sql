@@ -3,6 +3,9 @@
 -- otherwise of the customer's own group (OZELGRUP1).
 -- An ERP that has dbo.reklamsearch already keeps its own, unless the administrator names it in
 -- B2B_REPLACE (see README.md).
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+GO
 IF OBJECT_ID(N'dbo.reklamsearch') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
    AND CHARINDEX(N',reklamsearch,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
 BEGIN

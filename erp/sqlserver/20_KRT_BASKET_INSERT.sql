@@ -4,6 +4,9 @@
 -- parameter that is left null. @RETURNSTKHARID returns the line id.
 -- An ERP that has dbo.KRT_BASKET_INSERT already keeps its own, unless the administrator names it in
 -- B2B_REPLACE (see README.md).
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+GO
 IF OBJECT_ID(N'dbo.KRT_BASKET_INSERT') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
    AND CHARINDEX(N',KRT_BASKET_INSERT,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
 BEGIN

@@ -3,6 +3,9 @@
 -- precision of their parameters. A line needs its order.
 -- An ERP that has dbo.MB_SIPARIS_INSUPD_DT already keeps its own, unless the administrator names it in
 -- B2B_REPLACE (see README.md).
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+GO
 IF OBJECT_ID(N'dbo.MB_SIPARIS_INSUPD_DT') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
    AND CHARINDEX(N',MB_SIPARIS_INSUPD_DT,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
 BEGIN

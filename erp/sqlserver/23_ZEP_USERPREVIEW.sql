@@ -3,6 +3,9 @@
 -- otherwise its first picture, or NULL when it has none. A slot without a row gets one.
 -- An ERP that has dbo.ZEP_USERPREVIEW already keeps its own, unless the administrator names it in
 -- B2B_REPLACE (see README.md).
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+GO
 IF OBJECT_ID(N'dbo.ZEP_USERPREVIEW') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
    AND CHARINDEX(N',ZEP_USERPREVIEW,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
 BEGIN

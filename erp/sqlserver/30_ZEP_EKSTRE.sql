@@ -8,6 +8,9 @@
 -- @DK2 ordered by HAR_ID: KUMULATIF and 165 further columns.
 -- An ERP that has dbo.ZEP_EKSTRE already keeps its own, unless the administrator names it in
 -- B2B_REPLACE (see README.md).
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+GO
 IF OBJECT_ID(N'dbo.ZEP_EKSTRE') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
    AND CHARINDEX(N',ZEP_EKSTRE,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
 BEGIN

@@ -152,10 +152,10 @@ private slots:
                 .arg(password, user, database, server, port.isEmpty() ? QString() : QLatin1Char(',') + port));
         m_dm->ErpConnection->open();
 
-        if (scalar(QStringLiteral("SELECT OBJECT_ID(N'dbo.STOK', N'U')")).isNull())
-            for (const QString& batch :
-                 batches(sourcePath(QStringLiteral("tests/data/sqlserver/erptables.sql"))))
-                Sql::exec(driver(), batch);
+        // Each of the ERP's objects is created only when missing: a scratch database of an
+        // earlier run gets what it lacks, an ERP's test copy keeps its own.
+        for (const QString& batch : batches(sourcePath(QStringLiteral("tests/data/sqlserver/erptables.sql"))))
+            Sql::exec(driver(), batch);
         const QDir kit(sourcePath(QStringLiteral("erp/sqlserver")));
         for (const QString& file : kit.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
             for (const QString& batch : batches(kit.filePath(file)))

@@ -9,8 +9,8 @@
 -- options SQL Server documents for them (ANSI_NULLS, QUOTED_IDENTIFIER, ANSI_WARNINGS and the
 -- others ON) of every program that writes STOK, and the ERP cannot alter STOK's ID, KOD, OZELALAN1
 -- or OZELALAN6 while the schema-bound views stand: run it only where the ERP's programs allow both.
-SET ANSI_NULLS ON;
 SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
 GO
 IF OBJECT_ID(N'dbo.KRT_STOK_ANAHTAR') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
    AND CHARINDEX(N',KRT_STOK_ANAHTAR,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
