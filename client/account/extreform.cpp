@@ -57,10 +57,12 @@ TExtreForm::TExtreForm(QWidget* parent, ScreenContents contents) : QWidget(paren
     EkstreTL = new Dataset(erp, QStringLiteral("EkstreTL"), Dataset::Kind::Procedure, this);
     EkstreTL->setProcedureName(QStringLiteral("ZEP_EKSTRE"));
     FatHarEkstre = new Dataset(erp, QStringLiteral("FatHarEkstre"), Dataset::Kind::Query, this);
-    FatHarEkstre->setSql(
-        QStringLiteral("select S.*,KOD AS URUNKOD,ADI AS URUNADI FROM VW_SHM_HAREKET S LEFT JOIN STOK T ON "
-                       "T.ID=S.ORJINAL_STOK_ID "
-                       "WHERE S.HAR_BOLUM_ID=:HAR_OWN_BOLUM_ID AND S.HAR_FATURA_ID=:HAR_OWNER_ID"));
+    // The product's code and name by their table: the ERP's view may have a KOD or ADI of its own
+    // (Msg 209 for a bare name).
+    FatHarEkstre->setSql(QStringLiteral(
+        "select S.*,T.KOD AS URUNKOD,T.ADI AS URUNADI FROM VW_SHM_HAREKET S LEFT JOIN STOK T ON "
+        "T.ID=S.ORJINAL_STOK_ID "
+        "WHERE S.HAR_BOLUM_ID=:HAR_OWN_BOLUM_ID AND S.HAR_FATURA_ID=:HAR_OWNER_ID"));
     MasterQ = new Dataset(erp, QStringLiteral("MasterQ"), Dataset::Kind::Query, this);
     MasterQ->setSql(QStringLiteral("SELECT DEVIRTARIHI FROM FIRMA"));
     Hesapla = new Dataset(erp, QStringLiteral("Hesapla"), Dataset::Kind::Query, this);

@@ -25,6 +25,9 @@ constexpr ProductOrigin Mode = ProductOrigin::Campaign;
 // day, each time at another currency's rate. Each sub-query that gives a joined id takes the first
 // of its rows by id: SQL Server refuses the whole list (Msg 512) when a product has two default
 // sales prices or two units of rank 0, or the price names hold "KAMPANYA FİYATI" twice.
+// Texts with Turkish letters are Unicode literals (N'...'): a plain literal takes the database's
+// default code page, which need not be 1254. Rates are divided by 100.0: the ERP keeps KDV.ORAN
+// as a whole number, and a whole number divided by 100 is 0 on SQL Server.
 const char* const CampaignLines[] = {
     "select ",
     "distinct",
@@ -33,18 +36,18 @@ const char* const CampaignLines[] = {
     "STOK.ID,",
     "STOK.ADI,",
     "USER_PROGRAM.PROGRAM_ADI,",
-    "CASE WHEN USER_PROGRAM.PROGRAM_ADI is null then 'RESİM YOK' else 'RESİM VAR' end as RESIMDURUM,",
+    "CASE WHEN USER_PROGRAM.PROGRAM_ADI is null then N'RESİM YOK' else N'RESİM VAR' end as RESIMDURUM,",
     "DOVIZ.SEMBOL,",
     "DOVIZ.ID AS DOVIZID,",
-    "CASE WHEN DOVIZ.ID<>1 THEN (KF.FIYAT*KURGIRIS.KURVALUE)*(1+(KDV.ORAN/100)) ELSE "
-    "(KF.FIYAT*1)*(1+(KDV.ORAN/100)) END AS DOVIZLITL,",
+    "CASE WHEN DOVIZ.ID<>1 THEN (KF.FIYAT*KURGIRIS.KURVALUE)*(1+(KDV.ORAN/100.0)) ELSE "
+    "(KF.FIYAT*1)*(1+(KDV.ORAN/100.0)) END AS DOVIZLITL,",
     "STOK.OZELALAN1,",
     "STOK.OZELALAN6,",
     "--(STK_FIYAT.FIYAT-(STK_FIYAT.FIYAT*NULLIF(KDV.ORAN,0))/100) as KDVSIZ,",
     "CASE WHEN STK_AYLIK.MEVCUT<=0 THEN 'VAR' ELSE 'VAR' END as MIKTAR,",
     "G_MARKA.IZAH as MARKA,",
     "G_BIRIM.IZAH AS BIRIM,",
-    "KF.FIYAT*(1+(KDV.ORAN/100)) AS FIYATI,",
+    "KF.FIYAT*(1+(KDV.ORAN/100.0)) AS FIYATI,",
     "'KAMPANYALI'  as KAMPANYADURUMU,",
     "KDV.ORAN",
     "from STOK",
@@ -62,7 +65,7 @@ const char* const CampaignLines[] = {
     "STK_BIRIM.STOKID=STOK.ID AND STK_BIRIM.SIRANO=0 ORDER BY STK_BIRIM.ID)",
     "LEFT JOIN USER_PROGRAM on USER_PROGRAM.RECORDID=STOK.ID AND USER_PROGRAM.PARAMETRE=1",
     "LEFT JOIN STK_FIYAT KF ON KF.STOKID=STOK.ID AND KF.DEFFIYAT=1 AND KF.ADIID=(SELECT TOP 1 ID FROM GRUP "
-    "WHERE TIP=11 AND IZAH='KAMPANYA FİYATI' ORDER BY ID) AND KF.KDVDAHIL=0",
+    "WHERE TIP=11 AND IZAH=N'KAMPANYA FİYATI' ORDER BY ID) AND KF.KDVDAHIL=0",
     "WHERE KF.FIYAT IS NOT NULL",
 };
 

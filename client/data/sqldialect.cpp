@@ -186,6 +186,8 @@ QString toSqlite(const QString& tsql)
                 i = end - 1;
                 continue;
             }
+        } else if (isWord(t, "N") && i + 1 < tokens.size() && tokens[i + 1].kind == Token::Literal) {
+            continue; // N'...': every SQLite text is Unicode already
         } else if (isWord(t, "ISNULL")) {
             int open = nextSignificant(tokens, i + 1);
             if (open > 0 && tokens[open].text == QLatin1String("(")) {

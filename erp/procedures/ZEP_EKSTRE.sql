@@ -5,7 +5,7 @@
 -- 3. KUMULATIF is the running balance in TL of the movements in currency @DK1 up to and
 -- including the row's HAR_ID; carry-forward rows never add to it. Returns the rows of currency
 -- @DK2 ordered by HAR_ID: KUMULATIF and 165 further columns. The columns that are null in both
--- branches are added after the union, so that it compares and sorts only the columns with data.
+-- branches are added after the union.
 -- Sums in TL keep the four decimals of the ERP's amounts, not the noise of adding binary
 -- fractions.
 @T1 DATETIME
@@ -68,7 +68,8 @@ CTE AS (
     FROM HAREKET H
     WHERE H.HAR_ISLEM_TARIHI < datetime(@T2) AND H.KODU = @CK1 AND H.ADI = @CA1
     GROUP BY H.HAR_DOVIZ_KODU, H.HAR_CARI_ID
-    UNION
+    -- Two movements alike in every column are still two.
+    UNION ALL
     SELECT
         CASE WHEN H.HAR_FIS_TIPI = 'Cari Devir' THEN -2 ELSE H.HAR_ID END,
         H.HAR_OWN_BOLUM_ID,

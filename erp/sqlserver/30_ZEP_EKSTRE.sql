@@ -33,7 +33,14 @@ AS
 BEGIN
     SET NOCOUNT ON;
     WITH HAREKET AS (
-        SELECT H.*, K.ID, K.KODU, K.ADI
+        -- The view's columns by name: the ERP's VW_CARI_HAREKET has more than these, and may have
+        -- an ID, KODU or ADI of its own (Msg 8156 with H.*).
+        SELECT H.HAR_ID, H.HAR_OWN_BOLUM_ID, H.HAR_OWNER_ID, H.HAR_FIS_TIPI_INDEX, H.HAR_FIS_TIPI,
+               H.HAR_CARI_ID, H.HAR_EVRAK_NO, H.HAR_ISLEM_TARIHI, H.HAR_ISLEM_TIPI_INDEX, H.HAR_ISLEM_TIPI,
+               H.HAR_DOVIZ_KODU, H.HAR_DOVIZ_ID, H.HAR_YEREL_KUR, H.HAR_RAPOR_KUR, H.HAR_TUTAR,
+               H.HAR_TUTAR_BORC, H.HAR_TUTAR_ALACAK, H.HAR_BAKIYE, H.HAR_TUTAR_YEREL, H.HAR_TUTAR_BORC_YEREL,
+               H.HAR_TUTAR_ALACAK_YEREL, H.HAR_BAKIYE_YEREL, H.HAR_TUTAR_RAPOR, H.HAR_TUTAR_BORC_RAPOR,
+               H.HAR_TUTAR_ALACAK_RAPOR, H.HAR_BAKIYE_RAPOR, H.HAR_IZAH, H.HAR_SUBEID, K.ID, K.KODU, K.ADI
         FROM dbo.VW_CARI_HAREKET H
         JOIN dbo.VW_CARI_KART K ON K.ID = H.HAR_CARI_ID
         WHERE H.HAR_SUBEID IN (1, 2, 3)
@@ -215,7 +222,10 @@ BEGIN
         FROM HAREKET H
         WHERE H.HAR_ISLEM_TARIHI < @T2 AND H.KODU = @CK1 AND H.ADI = @CA1
         GROUP BY H.HAR_DOVIZ_KODU, H.HAR_CARI_ID
-        UNION
+        -- UNION ALL: the carry-forward rows (HAR_ID -1) and the movements never coincide, and two
+        -- movements alike in every column are still two; a UNION would compare all 165 columns
+        -- (Msg 421 where the ERP keeps HAR_IZAH as text) and merge such movements.
+        UNION ALL
         SELECT
             CASE WHEN H.HAR_FIS_TIPI = N'Cari Devir' THEN -2 ELSE H.HAR_ID END,
             H.HAR_OWN_BOLUM_ID,

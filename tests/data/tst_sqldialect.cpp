@@ -33,6 +33,9 @@ private slots:
                                      << "WITH CTE (A) AS (SELECT 1) SELECT * FROM CTE";
         QTest::newRow("isnull function") << "SELECT ISNULL(A,0) FROM T WHERE B ISNULL"
                                          << "SELECT IFNULL(A,0) FROM T WHERE B ISNULL";
+        QTest::newRow("unicode literal")
+            << "SELECT N'RESİM VAR', NN, N 'x', IN('a') FROM T WHERE IZAH=N'KAMPANYA FİYATI'"
+            << "SELECT 'RESİM VAR', NN, N 'x', IN('a') FROM T WHERE IZAH='KAMPANYA FİYATI'";
         QTest::newRow("literals untouched") << "SELECT 'TOP 5 dbo.x WITH (NOLOCK)' FROM T -- TOP 3\n"
                                             << "SELECT 'TOP 5 dbo.x WITH (NOLOCK)' FROM T -- TOP 3\n";
         QTest::newRow("doubled quote") << "SELECT * FROM SIPARIS WHERE FISNO='A''TOP 1'"
