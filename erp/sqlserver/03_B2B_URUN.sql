@@ -1,3 +1,31 @@
+-- What the search procedures share: the pattern of a search text, the product view and the
+-- result row.
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+GO
+
+-- A search text as a LIKE pattern that matches the text as it is: the LIKE wildcards [, % and _
+-- that it holds are bracketed. The search procedures compare by LIKE, so that a prefix of a code
+-- can seek in an index of its column (a LEFT() of the column cannot), and find what a comparison
+-- of the text itself would.
+-- An ERP that has dbo.B2B_ARAMA_DESENI already keeps its own, unless the administrator names it
+-- in B2B_REPLACE (see README.md).
+IF OBJECT_ID(N'dbo.B2B_ARAMA_DESENI') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
+   AND CHARINDEX(N',B2B_ARAMA_DESENI,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
+BEGIN
+    PRINT N'dbo.B2B_ARAMA_DESENI zaten var; değiştirilmedi.';
+    SET NOEXEC ON;
+END;
+GO
+CREATE OR ALTER FUNCTION dbo.B2B_ARAMA_DESENI (@METIN VARCHAR(200))
+RETURNS VARCHAR(800)
+AS
+BEGIN
+    RETURN REPLACE(REPLACE(REPLACE(@METIN, '[', '[[]'), '%', '[%]'), '_', '[_]');
+END;
+GO
+SET NOEXEC OFF;
+GO
 -- One row per product with everything the search procedures return except the customer's
 -- discounts. Prices: FIYATI is the default sales list price (stored without VAT) plus VAT in its
 -- own currency; DOVIZLITL the same in TL at the latest rate of that currency. Stock word from the
@@ -5,9 +33,6 @@
 -- "TEDARİK", otherwise "YOK".
 -- An ERP that has dbo.VW_B2B_URUN already keeps its own, unless the administrator names it in
 -- B2B_REPLACE (see README.md).
-SET QUOTED_IDENTIFIER ON;
-SET ANSI_NULLS ON;
-GO
 IF OBJECT_ID(N'dbo.VW_B2B_URUN') IS NOT NULL AND N'$(B2B_REPLACE)' <> N'*'
    AND CHARINDEX(N',VW_B2B_URUN,', N',' + REPLACE(N'$(B2B_REPLACE)', N' ', N'') + N',') = 0
 BEGIN

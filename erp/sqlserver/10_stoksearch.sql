@@ -16,23 +16,26 @@ END;
 GO
 CREATE OR ALTER PROCEDURE dbo.stoksearch
     @carigrupid INT,
-    @SFIELD NVARCHAR(200),
-    @CARIGRUP INT = NULL,
-    @ARANAN NVARCHAR(200) = NULL
+    @SFIELD VARCHAR(200),
+    @CARIGRUP INT = NULL
 AS
 BEGIN
     SET NOCOUNT ON;
     IF @CARIGRUP IS NULL
         SET @CARIGRUP = (SELECT OZELGRUP1 FROM dbo.CARI WHERE ID = @carigrupid);
-    SET @ARANAN = UPPER(LTRIM(RTRIM(ISNULL(@SFIELD, N''))) COLLATE Turkish_CI_AS);
+    -- The text is varchar, as STOK's texts are, so that no column is converted to be compared;
+    -- LIKE on a prefix can seek in an index of the code columns. The name is matched anywhere,
+    -- and that term, OR-ed with the others, makes the search a scan of STOK whatever the indexes.
+    DECLARE @DESEN VARCHAR(800);
+    SET @DESEN = dbo.B2B_ARAMA_DESENI(UPPER(LTRIM(RTRIM(ISNULL(@SFIELD, ''))) COLLATE Turkish_CI_AS));
     WITH ARAMA (ID) AS (
         SELECT TOP (1000) S.ID FROM dbo.STOK S
-        WHERE @ARANAN <> N''
-          AND (CHARINDEX(@ARANAN, S.ADI) > 0
-               OR LEFT(S.KOD, LEN(@ARANAN)) = @ARANAN
-               OR LEFT(S.OZELALAN1, LEN(@ARANAN)) = @ARANAN
-               OR LEFT(S.OZELALAN6, LEN(@ARANAN)) = @ARANAN
-               OR LEFT(S.OZELALAN2, LEN(@ARANAN)) = @ARANAN))
+        WHERE @DESEN <> ''
+          AND (S.ADI LIKE '%' + @DESEN + '%'
+               OR S.KOD LIKE @DESEN + '%'
+               OR S.OZELALAN1 LIKE @DESEN + '%'
+               OR S.OZELALAN6 LIKE @DESEN + '%'
+               OR S.OZELALAN2 LIKE @DESEN + '%'))
     SELECT R.* FROM dbo.B2B_ARAMA_SONUCU(@CARIGRUP) R
     WHERE R.ID IN (SELECT ID FROM ARAMA)
     ORDER BY R.KOD, R.ID;

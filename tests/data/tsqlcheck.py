@@ -19,6 +19,8 @@ What this sqlglot (10.6) cannot read, and how the check treats it:
   - IF and ELSE: the condition is checked as an expression (SELECT CASE WHEN ... END), the
     statement it guards is checked on its own; BEGIN ... END blocks are opened;
   - SET @variable = expression: the expression is checked (SELECT expression);
+  - a query hint at the end of a statement (OPTION (RECOMPILE)): counted as not read, the
+    statement before it is checked;
   - DECLARE, SET NOCOUNT / XACT_ABORT / NOEXEC, THROW, PRINT, BEGIN / COMMIT TRANSACTION,
     CREATE TABLE with its inline indexes, CREATE CLUSTERED INDEX (of an indexed view), and the
     role's CREATE ROLE / GRANT: counted as not read;
@@ -247,6 +249,8 @@ def kit_pieces(statement):
         return [("try", text)]
     if re.match(r"^CREATE\s+(UNIQUE\s+)?CLUSTERED\s+INDEX\b", upper):
         return [("unread", "CREATE CLUSTERED INDEX")]
+    if QUERY_HINT.search(text):
+        return [("unread", "OPTION query hint"), ("check", text)]
     return [("check", text)]
 
 
@@ -274,8 +278,12 @@ def kit_statements(source):
     return pieces
 
 
+QUERY_HINT = re.compile(r"\bOPTION\s*\([^()]*\)\s*$", re.IGNORECASE)
+
+
 def readable(sql):
-    # This sqlglot cannot read a table-valued function called with its schema.
+    # This sqlglot cannot read a table-valued function called with its schema, nor a query hint.
+    sql = QUERY_HINT.sub("", sql).rstrip()
     return re.sub(r"\bdbo\.(\w+)\s*\(", r"\1(", sql, flags=re.IGNORECASE)
 
 
