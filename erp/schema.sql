@@ -437,15 +437,25 @@ CREATE TABLE KRT_PARAMETRE (
     REMOVE INTEGER DEFAULT 0
 );
 
--- Dealer computers (ADISOYADI holds the processor id) and the picture last previewed per user slot.
+-- Dealer computers (ADISOYADI holds the processor id) and the picture last previewed per user
+-- slot: LASTDOSYAID names the file (DOSYA) that holds it; VW_B2B_SON_RESIM reads it from there.
 CREATE TABLE KRT_B2BUSERS (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     CARIID INTEGER NOT NULL,
     SIRANO INTEGER,
     DURUM INTEGER DEFAULT 1,
     ADISOYADI TEXT,
-    LASTIMAGE BLOB
+    LASTIMAGE BLOB,
+    LASTDOSYAID INTEGER
 );
+
+-- Each user row with the picture it last previewed. The column is the file's own, so that it keeps
+-- its declared type (BLOB) for the driver; the stand-in's preview procedure writes no LASTIMAGE, so
+-- the kit's fallback to a copied picture has nothing to show here.
+CREATE VIEW VW_B2B_SON_RESIM AS
+SELECT U.ID, U.CARIID, U.SIRANO, D.ICERIK AS LASTIMAGE
+FROM KRT_B2BUSERS U
+LEFT JOIN DOSYA D ON D.ID = U.LASTDOSYAID;
 
 -- The dealers' baskets: one line per customer and product.
 CREATE TABLE KRT_BASKET (

@@ -27,7 +27,8 @@ bool request(TDM& dm, int customerId, int userNumber, int productId, const QStri
 void openUserRow(Dataset& target, int customerId, int userNumber)
 {
     target.close();
-    target.setCommandText(QStringLiteral("SELECT * FROM KRT_B2BUSERS WHERE CARIID=:ID AND SIRANO=:SN"));
+    target.setCommandText(QStringLiteral(
+        "SELECT ID,CARIID,SIRANO,LASTIMAGE FROM VW_B2B_SON_RESIM WHERE CARIID=:ID AND SIRANO=:SN"));
     target.param(QStringLiteral("ID")).setValue(customerId);
     target.param(QStringLiteral("SN")).setValue(userNumber);
     target.open();

@@ -1,6 +1,7 @@
--- Puts the picture of product @STOKID into LASTIMAGE of the user rows of customer @CARIID
--- and user slot @SIRANO: the picture named @PROGRAM_ADI when the product has one of that name,
--- otherwise its first picture, or null when it has none. A slot without a row gets one.
+-- Notes in the user rows of customer @CARIID and user slot @SIRANO the file (LASTDOSYAID) of the
+-- picture of product @STOKID: the picture named @PROGRAM_ADI when the product has one of that
+-- name, otherwise its first picture, or null when it has none; VW_B2B_SON_RESIM shows it. A slot
+-- without a row gets one.
 @CARIID INTEGER
 @SIRANO INTEGER
 @STOKID INTEGER
@@ -10,9 +11,9 @@ INSERT INTO KRT_B2BUSERS (CARIID, SIRANO, DURUM)
 SELECT @CARIID, @SIRANO, 1
 WHERE @CARIID IS NOT NULL
   AND NOT EXISTS (SELECT 1 FROM KRT_B2BUSERS WHERE CARIID = @CARIID AND SIRANO = @SIRANO);
-UPDATE KRT_B2BUSERS SET LASTIMAGE = (
-    SELECT D.ICERIK FROM USER_PROGRAM P JOIN DOSYA D ON D.ID = P.DOSYAID
+UPDATE KRT_B2BUSERS SET LASTDOSYAID = (
+    SELECT P.DOSYAID FROM USER_PROGRAM P
     WHERE P.RECORDID = @STOKID AND P.PARAMETRE = 1
     ORDER BY COALESCE(P.PROGRAM_ADI = @PROGRAM_ADI, 0) DESC, P.ID
-    LIMIT 1)
+    LIMIT 1), LASTIMAGE = NULL
 WHERE CARIID = @CARIID AND SIRANO = @SIRANO;

@@ -1,6 +1,7 @@
--- The tables the client writes and owns, for an ERP that lacks them. Each is created only when
--- the database has no table of that name; an existing table is left as it is. Texts are Unicode;
--- the client sends empty text as '' and never NULL.
+-- The tables the client owns (the ones it writes, and the announcement tables the distributor
+-- fills for it), for an ERP that lacks them. Each is created only when the database has no table
+-- of that name; an existing table is left as it is, but for one nullable column added to
+-- KRT_B2BUSERS. Texts are Unicode; the client sends empty text as '' and never NULL.
 SET QUOTED_IDENTIFIER ON;
 SET ANSI_NULLS ON;
 GO
@@ -31,7 +32,10 @@ CREATE TABLE dbo.KRT_BASKET (
 );
 GO
 
--- Dealer computers (ADISOYADI holds the processor id) and the picture last previewed per user slot.
+-- Dealer computers (ADISOYADI holds the processor id) and the picture last previewed per user
+-- slot: LASTDOSYAID names the ERP's file (DOSYA) that holds it, and the view VW_B2B_SON_RESIM
+-- (23_ZEP_USERPREVIEW.sql) reads it from there, so that a preview writes a number, not a copy of
+-- the picture. LASTIMAGE stays for an ERP's own preview procedure that copies the picture.
 IF OBJECT_ID(N'dbo.KRT_B2BUSERS', N'U') IS NULL
 CREATE TABLE dbo.KRT_B2BUSERS (
     ID INT IDENTITY(1, 1) NOT NULL CONSTRAINT PK_KRT_B2BUSERS PRIMARY KEY,
@@ -40,8 +44,13 @@ CREATE TABLE dbo.KRT_B2BUSERS (
     DURUM INT NOT NULL CONSTRAINT DF_KRT_B2BUSERS_DURUM DEFAULT 1,
     ADISOYADI NVARCHAR(100) NULL,
     LASTIMAGE VARBINARY(MAX) NULL,
+    LASTDOSYAID INT NULL,
     INDEX IX_KRT_B2BUSERS_CARI (CARIID, SIRANO)
 );
+GO
+-- The one column the kit adds to a table of an earlier release: nullable, so no row is rewritten.
+IF COL_LENGTH(N'dbo.KRT_B2BUSERS', N'LASTDOSYAID') IS NULL
+    ALTER TABLE dbo.KRT_B2BUSERS ADD LASTDOSYAID INT NULL;
 GO
 
 -- Advertised products with their pictures; rows without START and FINISH rotate in the client.

@@ -501,8 +501,10 @@ private slots:
                                                {"@STOKID", 1, false},
                                                {"@PROGRAM_ADI", "ARD-100001.jpg", false}};
         m_db->call("ZEP_USERPREVIEW", positional);
-        const char* picture = "SELECT LASTIMAGE FROM KRT_B2BUSERS WHERE CARIID=:ID AND SIRANO=:SN";
+        const char* picture = "SELECT LASTIMAGE FROM VW_B2B_SON_RESIM WHERE CARIID=:ID AND SIRANO=:SN";
         QCOMPARE(m_db->value(picture, {{"ID", 201}, {"SN", 1}}), QVariant(QByteArray("\xFF\xD8\xFF\x01")));
+        // The user row notes the file; the picture itself is never copied into it.
+        QVERIFY(m_db->value("SELECT LASTIMAGE FROM KRT_B2BUSERS WHERE CARIID=201").isNull());
 
         // Unknown name: the product's first picture; a new user slot gets its row.
         positional[1].value = 3;
