@@ -1,4 +1,4 @@
-"""T-SQL syntax of the client's statements and of the SQL Server kit, checked with sqlglot.
+"""T-SQL syntax and form of the client's statements and of the SQL Server kit, checked with sqlglot.
 
     tsqlcheck.py SOURCE_DIR
 
@@ -6,7 +6,8 @@ Reads every statement the client sends to the ERP (the SQL string literals of cl
 adjacent literals and lists of lines make one statement) and every statement inside the kit's
 procedures, functions and views (erp/sqlserver/*.sql), and parses each with sqlglot's T-SQL
 dialect. Prints one JSON object: the statements checked, the ones that failed with sqlglot's
-message, and what sqlglot cannot read (counted by kind, never silently passed).
+message, what sqlglot cannot read (counted by kind, never silently passed), and the faults of
+form that SQL Server shows and SQLite does not ("form", the rules above form_faults).
 
 It also lists the client's sub-queries used as one value (compared with '=', or a column of the
 result) that may give several rows, which SQL Server refuses (Msg 512) where SQLite silently takes
@@ -321,10 +322,159 @@ def unbounded_subqueries(tree):
     return found
 
 
+# ---- the form of the statements ------------------------------------------------------------
+#
+# What SQL Server does with a statement that parses: each rule names a fault of the ERP's real
+# server that SQLite does not show.
+#   sargable     LEFT(), RIGHT(), SUBSTRING() or CHARINDEX() of a table's column in a condition:
+#                no index can serve it (a prefix is LIKE 'text%');
+#   unicode      a text literal with other than ASCII letters written '...': it takes the
+#                database's default code page, which need not be 1254 (N'...');
+#   division     a division by a whole number literal: a whole number column divided by 100 is 0
+#                (100.0);
+#   union        UNION without ALL: compares every column (Msg 421 on a text column) and merges
+#                rows alike in every column;
+#   star         a star over a table or view inside a common table expression, a derived table or
+#                a view: the columns of the ERP's object decide the names (Msg 8156 beside a
+#                column of the same name);
+#   unqualified  a bare column name where a star and a join bring several tables: a column of the
+#                same name in the ERP's view makes it ambiguous (Msg 209).
+# And of the kit's scripts:
+#   heads        a script that does not start with SET QUOTED_IDENTIFIER ON; SET ANSI_NULLS ON; in
+#                a batch of its own, or turns either off: sqlcmd runs with QUOTED_IDENTIFIER off,
+#                and every procedure keeps what it was created with (Msg 1934 on its writes);
+#   grant        a GRANT on an object that the script neither checks with IF OBJECT_ID(...) IS NOT
+#                NULL nor creates before: a missing object stops the script (Msg 15151).
+
+ROW_FUNCTIONS = {"LEFT", "RIGHT", "SUBSTRING"}
+
+
+def function_name(node):
+    if isinstance(node, sqlglot.exp.Anonymous):
+        return str(node.this).upper()
+    return type(node).__name__.upper()
+
+
+def own_select(node):
+    while node is not None and not isinstance(node, sqlglot.exp.Select):
+        node = node.parent
+    return node
+
+
+def sources_of(select):
+    """alias (upper) -> table name (upper) of the tables the select itself reads."""
+    sources = {}
+    for table in select.find_all(sqlglot.exp.Table):
+        if own_select(table) is select:
+            sources[(table.alias or table.name).upper()] = table.name.upper()
+    return sources
+
+
+def table_columns(node):
+    """The columns of tables (not of table variables) in the node, resolved through the selects
+    around it."""
+    for column in node.find_all(sqlglot.exp.Column):
+        if column.name.startswith("@") or isinstance(column.this, sqlglot.exp.Star):
+            continue
+        select, table = own_select(column), None
+        while select is not None:
+            sources = sources_of(select)
+            if not column.table:
+                table = next(iter(sources.values()), None) if sources else None
+            elif column.table.upper() in sources:
+                table = sources[column.table.upper()]
+            if table is not None:
+                break
+            select = own_select(select.parent)
+        if table is None or not table.startswith("@"):
+            yield column
+
+
+def conditions(tree):
+    for node in tree.find_all(sqlglot.exp.Where, sqlglot.exp.Join, sqlglot.exp.Having):
+        condition = node.args.get("on") if isinstance(node, sqlglot.exp.Join) else node.this
+        if condition is not None:
+            yield condition
+
+
+def form_faults(tree):
+    faults = []
+    for condition in conditions(tree):
+        for call in condition.find_all(sqlglot.exp.Func):
+            argument = None
+            if isinstance(call, sqlglot.exp.StrPosition):
+                argument = call.this  # CHARINDEX(text, column): the column is the searched text
+            elif isinstance(call, sqlglot.exp.Substring):
+                argument = call.this
+            elif isinstance(call, sqlglot.exp.Anonymous) and function_name(call) in ROW_FUNCTIONS:
+                argument = call.expressions[0] if call.expressions else None
+            if argument is not None and any(True for _ in table_columns(argument)):
+                faults.append(("sargable", call.sql(dialect="tsql")))
+    for literal in tree.find_all(sqlglot.exp.Literal):
+        if literal.is_string and not isinstance(literal.parent, sqlglot.exp.National) and any(
+                ord(c) > 127 for c in literal.this):
+            faults.append(("unicode", literal.sql(dialect="tsql")))
+    for division in tree.find_all(sqlglot.exp.Div):
+        right = division.expression
+        if isinstance(right, sqlglot.exp.Literal) and not right.is_string and "." not in right.this:
+            faults.append(("division", division.sql(dialect="tsql")))
+    for union in tree.find_all(sqlglot.exp.Union):
+        if union.args.get("distinct"):
+            faults.append(("union", "UNION"))
+    ctes = {cte.alias_or_name.upper() for cte in tree.find_all(sqlglot.exp.CTE)}
+    for select in tree.find_all(sqlglot.exp.Select):
+        inner = select.parent is not None and isinstance(select.parent, (sqlglot.exp.CTE, sqlglot.exp.Subquery))
+        sources = sources_of(select)
+        stars = [e for e in select.expressions
+                 if isinstance(e, sqlglot.exp.Star)
+                 or (isinstance(e, sqlglot.exp.Column) and isinstance(e.this, sqlglot.exp.Star))]
+        for star in stars:
+            over = star.table.upper() if isinstance(star, sqlglot.exp.Column) else ""
+            names = [sources.get(over, over)] if over else list(sources.values())
+            if inner and any(name not in ctes for name in names):
+                faults.append(("star", select.sql(dialect="tsql")[:80]))
+        if stars and len(sources) > 1:
+            for column in select.find_all(sqlglot.exp.Column):
+                if own_select(column) is select and not column.table and not isinstance(
+                        column.this, sqlglot.exp.Star) and not column.name.startswith("@"):
+                    faults.append(("unqualified", column.sql(dialect="tsql")))
+    return faults
+
+
+HEADS = re.compile(r"\ASET QUOTED_IDENTIFIER ON;\s*SET ANSI_NULLS ON;\s*(?:SET [^;]+;\s*)*GO\s*$",
+                   re.IGNORECASE | re.MULTILINE)
+GRANTED = re.compile(r"\bGRANT\s+[A-Z0-9_ ,()]+?\s+ON\s+(?:OBJECT::)?\[?dbo\]?\.\[?(\w+)", re.IGNORECASE)
+CREATED = re.compile(r"\bCREATE\s+(?:OR\s+ALTER\s+)?(?:TABLE|VIEW|PROCEDURE|FUNCTION)\s+\[?dbo\]?\.\[?(\w+)",
+                     re.IGNORECASE)
+
+
+def script_faults(source):
+    """The heads and the grants of every kit script: (where, rule, text)."""
+    faults = []
+    for path in sorted((source / "erp" / "sqlserver").rglob("*.sql")):
+        where = str(path.relative_to(source))
+        text = strip_comments(path.read_text(encoding="utf-8"))
+        if not HEADS.match(text.strip().split("\nGO", 1)[0] + "\nGO"):
+            faults.append((where, "heads", text.strip().split("\n", 1)[0]))
+        for match in re.finditer(r"\bSET\s+(QUOTED_IDENTIFIER|ANSI_NULLS)\s+OFF\b", text, re.IGNORECASE):
+            faults.append((where, "heads", match.group(0)))
+        created = set()
+        for batch in re.split(r"^\s*GO\s*$", text, flags=re.MULTILINE):
+            for statement in top_level_split(batch):
+                for match in GRANTED.finditer(statement):
+                    name = match.group(1).upper()
+                    guard = re.match(r"^\s*IF\s+OBJECT_ID\s*\(\s*N?'(?:\[?dbo\]?\.)?\[?(\w+)", statement,
+                                     re.IGNORECASE)
+                    if name not in created and not (guard and guard.group(1).upper() == name):
+                        faults.append((where, "grant", " ".join(statement.split())))
+            created |= {m.upper() for m in CREATED.findall(batch)}
+    return faults
+
+
 def main():
     source = Path(sys.argv[1])
     report = {"sqlglot": sqlglot.__version__, "client": 0, "kit": 0, "failures": [], "unread": {},
-              "several_rows": []}
+              "several_rows": [], "form": []}
     for statement in client_statements(source):
         report["client"] += 1
         error = parse_error(as_tsql(statement["text"]))
@@ -334,6 +484,8 @@ def main():
         for expression in sqlglot.parse(as_tsql(statement["text"]), read="tsql"):
             for subquery in unbounded_subqueries(expression):
                 report["several_rows"].append({"where": statement["where"], "sql": subquery})
+            for rule, text in form_faults(expression):
+                report["form"].append({"where": statement["where"], "rule": rule, "sql": text})
     for where, kind, value in kit_statements(source):
         if kind == "unread":
             report["unread"][value] = report["unread"].get(value, 0) + 1
@@ -345,6 +497,12 @@ def main():
         report["kit"] += 1
         if error:
             report["failures"].append({"where": where, "sql": value, "error": error})
+            continue
+        for expression in sqlglot.parse(readable(value), read="tsql"):
+            for rule, text in form_faults(expression):
+                report["form"].append({"where": where, "rule": rule, "sql": text})
+    for where, rule, text in script_faults(source):
+        report["form"].append({"where": where, "rule": rule, "sql": text})
     print(json.dumps(report, ensure_ascii=False, indent=1))
 
 

@@ -1,8 +1,11 @@
 // Every statement the client sends to the ERP, and every statement of the SQL Server kit, is
 // T-SQL that sqlglot reads (tsqlcheck.py says what this sqlglot cannot read and how it is
-// treated), and no sub-query the client takes as one value can give several rows; the kit's database role
-// grants exactly the rights those statements need (rolecheck.py); every procedure the client calls has, in
-// the kit and in the stand-in, the parameters it binds and the columns it reads (contractcheck.py).
+// treated), has none of the faults of form that SQL Server shows and SQLite hides (sargable
+// conditions, Unicode literals, divisions, UNION ALL, explicit columns; the kit's scripts' heads
+// and guarded grants), and no sub-query the client takes as one value can give several rows; the kit's
+// database role grants exactly the rights those statements need (rolecheck.py); every procedure the client
+// calls has, in the kit and in the stand-in, the parameters it binds and the columns it reads
+// (contractcheck.py).
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -38,6 +41,17 @@ class TestTsqlSyntax : public QObject
         return list;
     }
 
+    // "where: rule: statement" of every fault of form the check found.
+    static QStringList formFaults(const QJsonObject& report)
+    {
+        QStringList faults;
+        for (const QJsonValue& fault : report.value(QStringLiteral("form")).toArray())
+            faults << fault[QStringLiteral("where")].toString() + QStringLiteral(": ") +
+                          fault[QStringLiteral("rule")].toString() + QStringLiteral(": ") +
+                          fault[QStringLiteral("sql")].toString();
+        return faults;
+    }
+
     static void write(const QString& path, const QByteArray& text)
     {
         QDir().mkpath(QFileInfo(path).path());
@@ -67,6 +81,10 @@ private slots:
             qWarning().noquote() << found[QStringLiteral("where")].toString()
                                  << "may give several rows:" << found[QStringLiteral("sql")].toString();
         QCOMPARE(report.value(QStringLiteral("several_rows")).toArray().size(), 0);
+        const QStringList form = formFaults(report);
+        for (const QString& fault : form)
+            qWarning().noquote() << fault;
+        QCOMPARE(form.size(), 0);
         // The basket statement, the order road's statements, the kit's procedure bodies.
         QVERIFY(report.value(QStringLiteral("client")).toInt() >= 30);
         QVERIFY(report.value(QStringLiteral("kit")).toInt() >= 30);
@@ -107,6 +125,63 @@ private slots:
         for (const QJsonValue& found : report.value(QStringLiteral("several_rows")).toArray())
             several << found[QStringLiteral("sql")].toString();
         QCOMPARE(several, QStringList({"(SELECT DOVIZID FROM STK_FIYAT WHERE STK_FIYAT.STOKID = STOK.ID)"}));
+    }
+
+    void faultsOfFormAreFoundWhereTheyAre()
+    {
+        // Each statement shows one fault SQL Server has and SQLite hides, beside its sound form.
+        QTemporaryDir tree;
+        write(tree.filePath("client/catalogue/forms.cpp"),
+              "void f() {\n"
+              "    q.setSql(QStringLiteral(\"SELECT KOD FROM STOK WHERE LEFT(KOD,3)=:K OR "
+              "CHARINDEX(:A,ADI)>0\"));\n"
+              "    q.setSql(QStringLiteral(\"SELECT KOD FROM STOK WHERE KOD LIKE :K\"));\n"
+              "    q.setSql(QStringLiteral(\"SELECT ID FROM GRUP WHERE IZAH='KAMPANYA FİYATI' OR "
+              "IZAH=N'RESİM VAR' "
+              "OR KOD='VAR'\"));\n"
+              "    q.setSql(QStringLiteral(\"SELECT FIYAT*(1+(KDV.ORAN/100)), FIYAT/(1+KDV.ORAN/100.0) FROM "
+              "KDV\"));\n"
+              "    q.setSql(QStringLiteral(\"SELECT ID FROM STOK UNION SELECT ID FROM CARI UNION ALL SELECT "
+              "ID FROM "
+              "GRUP\"));\n"
+              "    q.setSql(QStringLiteral(\"select S.*,KOD AS URUNKOD,T.ADI FROM VW_SHM_HAREKET S LEFT JOIN "
+              "STOK T "
+              "ON T.ID=S.ORJINAL_STOK_ID\"));\n"
+              "    q.setSql(QStringLiteral(\"SELECT KOD, ADI FROM STOK S JOIN KDV K ON K.ID=S.KDVID\"));\n"
+              "}\n");
+        // A script without its heads, a star over the ERP's view in a common table expression (over
+        // the statement's own one is sound), a prefix by LEFT() (a table variable's is not STOK's),
+        // a grant on what the script neither checks nor made.
+        write(tree.filePath("erp/sqlserver/10_A.sql"),
+              "CREATE OR ALTER PROCEDURE dbo.A\n    @W VARCHAR(200)\nAS\nBEGIN\n"
+              "    DECLARE @K TABLE (V VARCHAR(200));\n"
+              "    WITH H AS (SELECT H.*, K.ID FROM dbo.VW_CARI_HAREKET H JOIN dbo.VW_CARI_KART K ON K.ID = "
+              "H.HAR_CARI_ID),\n"
+              "    B AS (SELECT * FROM H)\n"
+              "    SELECT TOP (1) ID FROM dbo.STOK S\n"
+              "    WHERE LEFT(ISNULL(S.KOD, ''), LEN(@W)) = @W\n"
+              "      AND EXISTS (SELECT 1 FROM @K WHERE LEFT(V, 4) = 'Kod:')\n"
+              "      AND S.OZELALAN1 LIKE @W + '%';\nEND;\nGO\n"
+              "GRANT EXECUTE ON dbo.A TO B2B_ISTEMCI;\n"
+              "GRANT SELECT ON dbo.STOK TO B2B_ISTEMCI;\n"
+              "IF OBJECT_ID(N'dbo.CARI') IS NOT NULL\n    GRANT SELECT ON dbo.CARI TO B2B_ISTEMCI;\nGO\n");
+        write(tree.filePath("erp/sqlserver/optional/20_B.sql"),
+              "-- Heads, then an option turned off.\nSET QUOTED_IDENTIFIER ON;\nSET ANSI_NULLS ON;\nGO\n"
+              "SET ANSI_NULLS OFF;\nGO\n");
+        QCOMPARE(
+            formFaults(check(tree.path())),
+            QStringList({"client/catalogue/forms.cpp: sargable: LEFT(KOD, 3)",
+                         "client/catalogue/forms.cpp: sargable: STR_POSITION(ADI, @A)",
+                         "client/catalogue/forms.cpp: unicode: 'KAMPANYA FİYATI'",
+                         "client/catalogue/forms.cpp: division: KDV.ORAN / 100",
+                         "client/catalogue/forms.cpp: union: UNION",
+                         "client/catalogue/forms.cpp: unqualified: KOD",
+                         "erp/sqlserver/10_A.sql: sargable: LEFT(COALESCE(S.KOD, ''), LENGTH(@W))",
+                         "erp/sqlserver/10_A.sql: star: SELECT H.*, K.ID FROM dbo.VW_CARI_HAREKET AS H JOIN "
+                         "dbo.VW_CARI_KART AS K ON K.I",
+                         "erp/sqlserver/10_A.sql: heads: CREATE OR ALTER PROCEDURE dbo.A",
+                         "erp/sqlserver/10_A.sql: grant: GRANT SELECT ON dbo.STOK TO B2B_ISTEMCI",
+                         "erp/sqlserver/optional/20_B.sql: heads: SET ANSI_NULLS OFF"}));
     }
 
     void procedureContractHoldsInKitAndStandIn()
