@@ -11,6 +11,7 @@
 #include "databaseerror.h"
 #include "firsatform.h"
 #include "ordersubmission.h"
+#include "picturepreview.h"
 #include "scriptedmessageservice.h"
 #include "sqlhelpers.h"
 #include "standinsession.h"
@@ -103,6 +104,10 @@ class TestSqlServer : public QObject
     {
         for (const char* statement :
              {"DELETE FROM dbo.KRT_BASKET WHERE CARIID = 990001",
+              "DELETE FROM dbo.KRT_B2BUSERS WHERE CARIID = 990001",
+              "DELETE FROM dbo.DOSYA WHERE ID IN (SELECT DOSYAID FROM dbo.USER_PROGRAM WHERE RECORDID = "
+              "990001)",
+              "DELETE FROM dbo.USER_PROGRAM WHERE RECORDID = 990001",
               "DELETE FROM dbo.SIP_HAR WHERE FISID IN (SELECT ID FROM dbo.SIPARIS WHERE CARIID = 990001)",
               "DELETE FROM dbo.SIPARIS WHERE CARIID = 990001",
               "DELETE FROM dbo.CARI_HAREKET WHERE CARIID = 990001",
@@ -110,8 +115,9 @@ class TestSqlServer : public QObject
               "DELETE FROM dbo.STK_FIYAT WHERE STOKID = 990001",
               "DELETE FROM dbo.KRT_PARAMETRE WHERE STOKID = 990001",
               "DELETE FROM dbo.STK_BIRIM WHERE STOKID = 990001",
-              "DELETE FROM dbo.STK_AYLIK WHERE KARTID = 990001", "DELETE FROM dbo.STOK WHERE ID = 990001",
-              "DELETE FROM dbo.CARI WHERE ID = 990001", "DELETE FROM dbo.KDV WHERE ID = 990018",
+              "DELETE FROM dbo.STK_AYLIK WHERE KARTID = 990001",
+              "DELETE FROM dbo.STOK WHERE ID IN (990001, 990002)", "DELETE FROM dbo.CARI WHERE ID = 990001",
+              "DELETE FROM dbo.KDV WHERE ID = 990018",
               "DELETE FROM dbo.GRUP WHERE ID IN (990020, 990030, 990012, 990201, 990011, 990013)"})
             Sql::exec(driver(), QString::fromLatin1(statement));
     }
@@ -354,6 +360,59 @@ private slots:
         const QByteArray back = read.field("PIC").value().toByteArray();
         QCOMPARE(back.size(), picture.size());
         QVERIFY(back == picture);
+    }
+
+    void everyObjectTheRoleIsGrantedOnExists()
+    {
+        // A grant on a missing object is skipped with a message: here none may be missing, or the
+        // client's role lacks a right the client needs.
+        QFile role(sourcePath(QStringLiteral("erp/sqlserver/40_B2B_ISTEMCI.sql")));
+        QVERIFY(role.open(QIODevice::ReadOnly));
+        static const QRegularExpression granted(
+            QStringLiteral("^\\s*GRANT .+ ON dbo\\.(\\w+) TO B2B_ISTEMCI;"),
+            QRegularExpression::MultilineOption);
+        QStringList missing;
+        int grants = 0;
+        for (const QRegularExpressionMatch& match : granted.globalMatch(QString::fromUtf8(role.readAll()))) {
+            ++grants;
+            if (scalar(QStringLiteral("SELECT OBJECT_ID(:NAME)"), {{"NAME", "dbo." + match.captured(1)}})
+                    .isNull())
+                missing << match.captured(1);
+        }
+        QVERIFY(grants > 30);
+        QCOMPARE(missing, QStringList());
+    }
+
+    void quickOrderKeysKeepTurkishLettersOfVarcharCodes()
+    {
+        // STOK.KOD is varchar in a Turkish collation: its key keeps Ş, Ğ and İ (a binary collation
+        // of another code page would turn them into S, G and I).
+        Sql::exec(driver(),
+                  QStringLiteral("INSERT INTO dbo.STOK (ID, KOD, ADI) VALUES (990002, :KOD, N'DENEME')"),
+                  {{"KOD", QStringLiteral("şaft-ğı.i 990002")}});
+        QCOMPARE(scalar(QStringLiteral(
+                            "SELECT ANAHTAR FROM dbo.KRT_STOK_ANAHTAR WHERE STOKID = 990002 AND KAYNAK = 1"))
+                     .toString(),
+                 QStringLiteral("ŞAFTĞIİ990002"));
+    }
+
+    void previewNotesThePictureWithoutCopyingIt()
+    {
+        const QByteArray picture = QByteArrayLiteral("\xFF\xD8\xFF\xE0 deneme resmi");
+        Sql::exec(driver(),
+                  QStringLiteral("INSERT INTO dbo.DOSYA (ADI, ICERIK) VALUES (N'TST-990001.jpg', :P)"),
+                  {{"P", picture}});
+        Sql::exec(driver(),
+                  QStringLiteral("INSERT INTO dbo.USER_PROGRAM (RECORDID, PARAMETRE, PROGRAM_ADI, DOSYAID) "
+                                 "SELECT 990001, 1, N'TST-990001.jpg', MAX(ID) FROM dbo.DOSYA WHERE ADI = "
+                                 "N'TST-990001.jpg'"));
+        QVERIFY(PicturePreview::request(*m_dm, Customer, 1, Product, QStringLiteral("TST-990001.jpg")));
+        Dataset row(m_dm->ErpConnection, QStringLiteral("Resim"), Dataset::Kind::Command);
+        PicturePreview::openUserRow(row, Customer, 1);
+        QCOMPARE(row.recordCount(), 1);
+        QCOMPARE(row.field("LASTIMAGE").value().toByteArray(), picture);
+        QVERIFY(
+            scalar(QStringLiteral("SELECT LASTIMAGE FROM dbo.KRT_B2BUSERS WHERE CARIID = 990001")).isNull());
     }
 
     void campaignListTakesOneRowOfEachLookUp()
