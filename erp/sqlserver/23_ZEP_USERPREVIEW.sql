@@ -20,6 +20,14 @@ BEGIN
     SET NOEXEC ON;
 END;
 GO
+-- A view, unlike a procedure, is not made over a missing table: without the ERP's DOSYA the script
+-- goes on without it, and the client shows no product picture.
+IF OBJECT_ID(N'dbo.DOSYA') IS NULL
+BEGIN
+    PRINT N'dbo.DOSYA yok; dbo.VW_B2B_SON_RESIM yapılmadı: ürün resimleri gösterilmez.';
+    SET NOEXEC ON;
+END;
+GO
 CREATE OR ALTER VIEW dbo.VW_B2B_SON_RESIM
 AS
 SELECT U.ID, U.CARIID, U.SIRANO, COALESCE(D.ICERIK, U.LASTIMAGE) AS LASTIMAGE
