@@ -268,6 +268,7 @@ def kit_statements(source):
             if not batch:
                 continue
             header = HEADER.match(batch)
+            view = bool(header) and header.group(2).upper() == "VIEW"
             if header:
                 pieces.append((where, "unread", f"CREATE {header.group(2).upper()} header"))
                 # The body follows the line that holds only AS.
@@ -275,7 +276,8 @@ def kit_statements(source):
                 batch = body[1] if len(body) > 1 else ""
             for statement in top_level_split(batch):
                 for kind, value in kit_pieces(statement):
-                    pieces.append((where, kind, value))
+                    # A view's statement is checked as the inside of a view.
+                    pieces.append((where, "view" if view and kind == "check" else kind, value))
     return pieces
 
 
@@ -397,7 +399,7 @@ def conditions(tree):
             yield condition
 
 
-def form_faults(tree):
+def form_faults(tree, in_view=False):
     faults = []
     for condition in conditions(tree):
         for call in condition.find_all(sqlglot.exp.Func):
@@ -423,7 +425,10 @@ def form_faults(tree):
             faults.append(("union", "UNION"))
     ctes = {cte.alias_or_name.upper() for cte in tree.find_all(sqlglot.exp.CTE)}
     for select in tree.find_all(sqlglot.exp.Select):
-        inner = select.parent is not None and isinstance(select.parent, (sqlglot.exp.CTE, sqlglot.exp.Subquery))
+        around = select.parent
+        while isinstance(around, sqlglot.exp.Union):
+            around = around.parent
+        inner = isinstance(around, (sqlglot.exp.CTE, sqlglot.exp.Subquery)) or (in_view and around is None)
         sources = sources_of(select)
         stars = [e for e in select.expressions
                  if isinstance(e, sqlglot.exp.Star)
@@ -499,7 +504,7 @@ def main():
             report["failures"].append({"where": where, "sql": value, "error": error})
             continue
         for expression in sqlglot.parse(readable(value), read="tsql"):
-            for rule, text in form_faults(expression):
+            for rule, text in form_faults(expression, in_view=kind == "view"):
                 report["form"].append({"where": where, "rule": rule, "sql": text})
     for where, rule, text in script_faults(source):
         report["form"].append({"where": where, "rule": rule, "sql": text})

@@ -150,8 +150,8 @@ private slots:
               "    q.setSql(QStringLiteral(\"SELECT KOD, ADI FROM STOK S JOIN KDV K ON K.ID=S.KDVID\"));\n"
               "}\n");
         // A script without its heads, a star over the ERP's view in a common table expression (over
-        // the statement's own one is sound), a prefix by LEFT() (a table variable's is not STOK's),
-        // a grant on what the script neither checks nor made.
+        // the statement's own one is sound) and in a view, a prefix by LEFT() (a table variable's is
+        // not STOK's), a grant on what the script neither checks nor made.
         write(tree.filePath("erp/sqlserver/10_A.sql"),
               "CREATE OR ALTER PROCEDURE dbo.A\n    @W VARCHAR(200)\nAS\nBEGIN\n"
               "    DECLARE @K TABLE (V VARCHAR(200));\n"
@@ -164,7 +164,8 @@ private slots:
               "      AND S.OZELALAN1 LIKE @W + '%';\nEND;\nGO\n"
               "GRANT EXECUTE ON dbo.A TO B2B_ISTEMCI;\n"
               "GRANT SELECT ON dbo.STOK TO B2B_ISTEMCI;\n"
-              "IF OBJECT_ID(N'dbo.CARI') IS NOT NULL\n    GRANT SELECT ON dbo.CARI TO B2B_ISTEMCI;\nGO\n");
+              "IF OBJECT_ID(N'dbo.CARI') IS NOT NULL\n    GRANT SELECT ON dbo.CARI TO B2B_ISTEMCI;\nGO\n"
+              "CREATE OR ALTER VIEW dbo.V\nAS\nSELECT S.* FROM dbo.STOK S;\nGO\n");
         write(tree.filePath("erp/sqlserver/optional/20_B.sql"),
               "-- Heads, then an option turned off.\nSET QUOTED_IDENTIFIER ON;\nSET ANSI_NULLS ON;\nGO\n"
               "SET ANSI_NULLS OFF;\nGO\n");
@@ -179,6 +180,7 @@ private slots:
                          "erp/sqlserver/10_A.sql: sargable: LEFT(COALESCE(S.KOD, ''), LENGTH(@W))",
                          "erp/sqlserver/10_A.sql: star: SELECT H.*, K.ID FROM dbo.VW_CARI_HAREKET AS H JOIN "
                          "dbo.VW_CARI_KART AS K ON K.I",
+                         "erp/sqlserver/10_A.sql: star: SELECT S.* FROM dbo.STOK AS S",
                          "erp/sqlserver/10_A.sql: heads: CREATE OR ALTER PROCEDURE dbo.A",
                          "erp/sqlserver/10_A.sql: grant: GRANT SELECT ON dbo.STOK TO B2B_ISTEMCI",
                          "erp/sqlserver/optional/20_B.sql: heads: SET ANSI_NULLS OFF"}));
