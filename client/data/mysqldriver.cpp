@@ -6,7 +6,9 @@
 #include "sqldialect.h"
 
 #include <QAtomicInt>
+#include <QLibrary>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -36,6 +38,28 @@ ResultTable fetchAll(QSqlQuery& query)
     return table;
 }
 
+// The cipher of the session's TLS channel as the MySQL client library itself reports it, so that
+// a server (or anyone between) that answers without TLS cannot make the session go on in clear:
+// the client library falls back to plain text when the server offers no TLS, unless it is told
+// to verify the server, which Qt 6.4's driver cannot tell it. Empty when the session is not
+// encrypted or the library cannot say.
+QString sessionCipher(const QSqlDatabase& db)
+{
+    using CipherOf = const char* (*)(void*);
+    static const CipherOf cipherOf = [] {
+        // The library Qt's driver is linked with, already loaded: libmariadb.so.3, libmariadb.dll.
+        if (auto function = reinterpret_cast<CipherOf>(
+                QLibrary::resolve(QStringLiteral("mariadb"), 3, "mysql_get_ssl_cipher")))
+            return function;
+        return reinterpret_cast<CipherOf>(
+            QLibrary::resolve(QStringLiteral("libmariadb"), "mysql_get_ssl_cipher"));
+    }();
+    const QVariant handle = db.driver()->handle();
+    void* mysql = handle.isValid() ? *static_cast<void* const*>(handle.constData()) : nullptr;
+    const char* cipher = cipherOf && mysql ? cipherOf(mysql) : nullptr;
+    return cipher ? QString::fromLatin1(cipher) : QString();
+}
+
 } // namespace
 
 MySqlDriver::MySqlDriver()
@@ -60,16 +84,33 @@ void MySqlDriver::open(const ConnectionString& connection, const EngineRoute& ro
     db.setDatabaseName(connection.catalog());
     db.setUserName(connection.user());
     db.setPassword(connection.password());
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1")
-                             .arg(route.loginTimeoutSeconds));
+    QString options =
+        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
+            .arg(route.loginTimeoutSeconds);
+    // TLS with the server's certificate checked against the installation's certificate
+    // authority: given a CA, the client library refuses a certificate that it did not sign.
+    const bool encrypted =
+        connection.value(QStringLiteral("Encrypt")).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+    if (encrypted) {
+        const QString authority = connection.value(QStringLiteral("Certificate Authority"));
+        if (authority.isEmpty() || authority.contains(QLatin1Char(';')))
+            throw DatabaseError(QStringLiteral("TLS: no usable certificate authority file is set."));
+        options += QStringLiteral(";SSL_CA=") + authority;
+    }
+    db.setConnectOptions(options);
     if (!db.isValid())
         throw DatabaseError(QStringLiteral("The database driver for this connection is not installed."));
-    if (!db.open()) {
-        const QString message = errorText(db.lastError());
+    const auto drop = [&](const QString& message) {
+        db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
         throw DatabaseError(message);
-    }
+    };
+    if (!db.open())
+        drop(errorText(db.lastError()));
+    if (encrypted && sessionCipher(db).isEmpty())
+        drop(QStringLiteral(
+            "TLS: the server did not set up an encrypted session; it was closed before any statement."));
 }
 
 void MySqlDriver::close()

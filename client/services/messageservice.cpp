@@ -50,6 +50,11 @@ MessageService* current = nullptr;
 
 } // namespace
 
+void MessageService::showFailure(const QString& text, const QString& detail)
+{
+    showError(detail.isEmpty() ? text : text + QStringLiteral("\n\nAyrıntı: ") + detail);
+}
+
 MessageService& MessageService::instance()
 {
     static UnattendedMessageService unattended;

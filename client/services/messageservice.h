@@ -37,6 +37,9 @@ public:
                                  const QString& initialName = QString()) = 0;
     // The application's default error box for an error no handler caught.
     virtual void showError(const QString& text) = 0;
+    // The error box with the dealer's text and, for the distributor's staff, the detail under it
+    // (the driver's own words). A service without a place for the detail shows it after the text.
+    virtual void showFailure(const QString& text, const QString& detail);
     // An open dialog (filter as for saveFileName); empty when cancelled.
     virtual QString openFileName(const QString& filter, const QString& defaultExtension = QString()) = 0;
 

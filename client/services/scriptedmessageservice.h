@@ -17,6 +17,7 @@ public:
         QString text;
         QString caption;
         Icon icon = Icon::None;
+        QString detail; // of a failure box
     };
 
     ScriptedMessageService() { MessageService::setInstance(this); }
@@ -41,20 +42,20 @@ public:
 
     void showMessage(const QString& text) override
     {
-        shown.append({QStringLiteral("message"), text, {}, Icon::None});
+        shown.append({QStringLiteral("message"), text, {}, Icon::None, {}});
     }
     void messageBox(const QString& text, const QString& caption, Icon icon) override
     {
-        shown.append({QStringLiteral("box"), text, caption, icon});
+        shown.append({QStringLiteral("box"), text, caption, icon, {}});
     }
     bool confirm(const QString& text, const QString& caption, Icon icon) override
     {
-        shown.append({QStringLiteral("confirm"), text, caption, icon});
+        shown.append({QStringLiteral("confirm"), text, caption, icon, {}});
         return m_confirmAnswers.isEmpty() ? true : m_confirmAnswers.dequeue();
     }
     QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText) override
     {
-        shown.append({QStringLiteral("input"), prompt, caption, Icon::None});
+        shown.append({QStringLiteral("input"), prompt, caption, Icon::None, {}});
         if (m_inputAnswers.isEmpty())
             return defaultText;
         // A cancelled prompt answers its pre-filled text, as the interactive one does.
@@ -62,17 +63,21 @@ public:
     }
     QString saveFileName(const QString& filter, const QString&, const QString& initialName) override
     {
-        shown.append({QStringLiteral("save"), filter, {}, Icon::None});
+        shown.append({QStringLiteral("save"), filter, {}, Icon::None, {}});
         lastSaveName = initialName;
         return m_saveAnswers.isEmpty() ? QString() : m_saveAnswers.dequeue();
     }
     void showError(const QString& text) override
     {
-        shown.append({QStringLiteral("error"), text, {}, Icon::Error});
+        shown.append({QStringLiteral("error"), text, {}, Icon::Error, {}});
+    }
+    void showFailure(const QString& text, const QString& detail) override
+    {
+        shown.append({QStringLiteral("error"), text, {}, Icon::Error, detail});
     }
     QString openFileName(const QString& filter, const QString&) override
     {
-        shown.append({QStringLiteral("open"), filter, {}, Icon::None});
+        shown.append({QStringLiteral("open"), filter, {}, Icon::None, {}});
         return m_openAnswers.isEmpty() ? QString() : m_openAnswers.dequeue();
     }
     // The initial file name the last save dialog offered.

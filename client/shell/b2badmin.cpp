@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
@@ -37,6 +38,7 @@ QTextStream& err()
 const char* Usage = R"(Usage:
   b2b-admin [--settings FILE] directory --engine mysql|standin --server HOST[,PORT]
             --database NAME --user USER [--no-password] [--login-timeout SECONDS]
+            [--tls on|off] [--tls-ca FILE]
   b2b-admin [--settings FILE] fallback --data-source SERVER\INSTANCE,PORT --database NAME
             --user USER [--no-password]
   b2b-admin [--settings FILE] erp --engine sqlserver|standin [--odbc-driver NAME]
@@ -50,6 +52,10 @@ named by [Security] KeyFile (installation.key beside the settings by default); t
 made when missing, readable by its owner only: give the client's users read access to it
 (for example chgrp b2b installation.key && chmod 640 installation.key).
 For an embedded directory (--engine standin) --database is the directory database file.
+The MySQL directory is reached over TLS, the server's certificate checked against --tls-ca
+(the certificate of the authority that signed the directory server's certificate, in PEM): the
+directory row carries the ERP password. TLS is on by default, except for a server on this
+computer (localhost, 127.0.0.1, ::1); --tls off sends everything in clear.
 
 --odbc-driver is the ODBC driver's name or library: FreeTDS (the default) or, for example,
 "ODBC Driver 18 for SQL Server". --odbc-attributes adds the driver's own keywords to every ERP
@@ -139,6 +145,29 @@ int timeout(const QCommandLineParser& parser, int otherwise)
     return seconds;
 }
 
+// --tls and --tls-ca of "directory": TLS on unless switched off or the server is on this computer,
+// and then only with a certificate authority that can be read.
+void tlsSettings(const QCommandLineParser& parser, DirectorySettings& d)
+{
+    const QString tls = parser.value(QStringLiteral("tls")).toLower();
+    if (!tls.isEmpty() && tls != QLatin1String("on") && tls != QLatin1String("off"))
+        throw std::runtime_error("--tls takes on or off.");
+    d.encrypted = d.engine == DatabaseEngine::MySql &&
+                  (tls.isEmpty() ? !DirectorySettings::isLoopback(d.server) : tls == QLatin1String("on"));
+    if (!d.encrypted)
+        return;
+    const QString authority = parser.value(QStringLiteral("tls-ca"));
+    if (authority.isEmpty())
+        throw std::runtime_error(
+            "TLS to the directory needs --tls-ca FILE: the certificate of the authority that signed the "
+            "directory server's certificate (or --tls off to send the ERP password in clear).");
+    QFile file(authority);
+    if (!file.open(QIODevice::ReadOnly) || !file.read(4096).contains("-----BEGIN CERTIFICATE-----"))
+        throw std::runtime_error(
+            QStringLiteral("--tls-ca %1 is not a readable PEM certificate.").arg(authority).toStdString());
+    d.certificateAuthority = QFileInfo(authority).absoluteFilePath();
+}
+
 QString masked(const QString& secret)
 {
     return secret.isEmpty() ? QStringLiteral("(empty)") : QStringLiteral("(set, encrypted)");
@@ -152,7 +181,9 @@ void show(const InstallationSettings& settings)
         const DirectorySettings d = settings.directory();
         out() << "[Directory] engine " << InstallationSettings::engineName(d.engine) << ", server "
               << d.server << ", database " << d.database << ", user " << d.user << ", password "
-              << masked(d.password) << ", login time-out " << d.loginTimeoutSeconds << " s\n";
+              << masked(d.password) << ", login time-out " << d.loginTimeoutSeconds << " s, TLS "
+              << (d.encrypted ? QStringLiteral("on, CA ") + d.certificateAuthority : QStringLiteral("off"))
+              << "\n";
     } catch (const std::exception& e) {
         out() << "[Directory] " << e.what() << "\n";
     }
@@ -174,8 +205,9 @@ int run(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const char* name : {"settings", "engine", "server", "database", "user", "data-source", "odbc-driver",
-                             "standin-folder", "login-timeout", "web-page", "odbc-attributes"})
+    for (const char* name :
+         {"settings", "engine", "server", "database", "user", "data-source", "odbc-driver", "standin-folder",
+          "login-timeout", "web-page", "odbc-attributes", "tls", "tls-ca"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     parser.addOption(QCommandLineOption(QStringLiteral("no-password")));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
@@ -206,8 +238,9 @@ int run(const QStringList& arguments)
             d.server = required(parser, QStringLiteral("server"));
         d.user = parser.value(QStringLiteral("user"));
         d.loginTimeoutSeconds = timeout(parser, 15);
+        tlsSettings(parser, d);
         d.password = parser.isSet(QStringLiteral("no-password")) ? QString() : readPassword();
-        for (const QString& value : {d.server, d.database, d.user, d.password})
+        for (const QString& value : {d.server, d.database, d.user, d.password, d.certificateAuthority})
             requireUsable(QStringLiteral("A directory setting"), value);
         settings.writeDirectory(d);
     } else if (command == QLatin1String("fallback")) {

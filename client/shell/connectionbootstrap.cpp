@@ -2,8 +2,11 @@
 
 #include "computername.h"
 #include "connection.h"
-#include "dataset.h"
+#include "connectionfailure.h"
+#include "databaseerror.h"
 #include "decimaltext.h"
+#include "directorylookup.h"
+#include "directoryrow.h"
 #include "inifile.h"
 #include "installationsettings.h"
 #include "messageservice.h"
@@ -15,17 +18,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
 const QString ConnectionBootstrap::Distributor = QStringLiteral("Velmora Ruv");
 
 namespace {
-
-// The directory is read with a fixed statement; the distributor's name is part of the program.
-const QString DirectoryStatement =
-    QStringLiteral("SELECT * FROM b2b_connections where CUSTOMER='Velmora Ruv'");
-const QString ReleaseStatement = QStringLiteral("SELECT * FROM b2b_connections WHERE CUSTOMER='Velmora Ruv'");
 
 bool sameRoute(const EngineRoute& a, const EngineRoute& b)
 {
@@ -35,38 +34,9 @@ bool sameRoute(const EngineRoute& a, const EngineRoute& b)
 
 } // namespace
 
-struct ConnectionBootstrap::DirectoryRow
-{
-    QString serverIp;
-    QString sqlInstance;
-    int sqlPort = 0;
-    QString sqlData;
-    QString sqlUser;
-    QString sqlPassword;
-    double appVersion = 0;
-    QString upUrl;
-
-    QString dataSource() const
-    {
-        return serverIp + QLatin1Char('\\') + sqlInstance + QLatin1Char(',') + QString::number(sqlPort);
-    }
-};
-
 ConnectionBootstrap::ConnectionBootstrap(TDM* dataModule, std::function<void(const QString&)> titles)
-    : m_dm(dataModule), m_titles(std::move(titles)),
-      m_directory(std::make_unique<Connection>(QStringLiteral("DirectoryConnection")))
+    : m_dm(dataModule), m_titles(std::move(titles))
 {
-    // The directory connection is opened for each look-up and closed after it; it must not
-    // reopen by itself like the ERP session does.
-    m_directory->setReopenAfterDisconnect(false);
-    m_directoryQuery =
-        std::make_unique<Dataset>(m_directory.get(), QStringLiteral("DirectoryQuery"), Dataset::Kind::Query);
-}
-
-ConnectionBootstrap::~ConnectionBootstrap()
-{
-    m_directoryQuery.reset();
-    m_directory->close();
 }
 
 QString ConnectionBootstrap::erpConnectionString(const QString& password, const QString& user,
@@ -108,16 +78,6 @@ QString ConnectionBootstrap::updaterPath()
 #endif
 }
 
-void ConnectionBootstrap::prepareDirectory()
-{
-    if (m_directory->isOpen())
-        return;
-    const DirectorySettings settings = InstallationSettings().directory();
-    if (!sameRoute(m_directory->engineRoute(), settings.route()))
-        m_directory->setEngineRoute(settings.route());
-    m_directory->setConnectionString(settings.connectionString());
-}
-
 void ConnectionBootstrap::openErpSession(const QString& connectionString)
 {
     Connection* erp = m_dm->ErpConnection;
@@ -143,27 +103,20 @@ void ConnectionBootstrap::openErpSession(const QString& connectionString)
     erp->open();
 }
 
-ConnectionBootstrap::DirectoryRow ConnectionBootstrap::readDirectoryRow()
+std::optional<DirectoryRow> ConnectionBootstrap::readDirectory(std::optional<ConnectionFailure>& failure)
 {
-    prepareDirectory();
-    m_directoryQuery->close();
-    m_directoryQuery->clearSql();
-    m_directoryQuery->addSql(DirectoryStatement);
-    m_directoryQuery->open();
-    if (m_directoryQuery->isEmpty())
-        throw std::runtime_error("The directory holds no row for the distributor.");
-    DirectoryRow row;
-    row.serverIp = m_directoryQuery->field(QStringLiteral("SERVER_IP")).asString();
-    row.sqlInstance = m_directoryQuery->field(QStringLiteral("SQL_INSTANCE")).asString();
-    row.sqlPort = m_directoryQuery->field(QStringLiteral("SQL_PORT")).asInteger();
-    row.sqlData = m_directoryQuery->field(QStringLiteral("SQL_DATA")).asString();
-    row.sqlUser = m_directoryQuery->field(QStringLiteral("SQL_USER")).asString();
-    row.sqlPassword = m_directoryQuery->field(QStringLiteral("SQL_PASSWORD")).asString();
-    row.appVersion = m_directoryQuery->field(QStringLiteral("APP_VERSION")).asFloat();
-    row.upUrl = m_directoryQuery->field(QStringLiteral("UP_URL")).asString();
-    m_directoryQuery->close();
-    m_directory->close();
-    return row;
+    DirectorySettings settings;
+    try {
+        settings = InstallationSettings().directory();
+    } catch (const std::exception& error) {
+        failure = ConnectionFailure(ConnectionFailure::Server::Directory, ConnectionFailure::Reason::Settings,
+                                    QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+    DirectoryLookup::Outcome outcome = DirectoryLookup::read(
+        settings, std::chrono::seconds(settings.loginTimeoutSeconds), [] { return ProgramEnd::requested(); });
+    failure = outcome.failure;
+    return outcome.row;
 }
 
 void ConnectionBootstrap::connectFromDirectory(const DirectoryRow& row)
@@ -193,63 +146,83 @@ void ConnectionBootstrap::connectFromFallback()
 
 ConnectionBootstrap::Outcome ConnectionBootstrap::run()
 {
+    std::optional<ConnectionFailure> directoryFailure;
+    const std::optional<DirectoryRow> row = readDirectory(directoryFailure);
+    if (ProgramEnd::requested())
+        return Outcome::Ending; // the dealer closed the login while the directory was read
+
     double release = BuiltInRelease;
-    try {
-        const DirectoryRow row = readDirectoryRow();
-        release = row.appVersion;
-        connectFromDirectory(row);
-    } catch (const std::exception&) {
-        // Whatever failed (directory, settings file, ERP server), the fallback connection is
-        // tried; its own failure reaches the caller.
-        m_directoryQuery->close();
-        m_directory->close();
-        connectFromFallback();
-        release = BuiltInRelease;
+    QString failedRoutes; // the driver's words of each route that failed, for the detail
+    bool connected = false;
+    if (row) {
+        try {
+            connectFromDirectory(*row);
+            release = row->appVersion;
+            connected = true;
+        } catch (const std::exception& error) {
+            // Whatever failed (settings file, ERP server), the fallback connection is tried.
+            failedRoutes = QString::fromUtf8(error.what()).trimmed() + QLatin1Char('\n');
+        }
+    } else {
+        failedRoutes = directoryFailure->detail() + QLatin1Char('\n');
+    }
+    if (!connected) {
+        try {
+            connectFromFallback();
+        } catch (const std::exception& error) {
+            // The fallback was the last road: the dealer reads why in Turkish, the drivers'
+            // words of every road that was tried below it. No titles, no release check.
+            const QString text = QString::fromUtf8(error.what());
+            // Anything but the driver's error is the installation's (settings, key file).
+            const ConnectionFailure erp =
+                dynamic_cast<const DatabaseError*>(&error)
+                    ? ConnectionFailure::fromDriverText(ConnectionFailure::Server::Erp, text)
+                    : ConnectionFailure(ConnectionFailure::Server::Erp, ConnectionFailure::Reason::Settings,
+                                        text);
+            Messages().showFailure(erp.message(), failedRoutes + erp.detail());
+            return Outcome::Failed;
+        }
     }
     m_titles(windowTitle(release));
-    return checkRelease();
-}
 
-ConnectionBootstrap::Outcome ConnectionBootstrap::checkRelease()
-{
-    try {
-        prepareDirectory();
-        m_directoryQuery->close();
-        m_directoryQuery->clearSql();
-        m_directoryQuery->addSql(ReleaseStatement);
-        m_directoryQuery->open();
-        const double announced = m_directoryQuery->field(QStringLiteral("APP_VERSION")).asFloat();
-        const QString address = m_directoryQuery->field(QStringLiteral("UP_URL")).asString();
-        // An idle directory session would be dropped by the server while the login waits.
-        m_directoryQuery->close();
-        m_directory->close();
-        if (!isNewerRelease(announced))
-            return Outcome::Waiting;
-
-        const QString updater = updaterPath();
-        if (!QFileInfo::exists(updater)) {
-            Messages().showMessage(
-                QStringLiteral("Güncelleştirme programı mevcut değil. Lütfen %1 yetkilisi ile "
-                               "iletişime geçiniz.")
-                    .arg(Distributor));
-            ProgramEnd::request();
-            return Outcome::Ending;
-        }
-        // A release whose update failed goes to the updater once a day, not at every start.
-        if (!UpdateAttempts(UpdateAttempts::defaultPath()).beginAttempt(announced))
-            return Outcome::Waiting;
-        // The four words of the updater's command line, each passed as one argument, so that a
-        // file name or address with a blank reaches the updater whole.
-        const QStringList words{QStringLiteral("Velmora"), QStringLiteral("Ruv"),
-                                ProgramFolder::programFileName(), address};
-        if (!Platform::startProgram(updater, words, ProgramFolder::path()))
-            throw std::runtime_error("The updater could not be started.");
-        ProgramEnd::request();
-        return Outcome::Ending;
-    } catch (const std::exception&) {
-        m_directoryQuery->close();
-        m_directory->close();
+    if (!row) {
+        // Without the directory the release cannot be checked, and the client does not run
+        // unchecked; the dealer learns why before it ends.
+        Messages().showFailure(directoryFailure->message() + QStringLiteral(" Program kapatılacak."),
+                               directoryFailure->detail());
         ProgramEnd::request();
         return Outcome::Ending;
     }
+    return checkRelease(*row);
+}
+
+ConnectionBootstrap::Outcome ConnectionBootstrap::checkRelease(const DirectoryRow& row)
+{
+    // The row read at the start of this run: a second read would only double the wait on a slow
+    // directory, and the round trip on every start.
+    if (!isNewerRelease(row.appVersion))
+        return Outcome::Waiting;
+
+    const QString updater = updaterPath();
+    if (!QFileInfo::exists(updater)) {
+        Messages().showMessage(QStringLiteral("Güncelleştirme programı mevcut değil. Lütfen %1 yetkilisi ile "
+                                              "iletişime geçiniz.")
+                                   .arg(Distributor));
+        ProgramEnd::request();
+        return Outcome::Ending;
+    }
+    // A release whose update failed goes to the updater once a day, not at every start.
+    if (!UpdateAttempts(UpdateAttempts::defaultPath()).beginAttempt(row.appVersion))
+        return Outcome::Waiting;
+    // The four words of the updater's command line, each passed as one argument, so that a file
+    // name or address with a blank reaches the updater whole.
+    const QStringList words{QStringLiteral("Velmora"), QStringLiteral("Ruv"),
+                            ProgramFolder::programFileName(), row.upUrl};
+    if (!Platform::startProgram(updater, words, ProgramFolder::path()))
+        Messages().showMessage(
+            QStringLiteral("Güncelleştirme programı başlatılamadı. Lütfen %1 yetkilisi ile "
+                           "iletişime geçiniz.")
+                .arg(Distributor));
+    ProgramEnd::request();
+    return Outcome::Ending;
 }

@@ -5,10 +5,10 @@
 #include <QLocale>
 #include <QString>
 #include <functional>
-#include <memory>
+#include <optional>
 
-class Connection;
-class Dataset;
+class ConnectionFailure;
+struct DirectoryRow;
 class TDM;
 
 // The connection bootstrap of the login window: reads the directory row of the distributor,
@@ -16,6 +16,12 @@ class TDM;
 // module's ErpConnection, falls back to the installation's fallback connection when any of that
 // fails, sets the titles and checks the release the directory announces. It runs on every
 // activation of the login window and keeps no state between runs.
+//
+// The directory is read once a run, on a thread of its own with a wall-clock limit (the
+// directory's login time-out), while the login window goes on answering. The ERP session is
+// opened on the GUI thread: every dataset of the session runs there afterwards, and the ODBC
+// driver bounds the login by its own login time-out (SQL_ATTR_LOGIN_TIMEOUT), which both SQL
+// Server drivers apply to the whole login.
 class ConnectionBootstrap
 {
 public:
@@ -26,17 +32,15 @@ public:
     {
         Waiting, // connection open, release current: the login waits for the dealer
         Ending,  // the updater was started, is missing, or the directory could not be read
+        Failed,  // no ERP connection, not even the fallback one: the dealer was told why
     };
 
     // titles receives the window title built from the release number of this run.
     ConnectionBootstrap(TDM* dataModule, std::function<void(const QString&)> titles);
-    ~ConnectionBootstrap();
 
-    // Throws (DatabaseError or std::runtime_error) when the fallback connection fails too; the
-    // caller's guard shows the error and nothing else of this run happens.
+    // Every failure the dealer must know of is shown here, in Turkish with the driver's text as
+    // the detail; nothing throws.
     Outcome run();
-
-    Connection* directoryConnection() const { return m_directory.get(); }
 
     // The OLE DB style string of ErpConnection, values inserted as they are.
     static QString erpConnectionString(const QString& password, const QString& user, const QString& catalog,
@@ -52,16 +56,13 @@ public:
     static QString updaterPath();
 
 private:
-    struct DirectoryRow;
-    DirectoryRow readDirectoryRow();
+    // The row, or why there is none.
+    std::optional<DirectoryRow> readDirectory(std::optional<ConnectionFailure>& failure);
     void connectFromDirectory(const DirectoryRow& row);
     void connectFromFallback();
-    Outcome checkRelease();
+    Outcome checkRelease(const DirectoryRow& row);
     void openErpSession(const QString& connectionString);
-    void prepareDirectory();
 
     TDM* m_dm;
     std::function<void(const QString&)> m_titles;
-    std::unique_ptr<Connection> m_directory;
-    std::unique_ptr<Dataset> m_directoryQuery;
 };

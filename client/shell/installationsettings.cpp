@@ -37,8 +37,21 @@ int positive(const QString& text, int otherwise)
 
 QString DirectorySettings::connectionString() const
 {
-    return QStringLiteral("Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4")
-        .arg(server, database, user, password);
+    QString text = QStringLiteral("Data Source=%1;Initial Catalog=%2;User ID=%3;Password=%4")
+                       .arg(server, database, user, password);
+    if (engine == DatabaseEngine::MySql && encrypted)
+        text += QStringLiteral(";Encrypt=yes;Certificate Authority=") +
+                ConnectionString::quoted(certificateAuthority);
+    return text;
+}
+
+bool DirectorySettings::isLoopback(const QString& server)
+{
+    QString host = server.section(QLatin1Char(','), 0, 0).trimmed();
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           host.startsWith(QLatin1String("127.")) || host == QLatin1String("::1");
 }
 
 EngineRoute DirectorySettings::route() const
@@ -131,6 +144,12 @@ DirectorySettings InstallationSettings::directory() const
     settings.user = ini.readString(Directory, QStringLiteral("User"));
     settings.password = readSecret(Directory, QStringLiteral("Password"));
     settings.loginTimeoutSeconds = positive(ini.readString(Directory, QStringLiteral("LoginTimeout")), 15);
+    const QString tls = ini.readString(Directory, QStringLiteral("Tls"));
+    settings.encrypted = tls.isEmpty() ? !DirectorySettings::isLoopback(settings.server)
+                                       : tls.compare(QLatin1String("off"), Qt::CaseInsensitive) != 0;
+    const QString authority = ini.readString(Directory, QStringLiteral("CertificateAuthority"));
+    if (!authority.isEmpty())
+        settings.certificateAuthority = QFileInfo(m_path).absoluteDir().absoluteFilePath(authority);
     return settings;
 }
 
@@ -178,6 +197,9 @@ void InstallationSettings::writeDirectory(const DirectorySettings& settings)
     ini.writeString(Directory, QStringLiteral("User"), settings.user);
     writeSecret(Directory, QStringLiteral("Password"), settings.password);
     ini.writeInteger(Directory, QStringLiteral("LoginTimeout"), settings.loginTimeoutSeconds);
+    ini.writeString(Directory, QStringLiteral("Tls"),
+                    settings.encrypted ? QStringLiteral("on") : QStringLiteral("off"));
+    ini.writeString(Directory, QStringLiteral("CertificateAuthority"), settings.certificateAuthority);
 }
 
 void InstallationSettings::writeFallback(const FallbackSettings& settings)

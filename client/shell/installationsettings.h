@@ -18,10 +18,19 @@ struct DirectorySettings
     QString user;
     QString password;
     int loginTimeoutSeconds = 15;
+    // TLS to a MySQL directory, with the server's certificate checked against the certificate
+    // authority in the file named (the authority that signed the directory server's
+    // certificate). The ERP password travels in the directory row, so TLS is on unless the
+    // installation switches it off, and off by default only for a directory on this computer.
+    bool encrypted = true;
+    QString certificateAuthority;
 
-    // "Data Source=...;Initial Catalog=...;User ID=...;Password=..." for a Connection.
+    // "Data Source=...;Initial Catalog=...;User ID=...;Password=..." for a Connection, with
+    // "Encrypt=yes;Certificate Authority=..." when encrypted.
     QString connectionString() const;
     EngineRoute route() const;
+    // localhost, 127.0.0.0/8 or ::1, with or without a port.
+    static bool isLoopback(const QString& server);
 };
 
 struct FallbackSettings

@@ -5,7 +5,6 @@
 #include "basketstatement.h"
 #include "brandpicture.h"
 #include "connectionbootstrap.h"
-#include "databaseerror.h"
 #include "decimaltext.h"
 #include "fbanner.h"
 #include "installationsettings.h"
@@ -27,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -295,13 +295,14 @@ void TLoginForm::FormActivate()
     }
     m_bootstrapRunning = true;
     m_skipNextActivation = false;
-    try {
-        m_bootstrap->run();
-    } catch (const DatabaseError& error) {
-        Messages().showError(error.message());
-    } catch (const std::exception& error) {
-        Messages().showError(QString::fromUtf8(error.what()));
-    }
+    // The window answers while the directory is read (the dealer may type, move or close it);
+    // signing in waits for the ERP session the run opens.
+    GirisButton->setEnabled(false);
+    const QPointer<TLoginForm> alive(this);
+    guarded([this] { m_bootstrap->run(); });
+    if (!alive)
+        return; // the screens were taken down while the run waited
+    GirisButton->setEnabled(true);
     m_bootstrapRunning = false;
 }
 
@@ -328,7 +329,7 @@ bool TLoginForm::guardAllowsSignIn() const
 
 void TLoginForm::GirisClick()
 {
-    if (!guardAllowsSignIn())
+    if (m_bootstrapRunning || !guardAllowsSignIn())
         return;
     signIn();
 }

@@ -80,6 +80,16 @@ void InteractiveMessageService::showError(const QString& text)
     box.exec();
 }
 
+void InteractiveMessageService::showFailure(const QString& text, const QString& detail)
+{
+    // The detail stays behind the box's "Ayrıntıları Göster" button, to be read out to the
+    // distributor's staff.
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                    dialogParent());
+    box.setDetailedText(detail);
+    box.exec();
+}
+
 QString InteractiveMessageService::openFileName(const QString& filter, const QString& defaultExtension)
 {
     QFileDialog dialog(dialogParent(), QString(), QString(), qtFileFilter(filter));

@@ -14,5 +14,6 @@ public:
     QString saveFileName(const QString& filter, const QString& defaultExtension,
                          const QString& initialName) override;
     void showError(const QString& text) override;
+    void showFailure(const QString& text, const QString& detail) override;
     QString openFileName(const QString& filter, const QString& defaultExtension) override;
 };

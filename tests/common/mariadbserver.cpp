@@ -45,7 +45,7 @@ int MariaDbServer::freePort()
     return port;
 }
 
-QString MariaDbServer::start()
+QString MariaDbServer::start(const QStringList& serverArguments)
 {
     if (!m_folder.isValid())
         return QStringLiteral("no temporary folder");
@@ -79,6 +79,7 @@ QString MariaDbServer::start()
                           QStringLiteral("--log-error=") + m_folder.filePath(QStringLiteral("error.log"))};
     if (asRoot)
         arguments << QStringLiteral("--user=root");
+    arguments << serverArguments;
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(findProgram(QStringLiteral("mariadbd")), arguments);
     if (!m_process.waitForStarted(30000))

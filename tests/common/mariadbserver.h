@@ -14,8 +14,9 @@ public:
     ~MariaDbServer();
 
     static bool isInstalled();
-    // Empty on success, otherwise what went wrong.
-    QString start();
+    // Empty on success, otherwise what went wrong. serverArguments go to mariadbd as well (TLS
+    // certificates, for instance).
+    QString start(const QStringList& serverArguments = {});
     void stop();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     int port() const { return m_port; }

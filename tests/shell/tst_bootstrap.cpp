@@ -2,7 +2,10 @@
 #include "computername.h"
 #include "connection.h"
 #include "connectionbootstrap.h"
+#include "connectionfailure.h"
+#include "directorylookup.h"
 #include "directoryschema.h"
+#include "hostileserver.h"
 #include "inifile.h"
 #include "installationsettings.h"
 #include "loginform.h"
@@ -16,8 +19,12 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QTest>
 
 // The connection bootstrap against a real MySQL-protocol directory: a MariaDB server of the
@@ -51,7 +58,8 @@ private:
             {catalog, version});
     }
 
-    void useServerDirectory(int port)
+    // In clear unless a certificate authority is given.
+    void useServerDirectory(int port, const QString& certificateAuthority = QString())
     {
         DirectorySettings directory;
         directory.engine = DatabaseEngine::MySql;
@@ -60,7 +68,35 @@ private:
         directory.user = QStringLiteral("b2b");
         directory.password = QStringLiteral("dizin-secret");
         directory.loginTimeoutSeconds = 5;
+        directory.encrypted = !certificateAuthority.isEmpty();
+        directory.certificateAuthority = certificateAuthority;
         InstallationSettings().writeDirectory(directory);
+    }
+
+    // The ERP route of the installation: SQL Server through FreeTDS at a port of 127.0.0.1 on
+    // which nothing listens, through the driver library given.
+    void useUnreachableSqlServer(const QString& odbcDriver)
+    {
+        EngineRoute route;
+        route.engine = DatabaseEngine::SqlServer;
+        route.odbcDriver = odbcDriver;
+        route.loginTimeoutSeconds = 5;
+        InstallationSettings().writeErpRoute(route);
+        FallbackSettings fallback;
+        fallback.dataSource = QStringLiteral("127.0.0.1\\YEDEK,%1").arg(MariaDbServer::freePort());
+        fallback.database = QStringLiteral("velmora");
+        fallback.user = QStringLiteral("yedek");
+        fallback.password = QStringLiteral("fallback-secret");
+        InstallationSettings().writeFallback(fallback);
+    }
+
+    static QString freeTdsLibrary()
+    {
+        for (const char* path : {"/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so",
+                                 "/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so"})
+            if (QFile::exists(QString::fromLatin1(path)))
+                return QString::fromLatin1(path);
+        return QString();
     }
 
     static QString erpString(const QString& password, const QString& user, const QString& catalog,
@@ -180,7 +216,7 @@ private slots:
         QCOMPARE(QGuiApplication::applicationDisplayName(), title);
         QCOMPARE(DM->ErpConnection->connectionString(), directoryErpString());
         QVERIFY(DM->ErpConnection->isOpen());
-        QVERIFY(!LoginForm->bootstrap()->directoryConnection()->isOpen());
+        QTRY_COMPARE(DirectoryLookup::sessionsOpen(), 0);
 
         if (!updates) {
             QCOMPARE(m_fixture->endRequests, 0);
@@ -272,7 +308,9 @@ private slots:
         QVERIFY(updaterArguments().isEmpty());
     }
 
-    void directoryDownFallsBackThenEndsQuietly()
+    // Without the directory the release cannot be checked and the client ends, as before, but
+    // the dealer is told why in Turkish first, the driver's words kept as the detail.
+    void directoryDownFallsBackThenEndsWithAReason()
     {
         useServerDirectory(MariaDbServer::freePort());
         m_fixture->startClient();
@@ -282,7 +320,110 @@ private slots:
         QVERIFY(DM->ErpConnection->isOpen());
         QCOMPARE(LoginForm->windowTitle(), QStringLiteral("Velmora Ruv B2B v2,72"));
         QCOMPARE(m_fixture->endRequests, 1);
-        QVERIFY(m_fixture->messages.shown.isEmpty());
+        QCOMPARE(m_fixture->messages.shown.size(), 1);
+        const auto& box = m_fixture->messages.shown.constFirst();
+        QCOMPARE(box.kind, QStringLiteral("error"));
+        QCOMPARE(box.text,
+                 QStringLiteral("Dizin sunucusuna bağlanılamadı. İnternet bağlantınızı kontrol edip "
+                                "yeniden deneyiniz; sorun sürerse Velmora Ruv yetkilisi ile iletişime "
+                                "geçiniz. Program kapatılacak."));
+        QVERIFY2(box.detail.contains(QStringLiteral("127.0.0.1")), qPrintable(box.detail));
+    }
+
+    // Every road to the ERP fails, each for its own reason: the dealer reads what failed and
+    // what to do; the drivers' words of the directory and of the ERP stay as the detail.
+    void unreachableServersSpeakTurkish_data()
+    {
+        QTest::addColumn<bool>("directoryAnswers");
+        QTest::addColumn<QString>("odbcDriver"); // empty: FreeTDS
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("detailHas");
+        const QString network = QStringLiteral(
+            "İnternet bağlantınızı kontrol edip yeniden deneyiniz; sorun sürerse Velmora Ruv yetkilisi ile "
+            "iletişime geçiniz.");
+        QTest::newRow("directory and ERP closed")
+            << false << QString() << QStringLiteral("ERP veritabanı sunucusuna bağlanılamadı. ") + network
+            << "08001";
+        QTest::newRow("directory answers, ERP closed")
+            << true << QString() << QStringLiteral("ERP veritabanı sunucusuna bağlanılamadı. ") + network
+            << "08001";
+        QTest::newRow("ODBC driver missing")
+            << true << QStringLiteral("/yok/libtdsodbc.so")
+            << QStringLiteral(
+                   "ERP veritabanına bağlanmak için gereken ODBC sürücüsü bu bilgisayarda kurulu değil. "
+                   "Programı yeniden kurunuz; sorun sürerse Velmora Ruv yetkilisi ile iletişime "
+                   "geçiniz.")
+            << "/yok/libtdsodbc.so";
+    }
+    void unreachableServersSpeakTurkish()
+    {
+        QFETCH(bool, directoryAnswers);
+        QFETCH(QString, odbcDriver);
+        QFETCH(QString, message);
+        QFETCH(QString, detailHas);
+        if (freeTdsLibrary().isEmpty())
+            QSKIP("FreeTDS's ODBC driver is not installed (tdsodbc)");
+        useUnreachableSqlServer(odbcDriver.isEmpty() ? freeTdsLibrary() : odbcDriver);
+        if (!directoryAnswers)
+            useServerDirectory(MariaDbServer::freePort());
+        m_fixture->startClient();
+        m_fixture->showLogin();
+
+        QCOMPARE(m_fixture->messages.shown.size(), 1);
+        const auto& box = m_fixture->messages.shown.constFirst();
+        QCOMPARE(box.kind, QStringLiteral("error"));
+        QCOMPARE(box.text, message);
+        QVERIFY2(box.detail.contains(detailHas), qPrintable(box.detail));
+        QVERIFY(!DM->ErpConnection->isOpen());
+        QCOMPARE(m_fixture->endRequests, 0);
+    }
+
+    // Texts the drivers give for each failure, as they reach the dealer.
+    void driverTextsGiveTheReason_data()
+    {
+        QTest::addColumn<int>("server");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("reason");
+        using R = ConnectionFailure::Reason;
+        const int erp = int(ConnectionFailure::Server::Erp),
+                  directory = int(ConnectionFailure::Server::Directory);
+        QTest::newRow("FreeTDS, server down")
+            << erp
+            << "08S01: [FreeTDS][SQL Server]Unable to connect: Adaptive Server is unavailable or does not "
+               "exist\n"
+               "08001: [FreeTDS][SQL Server]Unable to connect to data source"
+            << int(R::Unreachable);
+        QTest::newRow("SQL Server, wrong password")
+            << erp
+            << "28000: [FreeTDS][SQL Server]Login failed for user 'b2b'.\n08001: [FreeTDS][SQL Server]"
+               "Unable to connect to data source"
+            << int(R::LoginRefused);
+        QTest::newRow("driver manager, no such driver")
+            << erp
+            << "IM002: [unixODBC][Driver Manager]Data source name not found and no default driver specified"
+            << int(R::DriverMissing);
+        QTest::newRow("login time-out")
+            << erp << "HYT00: [Microsoft][ODBC Driver 18 for SQL Server]Login timeout expired"
+            << int(R::TimedOut);
+        QTest::newRow("connection time-out")
+            << erp << "HYT01: [FreeTDS][SQL Server]Connection timeout expired" << int(R::TimedOut);
+        QTest::newRow("MySQL, refused")
+            << directory << "Can't connect to server on '127.0.0.1' (111)" << int(R::Unreachable);
+        QTest::newRow("MySQL, access denied")
+            << directory << "Access denied for user 'b2b'@'127.0.0.1' (using password: YES)"
+            << int(R::LoginRefused);
+        QTest::newRow("MySQL, certificate")
+            << directory << "TLS/SSL error: unable to get local issuer certificate" << int(R::SecureChannel);
+    }
+    void driverTextsGiveTheReason()
+    {
+        QFETCH(int, server);
+        QFETCH(QString, text);
+        QFETCH(int, reason);
+        const ConnectionFailure failure =
+            ConnectionFailure::fromDriverText(ConnectionFailure::Server(server), text);
+        QCOMPARE(int(failure.reason()), reason);
+        QCOMPARE(failure.detail(), text);
     }
 
     void erpOfTheDirectoryUnreachable()
@@ -313,8 +454,11 @@ private slots:
         // The provider's text in the default error box; no titles, no release check.
         QCOMPARE(m_fixture->messages.shown.size(), 1);
         QCOMPARE(m_fixture->messages.shown.constFirst().kind, QStringLiteral("error"));
-        QVERIFY2(m_fixture->messages.lastText().contains(QStringLiteral("gone.db")),
-                 qPrintable(m_fixture->messages.lastText()));
+        QCOMPARE(m_fixture->messages.lastText(),
+                 QStringLiteral(
+                     "ERP veritabanına bağlanılamadı. Lütfen Velmora Ruv yetkilisi ile iletişime geçiniz."));
+        QVERIFY2(m_fixture->messages.shown.constFirst().detail.contains(QStringLiteral("gone.db")),
+                 qPrintable(m_fixture->messages.shown.constFirst().detail));
         QVERIFY(!DM->ErpConnection->isOpen());
         QCOMPARE(LoginForm->windowTitle(), QStringLiteral("Velmora Ruv v2,72"));
         QCOMPARE(B2BMain->windowTitle(), QStringLiteral("Velmora Ruv v2,72.0"));
@@ -327,9 +471,9 @@ private slots:
         // which must not run the failing bootstrap (and its box) once more.
         struct BoxedErrors : ScriptedMessageService
         {
-            void showError(const QString& text) override
+            void showFailure(const QString& text, const QString& detail) override
             {
-                ScriptedMessageService::showError(text);
+                ScriptedMessageService::showFailure(text, detail);
                 QDialog box;
                 box.show();
                 QVERIFY(QTest::qWaitForWindowActive(&box));
@@ -435,14 +579,14 @@ private slots:
         m_fixture->startClient();
         m_fixture->showLogin();
         QCOMPARE(DM->ErpConnection->openCount(), 1);
-        Connection* directory = LoginForm->bootstrap()->directoryConnection();
-        const int directorySessions = directory->openCount();
-        QCOMPARE(directorySessions, 2); // the directory row, then the release check
+        // One directory session a run: the release check uses the row the run read.
+        const int directorySessions = DirectoryLookup::sessionsMade();
 
         activateLoginAgain();
         QVERIFY(QTest::qWaitForWindowActive(LoginForm));
 
-        QTRY_COMPARE(directory->openCount(), 2 * directorySessions);
+        QTRY_COMPARE(DirectoryLookup::sessionsMade(), directorySessions + 1);
+        QCOMPARE(DirectoryLookup::sessionsOpen(), 0);
         QCOMPARE(DM->ErpConnection->openCount(), 1);
         QVERIFY(DM->ErpConnection->isOpen());
         QCOMPARE(DM->ErpConnection->connectionString(), directoryErpString());
