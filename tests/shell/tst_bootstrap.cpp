@@ -25,7 +25,9 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 // The connection bootstrap against a real MySQL-protocol directory: a MariaDB server of the
 // test's own on 127.0.0.1, read through the client's MySQL connection, with the ERP stand-in
@@ -38,9 +40,26 @@ class BootstrapTest : public QObject
 private:
     MariaDbServer m_server;
     std::unique_ptr<ShellFixture> m_fixture;
+    // A second directory server, over TLS, with the certificates the test made.
+    std::unique_ptr<MariaDbServer> m_tlsServer;
+    QTemporaryDir m_certificates;
 
     void createDirectoryTable(const QString& versionType, const QVariant& version, const QString& catalog)
     {
+        createDirectoryTable(m_server, versionType, version, catalog);
+    }
+
+    static void prepareDirectoryServer(MariaDbServer& server)
+    {
+        server.exec(QStringLiteral("CREATE DATABASE b2bdirectory"));
+        server.exec(QStringLiteral("CREATE USER 'b2b'@'127.0.0.1' IDENTIFIED BY 'dizin-secret'"));
+        server.exec(QStringLiteral("GRANT SELECT ON b2bdirectory.* TO 'b2b'@'127.0.0.1'"));
+    }
+
+    static void createDirectoryTable(MariaDbServer& server, const QString& versionType,
+                                     const QVariant& version, const QString& catalog)
+    {
+        MariaDbServer& m_server = server;
         m_server.exec(QStringLiteral("DROP TABLE IF EXISTS b2bdirectory.b2b_connections"));
         m_server.exec(directorySchema(versionType)
                           .replace(QStringLiteral("CREATE TABLE b2b_connections"),
@@ -162,9 +181,7 @@ private slots:
         ShellFixture::prepareTemplate();
         const QString error = m_server.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_server.exec(QStringLiteral("CREATE DATABASE b2bdirectory"));
-        m_server.exec(QStringLiteral("CREATE USER 'b2b'@'127.0.0.1' IDENTIFIED BY 'dizin-secret'"));
-        m_server.exec(QStringLiteral("GRANT SELECT ON b2bdirectory.* TO 'b2b'@'127.0.0.1'"));
+        prepareDirectoryServer(m_server);
     }
 
     void init()
@@ -176,7 +193,88 @@ private slots:
 
     void cleanup() { m_fixture.reset(); }
 
-    void cleanupTestCase() { m_server.stop(); }
+    void cleanupTestCase()
+    {
+        m_server.stop();
+        m_tlsServer.reset();
+    }
+
+    // A certificate authority of the test's own signs the TLS directory server's certificate
+    // for 127.0.0.1; another one signs nothing the server shows.
+    void makeCertificates()
+    {
+        QProcess openssl;
+        openssl.setWorkingDirectory(m_certificates.path());
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start(QStringLiteral("sh"),
+                      {QStringLiteral("-ec"),
+                       QStringLiteral(
+                           "for ca in ca other; do openssl req -x509 -newkey rsa:2048 -nodes -keyout $ca.key "
+                           "-out $ca.pem -days 2 -subj \"/CN=B2B test $ca\" 2>/dev/null; done\n"
+                           "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr "
+                           "-subj /CN=127.0.0.1 2>/dev/null\n"
+                           "printf 'subjectAltName=IP:127.0.0.1\\n' > san.ext\n"
+                           "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial "
+                           "-out server.pem -days 2 -extfile san.ext 2>/dev/null\n")});
+        QVERIFY(openssl.waitForFinished(60000));
+        QVERIFY2(openssl.exitCode() == 0, openssl.readAll().constData());
+    }
+
+    QString certificate(const QString& name) const
+    {
+        return m_certificates.filePath(name + QStringLiteral(".pem"));
+    }
+
+    // The directory row crosses the network only over TLS with the server's certificate checked:
+    // signed by the installation's authority it is read; signed by another, or a server that
+    // offers no TLS at all, and nothing of the row is read: the dealer learns why.
+    void tlsDirectory_data()
+    {
+        QTest::addColumn<QString>("authority");
+        QTest::addColumn<bool>("serverOffersTls");
+        QTest::addColumn<bool>("rowRead");
+        QTest::newRow("certificate of the installation's authority") << "ca" << true << true;
+        QTest::newRow("certificate of another authority") << "other" << true << false;
+        QTest::newRow("server without TLS") << "ca" << false << false;
+    }
+    void tlsDirectory()
+    {
+        QFETCH(QString, authority);
+        QFETCH(bool, serverOffersTls);
+        QFETCH(bool, rowRead);
+        if (!m_tlsServer) {
+            if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+                QSKIP("openssl is not installed");
+            makeCertificates();
+            m_tlsServer = std::make_unique<MariaDbServer>();
+            const QString error = m_tlsServer->start(
+                {QStringLiteral("--ssl-ca=") + certificate(QStringLiteral("ca")),
+                 QStringLiteral("--ssl-cert=") + certificate(QStringLiteral("server")),
+                 QStringLiteral("--ssl-key=") + m_certificates.filePath(QStringLiteral("server.key"))});
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            prepareDirectoryServer(*m_tlsServer);
+            createDirectoryTable(*m_tlsServer, QStringLiteral("DOUBLE"), 2.72, QStringLiteral("velmora"));
+        }
+        useServerDirectory(serverOffersTls ? m_tlsServer->port() : m_server.port(), certificate(authority));
+        m_fixture->startClient();
+        m_fixture->showLogin();
+
+        if (rowRead) {
+            QVERIFY2(m_fixture->messages.shown.isEmpty(), qPrintable(m_fixture->messages.lastText()));
+            QCOMPARE(DM->ErpConnection->connectionString(), directoryErpString());
+            QCOMPARE(m_fixture->endRequests, 0);
+            return;
+        }
+        QCOMPARE(m_fixture->messages.shown.size(), 1);
+        QCOMPARE(m_fixture->messages.lastText(),
+                 QStringLiteral(
+                     "Dizin sunucusuyla güvenli bağlantı kurulamadı: sunucunun sertifikası doğrulanamadı. "
+                     "Lütfen Velmora Ruv yetkilisi ile iletişime geçiniz. Program kapatılacak."));
+        QVERIFY2(m_fixture->messages.shown.constFirst().detail.contains(QStringLiteral("TLS")),
+                 qPrintable(m_fixture->messages.shown.constFirst().detail));
+        QCOMPARE(DM->ErpConnection->connectionString(), fallbackErpString());
+        QCOMPARE(m_fixture->endRequests, 1);
+    }
 
     void releaseCheck_data()
     {
@@ -376,6 +474,60 @@ private slots:
         QVERIFY2(box.detail.contains(detailHas), qPrintable(box.detail));
         QVERIFY(!DM->ErpConnection->isOpen());
         QCOMPARE(m_fixture->endRequests, 0);
+    }
+
+    // A directory server that accepts and then keeps silent, or drips its greeting slower than
+    // the per-read time-out: the login window answers while it waits (the dealer's typing
+    // appears), the dealer reads a Turkish reason within the directory's time-out, and the
+    // fallback session and what the dealer typed are kept. Closed while it waits, the login ends
+    // the program without a box.
+    void hostileDirectoryKeepsTheLoginAnswering_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<bool>("closedWhileWaiting");
+        QTest::newRow("silent") << int(HostileServer::Behaviour::Silent) << false;
+        QTest::newRow("dripping") << int(HostileServer::Behaviour::Dripping) << false;
+        QTest::newRow("closed while waiting") << int(HostileServer::Behaviour::Dripping) << true;
+    }
+    void hostileDirectoryKeepsTheLoginAnswering()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(bool, closedWhileWaiting);
+        HostileServer server{HostileServer::Behaviour(behaviour)};
+        server.start();
+        useServerDirectory(server.port());
+        m_fixture->startClient();
+
+        QString typedWhileWaiting;
+        bool waiting = false;
+        QTimer::singleShot(1500, LoginForm, [&] {
+            waiting = !LoginForm->GirisButton->isEnabled();
+            QTest::keyClicks(LoginForm->KodEdit, QStringLiteral("B0042"));
+            typedWhileWaiting = LoginForm->KodEdit->text();
+            if (closedWhileWaiting)
+                LoginForm->close();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        LoginForm->show();
+        QTRY_VERIFY_WITH_TIMEOUT(m_fixture->endRequests > 0, 60000);
+        QVERIFY(clock.elapsed() < 60000);
+
+        QVERIFY(waiting);
+        QCOMPARE(typedWhileWaiting, QStringLiteral("B0042"));
+        QVERIFY(server.connections() > 0);
+        if (closedWhileWaiting) {
+            QVERIFY(m_fixture->messages.shown.isEmpty());
+            return;
+        }
+        QCOMPARE(m_fixture->messages.texts(),
+                 QStringList{
+                     QStringLiteral("Dizin sunucusu zamanında yanıt vermedi. İnternet bağlantınızı kontrol "
+                                    "edip yeniden deneyiniz; sorun sürerse Velmora Ruv yetkilisi ile "
+                                    "iletişime geçiniz. Program kapatılacak.")});
+        QCOMPARE(LoginForm->KodEdit->text(), QStringLiteral("B0042"));
+        QVERIFY(DM->ErpConnection->isOpen());
+        QCOMPARE(DM->ErpConnection->connectionString(), fallbackErpString());
     }
 
     // Texts the drivers give for each failure, as they reach the dealer.
