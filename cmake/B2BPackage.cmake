@@ -62,10 +62,17 @@ set(control_extra ${packaging}/prerm)
 if(B2B_INSTALLATION_DIR)
   # Every user of the computer runs the client, so every user reads the key: the settings are
   # protected as a machine's, like the distributor's other computers keep them.
-  install(FILES ${B2B_INSTALLATION_DIR}/installation.ini ${B2B_INSTALLATION_DIR}/installation.key
+  # directory-ca.pem (b2b-admin directory --tls-ca) checks the directory server's certificate.
+  set(settings_files installation.ini installation.key)
+  if(EXISTS ${B2B_INSTALLATION_DIR}/directory-ca.pem)
+    list(APPEND settings_files directory-ca.pem)
+  endif()
+  list(TRANSFORM settings_files PREPEND ${B2B_INSTALLATION_DIR}/ OUTPUT_VARIABLE settings_sources)
+  list(TRANSFORM settings_files PREPEND /etc/${B2B_PACKAGE}/ OUTPUT_VARIABLE settings_conffiles)
+  list(JOIN settings_conffiles "\n" settings_conffiles)
+  install(FILES ${settings_sources}
           DESTINATION etc/${B2B_PACKAGE} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-  file(WRITE ${staged}/conffiles
-       "/etc/${B2B_PACKAGE}/installation.ini\n/etc/${B2B_PACKAGE}/installation.key\n")
+  file(WRITE ${staged}/conffiles "${settings_conffiles}\n")
   list(APPEND control_extra ${staged}/conffiles)
 else()
   file(REMOVE ${staged}/conffiles)

@@ -53,8 +53,8 @@ made when missing, readable by its owner only: give the client's users read acce
 (for example chgrp b2b installation.key && chmod 640 installation.key).
 For an embedded directory (--engine standin) --database is the directory database file.
 The MySQL directory is reached over TLS, the server's certificate checked against --tls-ca
-(the certificate of the authority that signed the directory server's certificate, in PEM): the
-directory row carries the ERP password. TLS is on by default, except for a server on this
+(the certificate of the authority that signed the directory server's certificate, in PEM, copied
+beside the settings as directory-ca.pem): the directory row carries the ERP password. TLS is on by default, except for a server on this
 computer (localhost, 127.0.0.1, ::1); --tls off sends everything in clear.
 
 --odbc-driver is the ODBC driver's name or library: FreeTDS (the default) or, for example,
@@ -147,7 +147,9 @@ int timeout(const QCommandLineParser& parser, int otherwise)
 
 // --tls and --tls-ca of "directory": TLS on unless switched off or the server is on this computer,
 // and then only with a certificate authority that can be read.
-void tlsSettings(const QCommandLineParser& parser, DirectorySettings& d)
+const QString DirectoryCertificateAuthority = QStringLiteral("directory-ca.pem");
+
+void tlsSettings(const QCommandLineParser& parser, const QString& settingsFile, DirectorySettings& d)
 {
     const QString tls = parser.value(QStringLiteral("tls")).toLower();
     if (!tls.isEmpty() && tls != QLatin1String("on") && tls != QLatin1String("off"))
@@ -162,10 +164,18 @@ void tlsSettings(const QCommandLineParser& parser, DirectorySettings& d)
             "TLS to the directory needs --tls-ca FILE: the certificate of the authority that signed the "
             "directory server's certificate (or --tls off to send the ERP password in clear).");
     QFile file(authority);
-    if (!file.open(QIODevice::ReadOnly) || !file.read(4096).contains("-----BEGIN CERTIFICATE-----"))
+    const QByteArray pem = file.open(QIODevice::ReadOnly) ? file.read(1 << 20) : QByteArray();
+    if (!pem.contains("-----BEGIN CERTIFICATE-----"))
         throw std::runtime_error(
             QStringLiteral("--tls-ca %1 is not a readable PEM certificate.").arg(authority).toStdString());
-    d.certificateAuthority = QFileInfo(authority).absoluteFilePath();
+    // Kept beside the settings under a name of its own, so that it travels with them into the
+    // package and the dealers' program folders.
+    const QString copy = QFileInfo(settingsFile).absoluteDir().filePath(DirectoryCertificateAuthority);
+    QFile target(copy);
+    if (QFileInfo(copy) != QFileInfo(authority) &&
+        (!target.open(QIODevice::WriteOnly | QIODevice::Truncate) || target.write(pem) != pem.size()))
+        throw std::runtime_error(QStringLiteral("%1 cannot be written.").arg(copy).toStdString());
+    d.certificateAuthority = DirectoryCertificateAuthority;
 }
 
 QString masked(const QString& secret)
@@ -238,7 +248,7 @@ int run(const QStringList& arguments)
             d.server = required(parser, QStringLiteral("server"));
         d.user = parser.value(QStringLiteral("user"));
         d.loginTimeoutSeconds = timeout(parser, 15);
-        tlsSettings(parser, d);
+        tlsSettings(parser, settings.path(), d);
         d.password = parser.isSet(QStringLiteral("no-password")) ? QString() : readPassword();
         for (const QString& value : {d.server, d.database, d.user, d.password, d.certificateAuthority})
             requireUsable(QStringLiteral("A directory setting"), value);

@@ -7,6 +7,7 @@
 #include "decimaltext.h"
 #include "directorylookup.h"
 #include "directoryrow.h"
+#include "erpconnectionstring.h"
 #include "inifile.h"
 #include "installationsettings.h"
 #include "messageservice.h"
@@ -37,21 +38,6 @@ bool sameRoute(const EngineRoute& a, const EngineRoute& b)
 ConnectionBootstrap::ConnectionBootstrap(TDM* dataModule, std::function<void(const QString&)> titles)
     : m_dm(dataModule), m_titles(std::move(titles))
 {
-}
-
-QString ConnectionBootstrap::erpConnectionString(const QString& password, const QString& user,
-                                                 const QString& catalog, const QString& dataSource,
-                                                 const QString& workstation)
-{
-    // A value holding ';' (a password may) is quoted, so that it cannot end its part early.
-    return QStringLiteral("Provider=SQLOLEDB.1;Password=") + ConnectionString::quoted(password) +
-           QStringLiteral(";Persist Security Info=True;User ID=") + ConnectionString::quoted(user) +
-           QStringLiteral(";Initial Catalog=") + ConnectionString::quoted(catalog) +
-           QStringLiteral(";Data Source=") + ConnectionString::quoted(dataSource) + QStringLiteral(";") +
-           QStringLiteral(
-               "Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;Workstation ID=") +
-           ConnectionString::quoted(workstation) +
-           QStringLiteral(";Use Encryption for Data=False;Tag with column collation when possible=False");
 }
 
 QString ConnectionBootstrap::windowTitle(double release, const QLocale& locale)
@@ -134,14 +120,14 @@ void ConnectionBootstrap::connectFromDirectory(const DirectoryRow& row)
         catalog = ini.readString(QStringLiteral("SQL"), QStringLiteral("Data"));
         source = ini.readString(QStringLiteral("SQL"), QStringLiteral("Server"));
     }
-    openErpSession(erpConnectionString(password, user, catalog, source, Platform::computerName()));
+    openErpSession(ErpConnectionString::build(password, user, catalog, source, Platform::computerName()));
 }
 
 void ConnectionBootstrap::connectFromFallback()
 {
     const FallbackSettings fallback = InstallationSettings().fallback();
-    openErpSession(erpConnectionString(fallback.password, fallback.user, fallback.database,
-                                       fallback.dataSource, Platform::computerName()));
+    openErpSession(ErpConnectionString::build(fallback.password, fallback.user, fallback.database,
+                                              fallback.dataSource, Platform::computerName()));
 }
 
 ConnectionBootstrap::Outcome ConnectionBootstrap::run()

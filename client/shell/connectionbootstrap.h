@@ -42,9 +42,6 @@ public:
     // the detail; nothing throws.
     Outcome run();
 
-    // The OLE DB style string of ErpConnection, values inserted as they are.
-    static QString erpConnectionString(const QString& password, const QString& user, const QString& catalog,
-                                       const QString& dataSource, const QString& workstation);
     // "Velmora Ruv B2B v" + the release rounded to two places with the locale's separator.
     static QString windowTitle(double release, const QLocale& locale = QLocale());
     // Compared to a millionth, so that a release kept in a single-precision column (2.72 read

@@ -34,6 +34,16 @@ QString text(const QVariant& value, const QString& column)
     return result;
 }
 
+// The server and instance are the parts of the data source "server\instance,port": a separator
+// inside one would move the rest into the next part and route the session elsewhere.
+QString dataSourcePart(const QVariant& value, const QString& column)
+{
+    const QString part = text(value, column);
+    if (part.contains(QLatin1Char('\\')) || part.contains(QLatin1Char(',')))
+        throw unusable(column);
+    return part;
+}
+
 } // namespace
 
 QString DirectoryRow::statement()
@@ -54,8 +64,8 @@ DirectoryRow DirectoryRow::fromValues(const QVariantList& values)
     if (values.size() != Columns.size())
         throw std::runtime_error("Dizin kaydının alanları eksik.");
     DirectoryRow row;
-    row.serverIp = text(values[0], Columns[0]);
-    row.sqlInstance = text(values[1], Columns[1]);
+    row.serverIp = dataSourcePart(values[0], Columns[0]);
+    row.sqlInstance = dataSourcePart(values[1], Columns[1]);
     bool ok = true;
     const qlonglong port = values[2].isNull() ? 0 : values[2].toString().trimmed().toLongLong(&ok);
     if (!ok || port < 0 || port > 65535)

@@ -31,6 +31,12 @@ private:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
@@ -148,6 +154,7 @@ private slots:
         directory.database = QStringLiteral("b2bdirectory");
         directory.user = QStringLiteral("b2b");
         directory.password = QStringLiteral("dizin-şifresi");
+        directory.certificateAuthority = QStringLiteral("directory-ca.pem");
         settings.writeDirectory(directory);
         FallbackSettings fallback{QStringLiteral("10.0.0.5\\ERP,1433"), QStringLiteral("VELMORA"),
                                   QStringLiteral("sa"), QStringLiteral("yedek-şifre")};
@@ -158,10 +165,12 @@ private slots:
         QVERIFY(!file.contains("yedek-"));
         QVERIFY(file.contains("Password=enc1:"));
         QCOMPARE(settings.directory().password, directory.password);
-        QCOMPARE(
-            settings.directory().connectionString(),
-            QStringLiteral(
-                "Data Source=10.0.0.9,3307;Initial Catalog=b2bdirectory;User ID=b2b;Password=dizin-şifresi"));
+        // A directory on another computer is reached over TLS, checked against the authority
+        // beside the settings.
+        QCOMPARE(settings.directory().connectionString(),
+                 QStringLiteral("Data Source=10.0.0.9,3307;Initial Catalog=b2bdirectory;User ID=b2b;"
+                                "Password=dizin-şifresi;Encrypt=yes;Certificate Authority=") +
+                     dir.filePath(QStringLiteral("directory-ca.pem")));
         QCOMPARE(settings.fallback().password, fallback.password);
         QCOMPARE(settings.erpRoute().engine, DatabaseEngine::SqlServer);
 
@@ -276,6 +285,39 @@ private slots:
         QCOMPARE(InstallationSettings(file).erpRoute().odbcDriver,
                  QStringLiteral("ODBC Driver 18 for SQL Server"));
         QVERIFY(run({QStringLiteral("show")}, {}).second.contains("Encrypt=yes;TrustServerCertificate=yes"));
+
+        // A directory on another computer: TLS unless switched off, and only with an authority's
+        // certificate, which is copied beside the settings.
+        const QStringList remote{QStringLiteral("directory"),
+                                 QStringLiteral("--engine"),
+                                 QStringLiteral("mysql"),
+                                 QStringLiteral("--server"),
+                                 QStringLiteral("dizin.example,3306"),
+                                 QStringLiteral("--database"),
+                                 QStringLiteral("dir"),
+                                 QStringLiteral("--user"),
+                                 QStringLiteral("b2b")};
+        const auto withoutAuthority = run(remote, "gizli-dizin\n");
+        QCOMPARE(withoutAuthority.first, 1);
+        QVERIFY2(withoutAuthority.second.contains("--tls-ca"), withoutAuthority.second.constData());
+        const QString notPem = dir.filePath(QStringLiteral("bos.txt"));
+        write(notPem, "no certificate here");
+        QCOMPARE(run(remote + QStringList{QStringLiteral("--tls-ca"), notPem}, "gizli-dizin\n").first, 1);
+        QCOMPARE(InstallationSettings(file).directory().server, QStringLiteral("127.0.0.1,3306"));
+
+        QTemporaryDir elsewhere;
+        const QString authority = elsewhere.filePath(QStringLiteral("kurum.pem"));
+        const QByteArray pem = "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
+        write(authority, pem);
+        QCOMPARE(run(remote + QStringList{QStringLiteral("--tls-ca"), authority}, "gizli-dizin\n").first, 0);
+        const DirectorySettings encrypted = InstallationSettings(file).directory();
+        QVERIFY(encrypted.encrypted);
+        QCOMPARE(encrypted.certificateAuthority, dir.filePath(QStringLiteral("directory-ca.pem")));
+        QCOMPARE(read(encrypted.certificateAuthority), pem);
+        QCOMPARE(
+            run(remote + QStringList{QStringLiteral("--tls"), QStringLiteral("off")}, "gizli-dizin\n").first,
+            0);
+        QVERIFY(!InstallationSettings(file).directory().encrypted);
     }
 };
 
