@@ -4,6 +4,7 @@
 #include "directoryschema.h"
 #include "installationsettings.h"
 #include "loginform.h"
+#include "mariadbserver.h"
 #include "programend.h"
 #include "programfolder.h"
 #include "screenregistry.h"
@@ -166,6 +167,27 @@ void ShellFixture::useEmbeddedDirectory()
     directory.engine = DatabaseEngine::StandIn;
     directory.database = directoryFile();
     InstallationSettings().writeDirectory(directory);
+}
+
+void ShellFixture::useServerDirectory(int port, const QString& certificateAuthority)
+{
+    DirectorySettings directory;
+    directory.engine = DatabaseEngine::MySql;
+    directory.server = QStringLiteral("127.0.0.1,%1").arg(port);
+    directory.database = QStringLiteral("b2bdirectory");
+    directory.user = QStringLiteral("b2b");
+    directory.password = QStringLiteral("dizin-secret");
+    directory.loginTimeoutSeconds = 5;
+    directory.encrypted = !certificateAuthority.isEmpty();
+    directory.certificateAuthority = certificateAuthority;
+    InstallationSettings().writeDirectory(directory);
+}
+
+void ShellFixture::prepareDirectoryServer(MariaDbServer& server)
+{
+    server.exec(QStringLiteral("CREATE DATABASE b2bdirectory"));
+    server.exec(QStringLiteral("CREATE USER 'b2b'@'127.0.0.1' IDENTIFIED BY 'dizin-secret'"));
+    server.exec(QStringLiteral("GRANT SELECT ON b2bdirectory.* TO 'b2b'@'127.0.0.1'"));
 }
 
 void ShellFixture::setFallbackCatalog(const QString& catalog)

@@ -10,6 +10,8 @@
 #include <memory>
 
 // A processor-information component that reads a fixed id: one more computer of the dealer.
+class MariaDbServer;
+
 class FixedProcessor : public ProcessorInformation
 {
 public:
@@ -54,6 +56,11 @@ public:
     // The installation's directory points at the embedded directory; the fallback names the
     // catalog given.
     void useEmbeddedDirectory();
+    // The installation's directory is the MySQL server at 127.0.0.1:port, database
+    // "b2bdirectory", user "b2b"; in clear unless a certificate authority is given.
+    void useServerDirectory(int port, const QString& certificateAuthority = QString());
+    // That database and user on a MariaDB server of the test's own.
+    static void prepareDirectoryServer(MariaDbServer& server);
     void setFallbackCatalog(const QString& catalog);
 
     // The ERP database as the distributor's staff would change it, beside the client.

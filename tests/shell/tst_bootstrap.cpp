@@ -49,13 +49,6 @@ private:
         createDirectoryTable(m_server, versionType, version, catalog);
     }
 
-    static void prepareDirectoryServer(MariaDbServer& server)
-    {
-        server.exec(QStringLiteral("CREATE DATABASE b2bdirectory"));
-        server.exec(QStringLiteral("CREATE USER 'b2b'@'127.0.0.1' IDENTIFIED BY 'dizin-secret'"));
-        server.exec(QStringLiteral("GRANT SELECT ON b2bdirectory.* TO 'b2b'@'127.0.0.1'"));
-    }
-
     static void createDirectoryTable(MariaDbServer& server, const QString& versionType,
                                      const QVariant& version, const QString& catalog)
     {
@@ -75,21 +68,6 @@ private:
                            "('Velmora Ruv', '10.1.1.20', 'ERP', 1433, ?, 'sa', 'erp-secret', ?, "
                            "'http://guncelleme.example/dosya/B2BClient')"),
             {catalog, version});
-    }
-
-    // In clear unless a certificate authority is given.
-    void useServerDirectory(int port, const QString& certificateAuthority = QString())
-    {
-        DirectorySettings directory;
-        directory.engine = DatabaseEngine::MySql;
-        directory.server = QStringLiteral("127.0.0.1,%1").arg(port);
-        directory.database = QStringLiteral("b2bdirectory");
-        directory.user = QStringLiteral("b2b");
-        directory.password = QStringLiteral("dizin-secret");
-        directory.loginTimeoutSeconds = 5;
-        directory.encrypted = !certificateAuthority.isEmpty();
-        directory.certificateAuthority = certificateAuthority;
-        InstallationSettings().writeDirectory(directory);
     }
 
     // The ERP route of the installation: SQL Server through FreeTDS at a port of 127.0.0.1 on
@@ -181,13 +159,13 @@ private slots:
         ShellFixture::prepareTemplate();
         const QString error = m_server.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        prepareDirectoryServer(m_server);
+        ShellFixture::prepareDirectoryServer(m_server);
     }
 
     void init()
     {
         m_fixture = std::make_unique<ShellFixture>();
-        useServerDirectory(m_server.port());
+        m_fixture->useServerDirectory(m_server.port());
         createDirectoryTable(QStringLiteral("DOUBLE"), 2.72, QStringLiteral("velmora"));
     }
 
@@ -252,10 +230,11 @@ private slots:
                  QStringLiteral("--ssl-cert=") + certificate(QStringLiteral("server")),
                  QStringLiteral("--ssl-key=") + m_certificates.filePath(QStringLiteral("server.key"))});
             QVERIFY2(error.isEmpty(), qPrintable(error));
-            prepareDirectoryServer(*m_tlsServer);
+            ShellFixture::prepareDirectoryServer(*m_tlsServer);
             createDirectoryTable(*m_tlsServer, QStringLiteral("DOUBLE"), 2.72, QStringLiteral("velmora"));
         }
-        useServerDirectory(serverOffersTls ? m_tlsServer->port() : m_server.port(), certificate(authority));
+        m_fixture->useServerDirectory(serverOffersTls ? m_tlsServer->port() : m_server.port(),
+                                      certificate(authority));
         m_fixture->startClient();
         m_fixture->showLogin();
 
@@ -410,7 +389,7 @@ private slots:
     // the dealer is told why in Turkish first, the driver's words kept as the detail.
     void directoryDownFallsBackThenEndsWithAReason()
     {
-        useServerDirectory(MariaDbServer::freePort());
+        m_fixture->useServerDirectory(MariaDbServer::freePort());
         m_fixture->startClient();
         m_fixture->showLogin();
 
@@ -463,7 +442,7 @@ private slots:
             QSKIP("FreeTDS's ODBC driver is not installed (tdsodbc)");
         useUnreachableSqlServer(odbcDriver.isEmpty() ? freeTdsLibrary() : odbcDriver);
         if (!directoryAnswers)
-            useServerDirectory(MariaDbServer::freePort());
+            m_fixture->useServerDirectory(MariaDbServer::freePort());
         m_fixture->startClient();
         m_fixture->showLogin();
 
@@ -495,7 +474,7 @@ private slots:
         QFETCH(bool, closedWhileWaiting);
         HostileServer server{HostileServer::Behaviour(behaviour)};
         server.start();
-        useServerDirectory(server.port());
+        m_fixture->useServerDirectory(server.port());
         m_fixture->startClient();
 
         QString typedWhileWaiting;
