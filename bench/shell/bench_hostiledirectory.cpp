@@ -16,6 +16,7 @@
 #include "loginform.h"
 #include "mariadbserver.h"
 #include "shellfixture.h"
+#include "tdm.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -78,14 +79,11 @@ Figures measureLogin(ShellFixture& fixture)
         longestGap = std::max(longestGap, tick.nsecsElapsed() / 1e9);
         tick.restart();
     });
-    bool seenRunning = false;
     QTimer watch;
     QEventLoop done;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!LoginForm->GirisButton->isEnabled())
-            seenRunning = true;
-        if (fixture.endRequests > 0 || (seenRunning && LoginForm->GirisButton->isEnabled()) ||
-            clock.elapsed() > 120000)
+        const bool waitsForTheDealer = DM->ErpConnection->isOpen() && LoginForm->GirisButton->isEnabled();
+        if (fixture.endRequests > 0 || waitsForTheDealer || clock.elapsed() > 120000)
             done.quit();
     });
     clock.start();

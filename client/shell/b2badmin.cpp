@@ -54,7 +54,9 @@ made when missing, readable by its owner only: give the client's users read acce
 For an embedded directory (--engine standin) --database is the directory database file.
 The MySQL directory is reached over TLS, the server's certificate checked against --tls-ca
 (the certificate of the authority that signed the directory server's certificate, in PEM, copied
-beside the settings as directory-ca.pem): the directory row carries the ERP password. TLS is on by default, except for a server on this
+beside the settings as directory-ca.pem): the directory row carries the ERP password. The client
+checks that the authority signed the server's certificate but not the host name in it, so give an
+authority of your own that signs the directory server's certificate only, never a public one. TLS is on by default, except for a server on this
 computer (localhost, 127.0.0.1, ::1); --tls off sends everything in clear.
 
 --odbc-driver is the ODBC driver's name or library: FreeTDS (the default) or, for example,
