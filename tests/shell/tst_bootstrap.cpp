@@ -9,6 +9,7 @@
 #include "inifile.h"
 #include "installationsettings.h"
 #include "loginform.h"
+#include "mariadbodbc.h"
 #include "mariadbserver.h"
 #include "programend.h"
 #include "programfolder.h"
@@ -70,9 +71,9 @@ private:
             {catalog, version});
     }
 
-    // The ERP route of the installation: SQL Server through FreeTDS at a port of 127.0.0.1 on
-    // which nothing listens, through the driver library given.
-    void useUnreachableSqlServer(const QString& odbcDriver)
+    // The ERP route of the installation: SQL Server through the driver library given, the
+    // fallback at 127.0.0.1:port (by default one on which nothing listens).
+    void useSqlServerFallback(const QString& odbcDriver, int port = MariaDbServer::freePort())
     {
         EngineRoute route;
         route.engine = DatabaseEngine::SqlServer;
@@ -80,7 +81,7 @@ private:
         route.loginTimeoutSeconds = 5;
         InstallationSettings().writeErpRoute(route);
         FallbackSettings fallback;
-        fallback.dataSource = QStringLiteral("127.0.0.1\\YEDEK,%1").arg(MariaDbServer::freePort());
+        fallback.dataSource = QStringLiteral("127.0.0.1,%1").arg(port);
         fallback.database = QStringLiteral("velmora");
         fallback.user = QStringLiteral("yedek");
         fallback.password = QStringLiteral("fallback-secret");
@@ -424,6 +425,14 @@ private slots:
         QTest::newRow("directory answers, ERP closed")
             << true << QString() << QStringLiteral("ERP veritabanı sunucusuna bağlanılamadı. ") + network
             << "08001";
+        // The test's MariaDB through its ODBC driver stands for an ERP server that refuses the
+        // fallback's password.
+        QTest::newRow("ERP refuses the password")
+            << false << QStringLiteral("mariadb")
+            << QStringLiteral(
+                   "ERP veritabanı bağlantı kullanıcı adını veya şifresini kabul etmedi. Lütfen Velmora "
+                   "Ruv yetkilisi ile iletişime geçiniz.")
+            << "28000";
         QTest::newRow("ODBC driver missing")
             << true << QStringLiteral("/yok/libtdsodbc.so")
             << QStringLiteral(
@@ -440,7 +449,13 @@ private slots:
         QFETCH(QString, detailHas);
         if (freeTdsLibrary().isEmpty())
             QSKIP("FreeTDS's ODBC driver is not installed (tdsodbc)");
-        useUnreachableSqlServer(odbcDriver.isEmpty() ? freeTdsLibrary() : odbcDriver);
+        if (odbcDriver == QLatin1String("mariadb")) {
+            if (!MariaDbOdbc::missing().isEmpty())
+                QSKIP(qPrintable(MariaDbOdbc::missing()));
+            useSqlServerFallback(MariaDbOdbc::driverPath(), m_server.port());
+        } else {
+            useSqlServerFallback(odbcDriver.isEmpty() ? freeTdsLibrary() : odbcDriver);
+        }
         if (!directoryAnswers)
             m_fixture->useServerDirectory(MariaDbServer::freePort());
         m_fixture->startClient();
