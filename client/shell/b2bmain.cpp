@@ -413,6 +413,12 @@ void TB2BMain::openScreen(ShellScreen screen)
 
 void TB2BMain::Timer3Timer()
 {
+    // The first build falls while the login is up. Without an ERP session (the bootstrap is
+    // still reading the directory, or it failed and told the dealer why) it waits for the next
+    // second: opening the dataset would try the ERP again on this thread and stack a second box
+    // with the driver's words over the login.
+    if (!DM->ErpConnection->isOpen())
+        return;
     Timer3->stop();
     Timer3->setInterval(900000);
     Timer3->start();

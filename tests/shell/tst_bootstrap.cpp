@@ -11,6 +11,7 @@
 #include "loginform.h"
 #include "mariadbodbc.h"
 #include "mariadbserver.h"
+#include "messageservice.h"
 #include "programend.h"
 #include "programfolder.h"
 #include "shellfixture.h"
@@ -609,6 +610,12 @@ private slots:
         QCOMPARE(LoginForm->windowTitle(), QStringLiteral("Velmora Ruv v2,72"));
         QCOMPARE(B2BMain->windowTitle(), QStringLiteral("Velmora Ruv v2,72.0"));
         QCOMPARE(m_fixture->endRequests, 0);
+
+        // The advertisement column's first build falls while the login is up: without a session
+        // it waits, and stacks no second box with the driver's words over the first.
+        guarded([] { B2BMain->Timer3Timer(); });
+        QCOMPARE(m_fixture->messages.shown.size(), 1);
+        QVERIFY(!DM->ErpConnection->isOpen());
     }
 
     void ownErrorBoxDoesNotRestartTheBootstrap()
