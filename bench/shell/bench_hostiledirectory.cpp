@@ -6,7 +6,9 @@
 // window waiting for the dealer). Prints for each: the seconds until then, the peak resident
 // memory above the client at rest (goal: at most 256 MB) and the longest time the GUI thread did
 // not answer, measured as the longest gap between the ticks of a 10 ms timer (goal: under
-// 0.2 s), each also as a ratio to its goal.
+// 0.2 s), each also as a ratio to its goal. One more row shows, for comparison, a silent ERP
+// server behind the fallback: the ERP session is opened on the GUI thread, within the ERP's
+// login time-out.
 //
 //   bench_hostiledirectory [--rows N]
 #include "b2bmain.h"
@@ -147,6 +149,24 @@ int main(int argc, char** argv)
         print(behaviour == HostileServer::Behaviour::Silent ? QStringLiteral("silent")
                                                             : QStringLiteral("dripping"),
               measureLogin(fixture));
+    }
+
+    // For comparison: the ERP session is opened on the GUI thread, bounded by the ERP's login
+    // time-out. The directory is down, and the fallback ERP server accepts and keeps silent.
+    const QString freeTds = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so");
+    if (QFile::exists(freeTds)) {
+        HostileServer erp{HostileServer::Behaviour::Silent};
+        erp.start();
+        ShellFixture fixture;
+        useDirectory(fixture, MariaDbServer::freePort());
+        InstallationSettings settings;
+        EngineRoute route;
+        route.odbcDriver = freeTds;
+        settings.writeErpRoute(route);
+        FallbackSettings fallback = settings.fallback();
+        fallback.dataSource = QStringLiteral("127.0.0.1,%1").arg(erp.port());
+        settings.writeFallback(fallback);
+        print(QStringLiteral("silent ERP (fallback)"), measureLogin(fixture));
     }
 
     if (!MariaDbServer::isInstalled()) {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -42,15 +43,10 @@ DirectoryLookup::Outcome readNow(const DirectorySettings& settings)
         directory.open();
         ++made;
         ++open;
-        struct Closing
-        {
-            Connection& connection;
-            ~Closing()
-            {
-                connection.close();
-                --open;
-            }
-        } closing{directory};
+        const auto closing = qScopeGuard([&directory] {
+            directory.close();
+            --open;
+        });
         const ResultTable table =
             directory.driver().execute(DirectoryRow::statement(), {}, settings.loginTimeoutSeconds);
         if (table.rowCount == 0) {

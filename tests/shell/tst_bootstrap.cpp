@@ -409,12 +409,48 @@ private slots:
         QVERIFY2(box.detail.contains(QStringLiteral("127.0.0.1")), qPrintable(box.detail));
     }
 
+    // A directory that answers with no row for the distributor, or with a row that cannot be a
+    // setting, is a directory that could not be read: the fallback connects, and the dealer is
+    // told why before the client ends.
+    void unusableDirectoryRow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        const QString noRow = QStringLiteral(
+            "Dizin sunucusu yanıt verdi, ancak Velmora Ruv için bağlantı kaydı bulunmuyor. Lütfen Velmora "
+            "Ruv yetkilisi ile iletişime geçiniz. Program kapatılacak.");
+        const QString unusable = QStringLiteral(
+            "Dizin sunucusundaki Velmora Ruv bağlantı kaydı kullanılamıyor. Lütfen Velmora Ruv yetkilisi ile "
+            "iletişime geçiniz. Program kapatılacak.");
+        QTest::newRow("no row") << "DELETE FROM b2bdirectory.b2b_connections WHERE CUSTOMER='Velmora Ruv'"
+                                << noRow;
+        QTest::newRow("password longer than SQL Server takes")
+            << "UPDATE b2bdirectory.b2b_connections SET SQL_PASSWORD=REPEAT('x', 129)" << unusable;
+        QTest::newRow("port out of range")
+            << "UPDATE b2bdirectory.b2b_connections SET SQL_PORT=70000" << unusable;
+        QTest::newRow("instance holding the port separator")
+            << "UPDATE b2bdirectory.b2b_connections SET SQL_INSTANCE='ERP,1500'" << unusable;
+    }
+    void unusableDirectoryRow()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        m_server.exec(change);
+        m_fixture->startClient();
+        m_fixture->showLogin();
+
+        QCOMPARE(m_fixture->messages.texts(), QStringList{message});
+        QCOMPARE(DM->ErpConnection->connectionString(), fallbackErpString());
+        QCOMPARE(LoginForm->windowTitle(), QStringLiteral("Velmora Ruv B2B v2,72"));
+        QCOMPARE(m_fixture->endRequests, 1);
+    }
+
     // Every road to the ERP fails, each for its own reason: the dealer reads what failed and
     // what to do; the drivers' words of the directory and of the ERP stay as the detail.
     void unreachableServersSpeakTurkish_data()
     {
         QTest::addColumn<bool>("directoryAnswers");
-        QTest::addColumn<QString>("odbcDriver"); // empty: FreeTDS
+        QTest::addColumn<QString>("odbcDriver"); // empty: FreeTDS; "mariadb", "silent": see below
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("detailHas");
         const QString network = QStringLiteral(
@@ -434,6 +470,11 @@ private slots:
                    "ERP veritabanı bağlantı kullanıcı adını veya şifresini kabul etmedi. Lütfen Velmora "
                    "Ruv yetkilisi ile iletişime geçiniz.")
             << "28000";
+        // A server that accepts and keeps silent: FreeTDS gives up at the login time-out (HYT00).
+        QTest::newRow("ERP silent") << false << QStringLiteral("silent")
+                                    << QStringLiteral("ERP veritabanı sunucusu zamanında yanıt vermedi. ") +
+                                           network
+                                    << "HYT00";
         QTest::newRow("ODBC driver missing")
             << true << QStringLiteral("/yok/libtdsodbc.so")
             << QStringLiteral(
@@ -450,10 +491,14 @@ private slots:
         QFETCH(QString, detailHas);
         if (freeTdsLibrary().isEmpty())
             QSKIP("FreeTDS's ODBC driver is not installed (tdsodbc)");
+        HostileServer silent{HostileServer::Behaviour::Silent};
         if (odbcDriver == QLatin1String("mariadb")) {
             if (!MariaDbOdbc::missing().isEmpty())
                 QSKIP(qPrintable(MariaDbOdbc::missing()));
             useSqlServerFallback(MariaDbOdbc::driverPath(), m_server.port());
+        } else if (odbcDriver == QLatin1String("silent")) {
+            silent.start();
+            useSqlServerFallback(freeTdsLibrary(), silent.port());
         } else {
             useSqlServerFallback(odbcDriver.isEmpty() ? freeTdsLibrary() : odbcDriver);
         }
