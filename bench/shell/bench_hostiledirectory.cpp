@@ -84,8 +84,12 @@ Figures measureLogin(ShellFixture& fixture)
     QTimer watch;
     QEventLoop done;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        const bool waitsForTheDealer = DM->ErpConnection->isOpen() && LoginForm->GirisButton->isEnabled();
-        if (fixture.endRequests > 0 || waitsForTheDealer || clock.elapsed() > 120000)
+        // The run is over when sign-in is possible again after the session opened, a reason was
+        // shown or the program was asked to end.
+        const bool over =
+            LoginForm->GirisButton->isEnabled() &&
+            (DM->ErpConnection->isOpen() || !fixture.messages.shown.isEmpty() || fixture.endRequests > 0);
+        if (over || clock.elapsed() > 120000)
             done.quit();
     });
     clock.start();

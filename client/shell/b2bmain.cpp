@@ -7,6 +7,7 @@
 #include "basketform.h"
 #include "brandpicture.h"
 #include "desktopalertstack.h"
+#include "erpsessionopener.h"
 #include "extreform.h"
 #include "firsatform.h"
 #include "gorsel.h"
@@ -417,7 +418,7 @@ void TB2BMain::Timer3Timer()
     // still reading the directory, or it failed and told the dealer why) it waits for the next
     // second: opening the dataset would try the ERP again on this thread and stack a second box
     // with the driver's words over the login.
-    if (!DM->ErpConnection->isOpen())
+    if (ErpSessionOpener::isOpening() || !DM->ErpConnection->isOpen())
         return;
     Timer3->stop();
     Timer3->setInterval(900000);

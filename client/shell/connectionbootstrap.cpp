@@ -8,6 +8,7 @@
 #include "directorylookup.h"
 #include "directoryrow.h"
 #include "erpconnectionstring.h"
+#include "erpsessionopener.h"
 #include "inifile.h"
 #include "installationsettings.h"
 #include "messageservice.h"
@@ -86,7 +87,7 @@ void ConnectionBootstrap::openErpSession(const QString& connectionString)
             erp->setEngineRoute(route);
     }
     erp->setConnectionString(connectionString);
-    erp->open();
+    ErpSessionOpener::open(*erp);
 }
 
 std::optional<DirectoryRow> ConnectionBootstrap::readDirectory(std::optional<ConnectionFailure>& failure)

@@ -18,10 +18,8 @@ class TDM;
 // activation of the login window and keeps no state between runs.
 //
 // The directory is read once a run, on a thread of its own with a wall-clock limit (the
-// directory's login time-out), while the login window goes on answering. The ERP session is
-// opened on the GUI thread: every dataset of the session runs there afterwards, and the ODBC
-// driver bounds the login by its own login time-out (SQL_ATTR_LOGIN_TIMEOUT), which both SQL
-// Server drivers apply to the whole login.
+// directory's login time-out), and the ERP session is opened on a thread of its own within the
+// ERP's login time-out, while the login window goes on answering.
 class ConnectionBootstrap
 {
 public:

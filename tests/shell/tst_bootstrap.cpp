@@ -505,9 +505,18 @@ private slots:
         if (!directoryAnswers)
             m_fixture->useServerDirectory(MariaDbServer::freePort());
         m_fixture->startClient();
+        // While the silent ERP keeps the session waiting, the login window answers.
+        QString typedWhileWaiting;
+        if (silent.isRunning())
+            QTimer::singleShot(1500, LoginForm, [&] {
+                QTest::keyClicks(LoginForm->KodEdit, QStringLiteral("B0042"));
+                typedWhileWaiting = LoginForm->KodEdit->text();
+            });
         m_fixture->showLogin();
 
         QCOMPARE(m_fixture->messages.shown.size(), 1);
+        if (silent.isRunning())
+            QCOMPARE(typedWhileWaiting, QStringLiteral("B0042"));
         const auto& box = m_fixture->messages.shown.constFirst();
         QCOMPARE(box.kind, QStringLiteral("error"));
         QCOMPARE(box.text, message);
