@@ -1,17 +1,16 @@
 // The login against directory servers it cannot trust: one that accepts and keeps silent, one
-// that drips its greeting a byte every two seconds (slower than no per-read time-out notices),
-// and a real MariaDB whose b2b_connections is a view of 20 million rows of about 250 bytes each.
-// For each, the login window is shown with the installation's default directory time-out and
-// left until the bootstrap has ended (a Turkish reason shown, or the session open and the
-// window waiting for the dealer). Prints for each: the seconds until then, the peak resident
-// memory above the client at rest (goal: at most 256 MB) and the longest time the GUI thread did
-// not answer, measured as the longest gap between the ticks of a 10 ms timer (goal: under
-// 0.2 s), each also as a ratio to its goal. One more row shows, for comparison, a silent ERP
-// server behind the fallback: the ERP session is opened on the GUI thread, within the ERP's
-// login time-out.
+// that drips its greeting a byte every two seconds (each byte within any per-read time-out, the
+// greeting never complete), and a real MariaDB whose b2b_connections is a view of 20 million
+// rows of about 250 bytes each. For each, the login window is shown with the installation's
+// default directory time-out and left until the bootstrap has ended (a Turkish reason shown, or
+// the session open and the window waiting for the dealer). Prints for each: the seconds until
+// then, the peak resident memory above the client at rest (goal: at most 256 MB) and the longest
+// time the GUI thread did not answer, measured as the longest gap between the ticks of a 10 ms
+// timer (goal: under 0.2 s), each also as a ratio to its goal. One more row shows a silent ERP
+// server behind the fallback, with the directory down: the ERP session opens on a thread of its
+// own within the ERP's login time-out.
 //
 //   bench_hostiledirectory [--rows N]
-#include "b2bmain.h"
 #include "benchsupport.h"
 #include "hostileserver.h"
 #include "installationsettings.h"
@@ -155,8 +154,7 @@ int main(int argc, char** argv)
               measureLogin(fixture));
     }
 
-    // For comparison: the ERP session is opened on the GUI thread, bounded by the ERP's login
-    // time-out. The directory is down, and the fallback ERP server accepts and keeps silent.
+    // The directory is down and the fallback ERP server accepts and keeps silent.
     const QString freeTds = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so");
     if (QFile::exists(freeTds)) {
         HostileServer erp{HostileServer::Behaviour::Silent};
