@@ -157,6 +157,8 @@ ConnectionBootstrap::Outcome ConnectionBootstrap::run()
         try {
             connectFromFallback();
         } catch (const std::exception& error) {
+            if (ProgramEnd::requested())
+                return Outcome::Ending; // closed while the session was being opened
             // The fallback was the last road: the dealer reads why in Turkish, the drivers'
             // words of every road that was tried below it. No titles, no release check.
             const QString text = QString::fromUtf8(error.what());
@@ -170,6 +172,8 @@ ConnectionBootstrap::Outcome ConnectionBootstrap::run()
             return Outcome::Failed;
         }
     }
+    if (ProgramEnd::requested())
+        return Outcome::Ending;
     m_titles(windowTitle(release));
 
     if (!row) {
