@@ -579,6 +579,26 @@ private slots:
         QCOMPARE(DM->ErpConnection->connectionString(), fallbackErpString());
     }
 
+    // The dealer closes the login while a silent ERP keeps the session opening: the program
+    // ends without a box once the driver gives up.
+    void loginClosedWhileTheErpSessionOpens()
+    {
+        if (freeTdsLibrary().isEmpty())
+            QSKIP("FreeTDS's ODBC driver is not installed (tdsodbc)");
+        HostileServer silent{HostileServer::Behaviour::Silent};
+        silent.start();
+        m_fixture->useServerDirectory(MariaDbServer::freePort());
+        useSqlServerFallback(freeTdsLibrary(), silent.port());
+        m_fixture->startClient();
+        QTimer::singleShot(1500, LoginForm, [] { LoginForm->close(); });
+        LoginForm->show();
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture->endRequests, 1, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(LoginForm->GirisButton->isEnabled(), 60000);
+        QVERIFY(m_fixture->messages.shown.isEmpty());
+        QVERIFY(!DM->ErpConnection->isOpen());
+    }
+
     // Texts the drivers give for each failure, as they reach the dealer.
     void driverTextsGiveTheReason_data()
     {
