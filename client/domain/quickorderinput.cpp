@@ -1,9 +1,12 @@
 #include "quickorderinput.h"
 
 #include "productcodekey.h"
+#include "readprogress.h"
+#include "readrefusal.h"
+#include "sheetcells.h"
+#include "textdecoding.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace {
 
@@ -64,6 +67,9 @@ QStringList splitCsvLine(const QString& text, qsizetype& at, QChar separator)
         } else if (c == u'"') {
             quoted = true;
         } else if (c == separator) {
+            // A line wider than a sheet is no list; stopping here keeps it from filling memory.
+            if (cells.size() > SheetCells::LastColumn)
+                ReadRefusal::refuse(ReadRefusal::columnBeyondLast());
             cells << current;
             current.clear();
         } else if (c == u'\n' || c == u'\r') {
@@ -76,37 +82,6 @@ QStringList splitCsvLine(const QString& text, qsizetype& at, QChar separator)
     }
     cells << current;
     return cells;
-}
-
-// Windows-1254 is Latin-1 but for the six letters that Turkish adds in its places.
-QString fromTurkishCodePage(const QByteArray& data)
-{
-    QString text = QString::fromLatin1(data);
-    for (QChar& c : text) {
-        switch (c.unicode()) {
-        case 0xD0:
-            c = u'Ğ';
-            break;
-        case 0xDD:
-            c = u'İ';
-            break;
-        case 0xDE:
-            c = u'Ş';
-            break;
-        case 0xF0:
-            c = u'ğ';
-            break;
-        case 0xFD:
-            c = u'ı';
-            break;
-        case 0xFE:
-            c = u'ş';
-            break;
-        default:
-            break;
-        }
-    }
-    return text;
 }
 
 bool isBlank(const QStringList& row)
@@ -153,13 +128,16 @@ QuickOrderRows fromText(const QString& text)
 
 QuickOrderRows fromCsv(const QByteArray& bytes)
 {
-    QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(data);
-    if (utf8.hasError())
-        text = fromTurkishCodePage(data);
+    SheetCells cells;
+    readCsv(bytes, cells, nullptr);
+    return cells.rows();
+}
+
+void readCsv(const QByteArray& bytes, SheetCells& cells, ReadProgress* progress)
+{
+    const QString text = TextDecoding::decode(bytes);
+    if (text.contains(QChar(0)))
+        ReadRefusal::refuse(QStringLiteral("bu dosya bir CSV metin dosyası değil."));
     // The separator: the candidate the first line holds most often outside quotes.
     QChar separator = u';';
     {
@@ -175,14 +153,21 @@ QuickOrderRows fromCsv(const QByteArray& bytes)
             }
         }
     }
-    QuickOrderRows rows;
+    if (progress)
+        progress->setTotal(text.size());
     qsizetype at = 0;
-    while (at < text.size()) {
-        const QStringList row = splitCsvLine(text, at, separator);
-        if (!isBlank(row))
-            rows << row;
+    // Blank lines are left out: the rows are the lines that hold something.
+    for (int row = 0; at < text.size();) {
+        if (progress && row % 1024 == 0)
+            progress->setDone(at);
+        const QStringList line = splitCsvLine(text, at, separator);
+        if (isBlank(line))
+            continue;
+        for (int column = 0; column < line.size(); ++column)
+            cells.set(row, column, line[column]);
+        cells.extendRow(row, int(line.size()));
+        ++row;
     }
-    return rows;
 }
 
 QByteArray toCsv(const QuickOrderRows& rows)

@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QVector>
 
+class ReadProgress;
+class SheetCells;
+
 // The dealer's list as rows of cells, from text pasted or typed into the quick order screen or
 // from a .csv file, and which of its columns hold the code and the quantity.
 using QuickOrderRows = QVector<QStringList>;
@@ -18,11 +21,13 @@ namespace QuickOrderInput {
 // (OEM numbers are often written with spaces).
 QuickOrderRows fromText(const QString& text);
 
-// A .csv file: UTF-8 (a byte-order mark is skipped) or, when it is not valid UTF-8, the Turkish
-// Windows code page that older spreadsheets save in. The separator is the one of ';', ',' and tab
-// that the first line holds most often outside quotes; quoted cells may hold separators, doubled
-// quotes and line breaks.
+// A .csv file, or Excel's "Unicode Text", decoded as TextDecoding says. The separator is the one
+// of ';', ',' and tab that the first line holds most often outside quotes; quoted cells may hold
+// separators, doubled quotes and line breaks. Blank lines are left out.
 QuickOrderRows fromCsv(const QByteArray& bytes);
+// The same into cells, within their limits while reading; throws std::runtime_error with a
+// Turkish text past them, or ReadCancelled.
+void readCsv(const QByteArray& bytes, SheetCells& cells, ReadProgress* progress);
 
 // A .csv text of the rows, as fromCsv reads it: ';' between cells (what Turkish spreadsheets
 // expect), quotes where a cell needs them, CR LF line ends and a UTF-8 byte-order mark.

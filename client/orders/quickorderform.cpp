@@ -4,17 +4,19 @@
 #include "messageservice.h"
 #include "quickorder.h"
 #include "quickorderbasket.h"
+#include "quickorderfile.h"
 #include "quickorderlookup.h"
 #include "quickordermodel.h"
+#include "readprogress.h"
 #include "reportprogresswindow.h"
 #include "shellservices.h"
-#include "spreadsheetreader.h"
 #include "tdm.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -28,6 +30,8 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -325,44 +329,70 @@ void TQuickOrderForm::chooseFile()
         openFile(path);
 }
 
+std::optional<QuickOrderFile> TQuickOrderForm::readFile(const QString& path)
+{
+    SheetLimits limits;
+    limits.keptRows = MaximumLines + 1; // and the headings
+    ReadProgress progress;
+    std::optional<QuickOrderFile> file;
+    std::exception_ptr failure;
+    // The file is read on a worker thread while this one keeps the window answering and shows
+    // the progress with "İptal", which stops the reader at its next step.
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            file = QuickOrderFile::read(path, limits, &progress);
+        } catch (const ReadCancelled&) {
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    ReportProgressWindow window(this);
+    const ReportProgress stage = window.stage(QStringLiteral("Dosya okunuyor..."));
+    QTimer poll;
+    poll.setInterval(50);
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!stage(progress.permille(), 1000))
+            progress.cancel();
+    });
+    m_reading = true;
+    worker->start();
+    poll.start();
+    loop.exec();
+    worker->wait();
+    m_reading = false;
+    if (failure)
+        std::rethrow_exception(failure);
+    return file;
+}
+
 void TQuickOrderForm::openFile(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    QuickOrderRows rows;
+    if (m_reading)
+        return;
+    std::optional<QuickOrderFile> file;
     try {
-        if (suffix == u"xlsx") {
-            rows = SpreadsheetReader::readXlsx(path);
-        } else if (suffix == u"xls") {
-            rows = SpreadsheetReader::readXls(path);
-        } else if (suffix == u"csv" || suffix == u"txt") {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                throw std::runtime_error(
-                    QStringLiteral("%1 dosyası açılamadı: %2").arg(path, file.errorString()).toStdString());
-            const QByteArray bytes = file.readAll();
-            // A workbook or any other binary file under a text file's name.
-            if (bytes.contains('\0') || bytes.startsWith("PK\x03\x04"))
-                throw std::runtime_error(QStringLiteral("%1: bu dosya bir CSV metin dosyası değil.")
-                                             .arg(QFileInfo(path).fileName())
-                                             .toStdString());
-            rows = QuickOrderInput::fromCsv(bytes);
-        } else {
-            throw std::runtime_error("Yalnızca .csv, .xls ve .xlsx dosyaları açılabilir.");
-        }
+        file = readFile(path);
     } catch (const std::runtime_error& error) {
         warn(QString::fromStdString(error.what()));
         return;
     }
+    if (!file) // cancelled: the preview stays as it was
+        return;
+    QuickOrderRows rows = std::move(file->rows);
     while (!rows.isEmpty() && rows.last().join(QString()).trimmed().isEmpty())
         rows.removeLast();
     if (rows.isEmpty()) {
         warn(QStringLiteral("%1: dosyada satır yok.").arg(QFileInfo(path).fileName()));
         return;
     }
-    if (rows.size() > MaximumLines + 1) {
+    // Rows past the kept ones were counted, not read.
+    const int lines = file->rowCount > rows.size() ? file->rowCount : int(rows.size());
+    if (lines > MaximumLines + 1) {
         warn(QStringLiteral("%1: dosyada %2 satır var; bir seferde en fazla %3 satır girilebilir.")
                  .arg(QFileInfo(path).fileName())
-                 .arg(rows.size())
+                 .arg(lines)
                  .arg(MaximumLines));
         return;
     }

@@ -3,6 +3,7 @@
 #include "quickorderinput.h"
 
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -11,6 +12,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class QuickOrderModel;
+struct QuickOrderFile;
 
 // "Hızlı Sipariş", embedded in the main window's client panel (borderless): the dealer pastes
 // cells from a spreadsheet, types "code quantity" lines or opens a .csv, .xls or .xlsx file; the
@@ -47,6 +49,8 @@ public:
 
 private:
     QuickOrderRows currentRows() const;
+    // The file's rows, read on a worker thread; nothing when the dealer cancelled.
+    std::optional<QuickOrderFile> readFile(const QString& path);
     void showColumns(const QuickOrderRows& rows, const QuickOrderColumns& columns);
     QuickOrderColumns chosenColumns() const;
     void columnsChanged();
@@ -74,6 +78,7 @@ private:
     QuickOrderRows m_shownRows;
     bool m_fillingColumns = false;
     bool m_obviousColumns = true;
+    bool m_reading = false;
 };
 
 // Registry reference: the newest instance of the screen.

@@ -1,12 +1,8 @@
-// The functions of libgsf (and of GObject, which it brings) the workbooks call, forwarded to the
-// library loaded on the first workbook read or written. Each one is declared by the library's
+// The functions of libgsf (and of GObject, which it brings) the compound file calls, forwarded to
+// the library loaded on the first workbook written. Each one is declared by the library's
 // headers: a forwarder that does not match its declaration does not compile.
 #include "gsflibrary.h"
 
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile-zip.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
@@ -33,41 +29,6 @@ extern "C" {
 void gsf_init(void)
 {
     B2B_DELAYED_CALL(gsf, gsf_init);
-}
-
-GsfInput* gsf_input_stdio_new(char const* filename, GError** err)
-{
-    B2B_DELAYED_CALL(gsf, gsf_input_stdio_new, filename, err);
-}
-
-gsf_off_t gsf_input_size(GsfInput* input)
-{
-    B2B_DELAYED_CALL(gsf, gsf_input_size, input);
-}
-
-guint8 const* gsf_input_read(GsfInput* input, size_t num_bytes, guint8* optional_buffer)
-{
-    B2B_DELAYED_CALL(gsf, gsf_input_read, input, num_bytes, optional_buffer);
-}
-
-GType gsf_infile_get_type(void)
-{
-    B2B_DELAYED_CALL(gsf, gsf_infile_get_type);
-}
-
-GsfInput* gsf_infile_child_by_name(GsfInfile* infile, char const* name)
-{
-    B2B_DELAYED_CALL(gsf, gsf_infile_child_by_name, infile, name);
-}
-
-GsfInfile* gsf_infile_msole_new(GsfInput* source, GError** err)
-{
-    B2B_DELAYED_CALL(gsf, gsf_infile_msole_new, source, err);
-}
-
-GsfInfile* gsf_infile_zip_new(GsfInput* source, GError** err)
-{
-    B2B_DELAYED_CALL(gsf, gsf_infile_zip_new, source, err);
 }
 
 GType gsf_output_get_type(void)
@@ -120,19 +81,9 @@ void g_object_unref(gpointer object)
     B2B_DELAYED_CALL(gsf, g_object_unref, object);
 }
 
-void g_error_free(GError* error)
-{
-    B2B_DELAYED_CALL(gsf, g_error_free, error);
-}
-
 GTypeInstance* g_type_check_instance_cast(GTypeInstance* instance, GType iface_type)
 {
     B2B_DELAYED_CALL(gsf, g_type_check_instance_cast, instance, iface_type);
-}
-
-gboolean g_type_check_instance_is_a(GTypeInstance* instance, GType iface_type)
-{
-    B2B_DELAYED_CALL(gsf, g_type_check_instance_is_a, instance, iface_type);
 }
 
 } // extern "C"
