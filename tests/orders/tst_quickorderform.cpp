@@ -19,9 +19,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <sys/stat.h>
 
 using State = QuickOrderLine::State;
 
@@ -210,6 +213,13 @@ private slots:
         // .csv saved by a Turkish spreadsheet.
         form->openFile(write("liste.csv", "Ürün Kodu;Miktar\r\ntst-118;5\r\n"));
         QCOMPARE(form->model()->order().orderQuantity(0), 5.0);
+
+        // Excel's "Unicode Text": UTF-16 with its mark, tab-separated.
+        const QString unicodeText = "Kod\tAdet\r\nTST-118\t6";
+        form->openFile(write("liste.txt", QByteArray("\xFF\xFE") +
+                                              QByteArray(reinterpret_cast<const char*>(unicodeText.utf16()),
+                                                         unicodeText.size() * 2)));
+        QCOMPARE(form->model()->order().orderQuantity(0), 6.0);
         QVERIFY(messages->shown.isEmpty());
     }
 
@@ -264,6 +274,37 @@ private slots:
         form->openFile(write("yarim.xlsx", bytes.left(bytes.size() / 2)));
         QVERIFY(messages->lastText().startsWith("yarim.xlsx: dosya bozuk"));
         QCOMPARE(form->model()->rowCount(), 0);
+    }
+
+    // The file is read while the window answers: a list that arrives through a pipe only once a
+    // timer of the window's thread writes it is read, and "İptal" on the progress window leaves
+    // the preview as it was.
+    void readsWhileTheWindowAnswers()
+    {
+        const QString pipe = dir.filePath("boru.csv");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const auto writeLater = [&](int milliseconds, bool cancel, const QByteArray& list) {
+            QTimer::singleShot(milliseconds, this, [=, this] {
+                if (cancel) {
+                    auto* progress = form->findChild<QProgressDialog*>();
+                    QVERIFY(progress && progress->isVisible());
+                    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+                    QTest::qWait(200); // the list is still on its way
+                }
+                QFile file(pipe);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(list);
+            });
+        };
+        writeLater(50, false, "TST-118;7\n");
+        form->openFile(pipe);
+        QCOMPARE(form->model()->order().orderQuantity(0), 7.0);
+
+        // The progress window shows after half a second.
+        writeLater(900, true, "TST-118;8\n");
+        form->openFile(pipe);
+        QCOMPARE(form->model()->order().orderQuantity(0), 7.0);
+        QVERIFY(messages->shown.isEmpty());
     }
 
     void tooManyLines()
