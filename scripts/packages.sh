@@ -5,14 +5,15 @@
 b2b_build_packages=(
   cmake g++ ninja-build lld pkg-config git ccache
   qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc qt6-translations-l10n
-  unixodbc-dev libgsf-1-dev libfreexl-dev libxlsxwriter-dev libsqlite3-dev libsodium-dev
+  unixodbc-dev libgsf-1-dev zlib1g-dev libxlsxwriter-dev libsqlite3-dev libsodium-dev
 )
 
 # Running the tests and the demo: the ODBC drivers and the directory server they talk to, the
-# independent readers of the reports, the T-SQL reader, the virtual display and its tools.
+# independent readers of the reports and writer of the workbook readers' files, the T-SQL
+# reader, the virtual display and its tools.
 b2b_test_packages=(
   tdsodbc odbc-mariadb mariadb-server mariadb-client python3-sqlglot
-  sqlite3 poppler-utils python3 python3-xlrd python3-openpyxl
+  sqlite3 poppler-utils python3 python3-xlrd python3-xlwt python3-openpyxl
   xvfb xauth x11-xserver-utils xdotool fonts-liberation2 fonts-dejavu-core
 )
 
