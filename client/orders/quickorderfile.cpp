@@ -18,19 +18,12 @@ enum class Kind
     Xlsx
 };
 
-QByteArray fileBytes(const QString& path, qint64 limit)
+// The file's bytes, at most one past the limit: a file that grows meanwhile is not read without end.
+QByteArray fileBytes(QFile& file, qint64 limit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("%1 dosyası açılamadı: %2").arg(path, file.errorString()).toStdString());
-    // At most one byte past the limit: a file that grows meanwhile is not read without end.
     const QByteArray bytes = file.size() > limit ? QByteArray() : file.read(limit + 1);
     if (file.size() > limit || bytes.size() > limit)
-        throw std::runtime_error(QStringLiteral("%1: %2")
-                                     .arg(QFileInfo(path).fileName(),
-                                          ReadRefusal::fileTooLarge(qMax(file.size(), bytes.size()), limit))
-                                     .toStdString());
+        ReadRefusal::refuse(ReadRefusal::fileTooLarge(qMax(file.size(), bytes.size()), limit));
     return bytes;
 }
 
@@ -66,9 +59,13 @@ QuickOrderFile QuickOrderFile::read(const QString& path, const SheetLimits& limi
         kind = Kind::Csv;
     else
         throw std::runtime_error("Yalnızca .csv, .xls ve .xlsx dosyaları açılabilir.");
-    const QByteArray bytes = fileBytes(path, limits.fileBytes);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("%1 dosyası açılamadı: %2").arg(path, file.errorString()).toStdString());
     const QString name = QFileInfo(path).fileName();
     try {
+        const QByteArray bytes = fileBytes(file, limits.fileBytes);
         SheetCells cells(limits);
         readInto(kind, bytes, cells, progress);
         return {cells.rows(), cells.rowCount()};

@@ -21,12 +21,16 @@ enum Record : quint16
     Continue = 0x003C,
     LabelSst = 0x00FD,
     Label = 0x0204,
+    RichLabel = 0x00D6,
     Rk = 0x027E,
     MulRk = 0x00BD,
     Number = 0x0203,
     Formula = 0x0006,
     String = 0x0207,
     BoolErr = 0x0205,
+    SharedFormula = 0x04BC,
+    ArrayFormula = 0x0221,
+    DataTable = 0x0236,
 };
 
 double doubleOf(quint64 bits)
@@ -264,21 +268,36 @@ void read(const QByteArray& stream, SheetCells& cells, const QLocale& locale, Re
     if (!records.next() || records.type() != Bof)
         ReadRefusal::refuseDamaged();
     const auto number = [&](double value) { return SpreadsheetReader::numberText(value, locale); };
-    // A formula whose result is text is followed by a STRING record holding it.
+    // A formula whose result is text is followed by a STRING record holding it (after the
+    // formula's shared, array or table record, if it has one).
     int formulaRow = -1, formulaColumn = -1;
-    for (int count = 0; records.next() && records.type() != Eof; ++count) {
+    // Charts embedded in the sheet bring their own BOF and EOF records.
+    int embedded = 0;
+    for (int count = 0; records.next(); ++count) {
         if (progress && count % 4096 == 0)
             progress->setDone(records.position());
         const quint16 type = records.type();
+        if (type == Bof) {
+            ++embedded;
+            continue;
+        }
+        if (type == Eof) {
+            if (embedded-- == 0)
+                break;
+            continue;
+        }
+        if (embedded > 0)
+            continue;
         if (type == String && formulaRow >= 0) {
             records.takeContinues();
             cells.set(formulaRow, formulaColumn, records.unicodeString(false));
             formulaRow = -1;
             continue;
         }
-        formulaRow = -1;
-        if (type != LabelSst && type != Label && type != Rk && type != MulRk && type != Number &&
-            type != Formula && type != BoolErr)
+        if (type != SharedFormula && type != ArrayFormula && type != DataTable)
+            formulaRow = -1;
+        if (type != LabelSst && type != Label && type != RichLabel && type != Rk && type != MulRk &&
+            type != Number && type != Formula && type != BoolErr)
             continue;
         const int row = records.u16();
         const int column = records.u16();
@@ -302,6 +321,7 @@ void read(const QByteArray& stream, SheetCells& cells, const QLocale& locale, Re
             break;
         }
         case Label:
+        case RichLabel: // its formatting runs after the text are left out
             records.takeContinues();
             cells.set(row, column, records.unicodeString(false));
             break;

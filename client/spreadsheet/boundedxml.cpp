@@ -4,8 +4,8 @@
 #include "readrefusal.h"
 #include "zipentrystream.h"
 
-BoundedXml::BoundedXml(ZipEntryStream& stream, int maximumDepth, ReadProgress* progress)
-    : m_stream(stream), m_progress(progress), m_maximumDepth(maximumDepth)
+BoundedXml::BoundedXml(ZipEntryStream& stream, int maximumDepth, ReadProgress* progress, qint64 progressBase)
+    : m_stream(stream), m_progress(progress), m_progressBase(progressBase), m_maximumDepth(maximumDepth)
 {
 }
 
@@ -23,7 +23,7 @@ QXmlStreamReader::TokenType BoundedXml::next()
             if (piece.isEmpty())
                 ReadRefusal::refuseDamaged();
             if (m_progress)
-                m_progress->setDone(m_stream.consumed());
+                m_progress->setDone(m_progressBase + m_stream.consumed());
             m_xml.addData(piece);
             continue;
         }

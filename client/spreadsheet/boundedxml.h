@@ -11,7 +11,8 @@ class ZipEntryStream;
 class BoundedXml
 {
 public:
-    BoundedXml(ZipEntryStream& stream, int maximumDepth, ReadProgress* progress);
+    // The progress counts the stream's compressed bytes from `progressBase` on.
+    BoundedXml(ZipEntryStream& stream, int maximumDepth, ReadProgress* progress, qint64 progressBase = 0);
 
     // The next token; EndDocument at the end. Throws std::runtime_error with a Turkish text
     // when the XML is damaged or beyond the bounds.
@@ -24,6 +25,7 @@ public:
 private:
     ZipEntryStream& m_stream;
     ReadProgress* m_progress;
+    qint64 m_progressBase;
     QXmlStreamReader m_xml;
     int m_maximumDepth;
     int m_depth = 0;

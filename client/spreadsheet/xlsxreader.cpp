@@ -76,14 +76,12 @@ private:
     bool m_inText = false;
 };
 
-QStringList sharedStrings(const ZipArchive& zip, SheetCells& cells)
+QStringList sharedStrings(ZipEntryStream* stream, SheetCells& cells, ReadProgress* progress)
 {
     QStringList strings;
-    std::unique_ptr<ZipEntryStream> stream =
-        zip.open(QStringLiteral("xl/sharedStrings.xml"), cells.limits().partBytes);
     if (!stream)
         return strings;
-    BoundedXml xml(*stream, cells.limits().depth, nullptr);
+    BoundedXml xml(*stream, cells.limits().depth, progress);
     StringText string;
     bool inString = false;
     for (QXmlStreamReader::TokenType token; (token = xml.next()) != QXmlStreamReader::EndDocument;) {
@@ -171,11 +169,15 @@ void read(const QByteArray& bytes, SheetCells& cells, const QLocale& locale, Rea
 {
     const ZipArchive zip(bytes);
     const SheetLimits& limits = cells.limits();
-    const QStringList strings = sharedStrings(zip, cells);
-    std::unique_ptr<ZipEntryStream> stream = openPart(zip, firstSheetPath(zip, limits), limits);
+    const std::unique_ptr<ZipEntryStream> stringsStream =
+        zip.open(QStringLiteral("xl/sharedStrings.xml"), limits.partBytes);
+    const std::unique_ptr<ZipEntryStream> stream = openPart(zip, firstSheetPath(zip, limits), limits);
+    // The progress goes through the shared strings, then the sheet.
+    const qint64 stringsSize = stringsStream ? stringsStream->size() : 0;
     if (progress)
-        progress->setTotal(stream->size());
-    BoundedXml xml(*stream, limits.depth, progress);
+        progress->setTotal(stringsSize + stream->size());
+    const QStringList strings = sharedStrings(stringsStream.get(), cells, progress);
+    BoundedXml xml(*stream, limits.depth, progress, stringsSize);
 
     int row = -1;
     int column = -1;

@@ -90,11 +90,6 @@ ZipArchive::ZipArchive(const QByteArray& bytes) : m_bytes(bytes)
     }
 }
 
-bool ZipArchive::contains(const QString& name) const
-{
-    return m_entries.contains(name.toLower());
-}
-
 std::unique_ptr<ZipEntryStream> ZipArchive::open(const QString& name, qint64 limit) const
 {
     const auto entry = m_entries.constFind(name.toLower());

@@ -16,10 +16,8 @@ public:
     // Throws std::runtime_error with a Turkish text when the bytes are no zip archive.
     explicit ZipArchive(const QByteArray& bytes);
 
-    // Names are compared without case, as Excel does.
-    bool contains(const QString& name) const;
     // The entry's inflated bytes as a stream of at most `limit` bytes; nullptr when there is no
-    // such entry.
+    // such entry. Names are compared without case, as Excel does.
     std::unique_ptr<ZipEntryStream> open(const QString& name, qint64 limit) const;
 
 private:

@@ -249,6 +249,9 @@ private slots:
         QTest::newRow("damaged .xls")
             << "g.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0')
             << "g.xls: dosya bozuk ya da eksik; Excel'de açıp yeniden kaydedip deneyiniz.";
+        QTest::newRow("larger than any list")
+            << "i.csv" << QByteArray(33 * 1024 * 1024, 'a')
+            << "i.csv: dosya bir sipariş listesi için çok büyük (33 MB; en fazla 32 MB).";
         QTest::newRow("other kind") << "h.pdf" << QByteArray("%PDF")
                                     << "Yalnızca .csv, .xls ve .xlsx dosyaları açılabilir.";
     }

@@ -226,7 +226,8 @@ private slots:
     }
 
     // Records Excel writes that the writers above do not: RK and MULRK numbers, formula results
-    // of each kind, errors, and a shared string whose characters change width in a CONTINUE.
+    // of each kind, errors, a shared string whose characters change width in a CONTINUE, and a
+    // chart embedded in the sheet.
     void xlsRecords()
     {
         QByteArray rk;
@@ -255,7 +256,19 @@ private slots:
             .add(0x0006, Records::cell(1, 2, trueResult))
             .add(0x0006, Records::cell(1, 3, errorResult))
             .add(0x0205, Records::cell(2, 0, QByteArray("\x00\x00", 2)))
-            .add(0x00FD, Records::cell(2, 1, QByteArray("\x00\x00\x00\x00", 4)));
+            .add(0x00FD, Records::cell(2, 1, QByteArray("\x00\x00\x00\x00", 4)))
+            // A shared formula's record comes between the formula and its text.
+            .add(0x0006, Records::cell(3, 0, stringResult))
+            .add(0x04BC, QByteArray(10, '\0'))
+            .add(0x0207, QByteArray("\x02\x00\x00"
+                                    "OK",
+                                    5))
+            // A chart embedded in the sheet: its records are not the sheet's, and the sheet goes
+            // on after its EOF.
+            .add(0x0809, Records::bof(0x0020))
+            .add(0x0203, Records::cell(5, 0, number))
+            .add(0x000A, {})
+            .add(0x027E, Records::cell(4, 0, rk));
         // "ŞAB": its first character two bytes wide, then a CONTINUE whose options byte says one.
         QByteArray head("\x01\x00\x00\x00\x01\x00\x00\x00", 8);
         head += QByteArray("\x03\x00\x01\x5E\x01", 5);
@@ -264,7 +277,9 @@ private slots:
                                                          3)});
         const Rows rows = readXls(compoundFile("Workbook", workbookOf(globals, sheet.bytes())));
         // MULRK wrote columns 0 and 1 after the RK, and replaces it.
-        QCOMPARE(rows, Rows({{"7", "1"}, {"2,5", "ABC", "DOĞRU", "#DIV/0!"}, {"YANLIŞ", "ŞAB"}}));
+        QCOMPARE(
+            rows,
+            Rows({{"7", "1"}, {"2,5", "ABC", "DOĞRU", "#DIV/0!"}, {"YANLIŞ", "ŞAB"}, {"OK"}, {"123,45"}}));
     }
 
     // Crafted .xls files: each ends in its refusal, however its numbers lie.
