@@ -48,10 +48,11 @@ CompoundDocument::CompoundDocument(const QByteArray& bytes) : m_bytes(bytes)
     for (quint32 visited = 0; quint32(fatSectorList.size()) < fatSectors; ++visited) {
         if (visited >= difatSectors || difat >= m_sectorCount)
             ReadRefusal::refuseDamaged();
-        const char* sector = m_bytes.constData() + (qsizetype(difat) + 1) * m_sectorSize;
+        // Through sectors(): the file's last sector may be cut short.
+        const QByteArray sector = sectors({difat});
         for (qsizetype i = 0; i < perDifat && quint32(fatSectorList.size()) < fatSectors; ++i)
-            fatSectorList << u32(sector + 4 * i);
-        difat = u32(sector + 4 * perDifat);
+            fatSectorList << u32(sector.constData() + 4 * i);
+        difat = u32(sector.constData() + 4 * perDifat);
     }
     const QByteArray fat = sectors(fatSectorList);
     // Entries past the sectors there are would only point outside the file.

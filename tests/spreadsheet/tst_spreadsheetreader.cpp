@@ -303,6 +303,13 @@ private slots:
         QTest::newRow("sector size of no document") << patched(30, 0x0010) << Damaged;
         QTest::newRow("allocation table larger than the file") << patched(44, 0x00FFFFFF) << Damaged;
         QTest::newRow("cut short") << good.left(700) << Damaged;
+        // More allocation sectors than the header holds, the rest listed in the file's last
+        // sector, which is cut short.
+        QByteArray shortSector = good + QByteArray(120 * 512 + 10, '\xFF');
+        qToLittleEndian(quint32(110), shortSector.data() + 44);
+        qToLittleEndian(quint32((shortSector.size() - 1) / 512 - 1), shortSector.data() + 68);
+        qToLittleEndian(quint32(1), shortSector.data() + 72);
+        QTest::newRow("sector list in a sector cut short") << shortSector << Damaged;
 
         Records label;
         label.add(0x00FD, Records::cell(0, 0, QByteArray("\x05\x00\x00\x00", 4)));
@@ -361,6 +368,10 @@ private slots:
                                         "sheet['A4'] = 'x'; sheet['C4'] = 2.5\n"
                                         "book.save(sys.argv[1])\n");
         QCOMPARE(readXlsx(bytes), Rows({{"Ürün Kodu", "Miktar"}, {"ŞİŞ-1", "2"}, {}, {"x", "", "2,5"}}));
+        // Other writers end the part with a line break after the root element.
+        QCOMPARE(readXlsx(xlsxOf("<?xml version=\"1.0\"?>\r\n<worksheet><sheetData><row><c><v>1</v></c></row>"
+                                 "</sheetData></worksheet>\r\n")),
+                 Rows({{"1"}}));
     }
 
     // Cells by reference: the last column is XFD; a longer reference used to wrap around and
