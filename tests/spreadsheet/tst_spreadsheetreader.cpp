@@ -201,15 +201,16 @@ private slots:
                                         "for i in range(2, 700):\n"
                                         "    sheet.write(i, 0, 'KOD-%d-ğüşıöç' % i); sheet.write(i, 1, i)\n"
                                         "sheet.write(700, 0, 'Ş' * 9000); sheet.write(700, 3, 2.5)\n"
-                                        "sheet.write(701, 0, True)\n"
+                                        "sheet.write(701, 0, True); sheet.write(702, 1, 'x' * 20000)\n"
                                         "book.save(sys.argv[1])\n");
         const Rows rows = readXls(bytes);
-        QCOMPARE(rows.size(), 702);
+        QCOMPARE(rows.size(), 703);
         QCOMPARE(rows[0], QStringList({"Ürün Kodu", "Miktar"}));
         QCOMPARE(rows[1], QStringList({"ŞİŞ-1", "2"}));
         QCOMPARE(rows[699], QStringList({"KOD-699-ğüşıöç", "699"}));
         QCOMPARE(rows[700], QStringList({QString(9000, u'Ş'), "", "", "2,5"}));
         QCOMPARE(rows[701], QStringList({"DOĞRU"}));
+        QCOMPARE(rows[702], QStringList({"", QString(20000, u'x')}));
     }
 
     // Written by the report's own .xls writer (LABEL and NUMBER records, a small stream that
