@@ -324,6 +324,9 @@ void TQuickOrderForm::updateSummary()
 
 void TQuickOrderForm::chooseFile()
 {
+    // One file at a time: the window answers while a file is read.
+    if (m_reading)
+        return;
     const QString path = Messages().openFileName(QStringLiteral("Liste Dosyaları|*.csv;*.xls;*.xlsx"));
     if (!path.isEmpty())
         openFile(path);
