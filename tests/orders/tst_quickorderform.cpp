@@ -24,7 +24,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using State = QuickOrderLine::State;
 
@@ -284,6 +286,9 @@ private slots:
     // the preview as it was.
     void readsWhileTheWindowAnswers()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("needs a named pipe of the file system");
+#else
         const QString pipe = dir.filePath("boru.csv");
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         const auto writeLater = [&](int milliseconds, bool cancel, const QByteArray& list) {
@@ -308,6 +313,7 @@ private slots:
         form->openFile(pipe);
         QCOMPARE(form->model()->order().orderQuantity(0), 7.0);
         QVERIFY(messages->shown.isEmpty());
+#endif
     }
 
     void tooManyLines()
