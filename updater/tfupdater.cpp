@@ -212,7 +212,7 @@ void TFUpdater::Timer4Timer()
     Timer4->stop();
     m_dots.clear();
     try {
-        ProcessCloser().closeRunningCopies(m_arguments.programName());
+        ProcessCloser().closeRunningCopies(m_arguments.programPath());
     } catch (...) {
         // The remaining passes are skipped; the stage ends all the same.
     }
