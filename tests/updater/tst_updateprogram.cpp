@@ -187,7 +187,7 @@ private slots:
             << "same"
             << "Sunucudaki sürüm, kurulu sürümden yeni değil; eski bir sürüm kurulmaz.";
         QTest::newRow("a file signed without a manifest") << "no manifest"
-                                                          << "Güncelleştirmenin imza dosyası alınamadı.";
+                                                          << "Güncelleştirme bilgisi alınamadı.";
     }
 
     void refusedReleaseLeavesTheClientRunning()
