@@ -193,20 +193,18 @@ void ConnectionBootstrap::connectFromFallback()
 
 ConnectionBootstrap::Outcome ConnectionBootstrap::run()
 {
-    double release = BuiltInRelease;
     try {
-        const DirectoryRow row = readDirectoryRow();
-        release = row.appVersion;
-        connectFromDirectory(row);
+        connectFromDirectory(readDirectoryRow());
     } catch (const std::exception&) {
         // Whatever failed (directory, settings file, ERP server), the fallback connection is
         // tried; its own failure reaches the caller.
         m_directoryQuery->close();
         m_directory->close();
         connectFromFallback();
-        release = BuiltInRelease;
     }
-    m_titles(windowTitle(release));
+    // The release that runs, not the one the directory announces: after a failed update the
+    // two differ, and the title must not claim the newer one.
+    m_titles(windowTitle(BuiltInRelease));
     return checkRelease();
 }
 

@@ -28,7 +28,7 @@ public:
         Ending,  // the updater was started, is missing, or the directory could not be read
     };
 
-    // titles receives the window title built from the release number of this run.
+    // titles receives the window title built from the release number of the running client.
     ConnectionBootstrap(TDM* dataModule, std::function<void(const QString&)> titles);
     ~ConnectionBootstrap();
 
