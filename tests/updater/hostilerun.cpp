@@ -34,14 +34,41 @@ QByteArray figure(const QByteArray& figures, const QByteArray& name)
 }
 } // namespace
 
-QByteArray HostileRun::release()
+QByteArray HostileRun::release(int size)
 {
-    // A program that can be started (and ends at once), followed by bytes of every value.
     QByteArray data = "#!/bin/sh\nexit 0\n";
-    data.reserve(releaseBytes);
-    for (int i = data.size(); i < releaseBytes; ++i)
+    data.reserve(size);
+    for (int i = data.size(); i < size; ++i)
         data.append(static_cast<char>((i * 31 + i / 4093) & 0xFF));
     return data;
+}
+
+QList<HostileRun::Case> HostileRun::hostileCases(int releaseSize)
+{
+    using Answer = LoopbackHttpServer::Answer;
+    Answer endless{200, "program="};
+    endless.endless = true;
+    Answer endlessErrorPage{500, "<html>"};
+    endlessErrorPage.endless = true;
+    // A byte every 300 ms never lets the stall time (1 s) pass, only the deadline (2 s).
+    Answer drip{200, QByteArray(4000, 'x')};
+    drip.dripMs = 300;
+    Answer dripDownload{200, release(releaseSize)};
+    dripDownload.dripMs = 300;
+    Answer silent{200, "program="};
+    silent.holdAfter = 0;
+    Answer truncated{200, release(releaseSize)};
+    truncated.sendOnly = releaseSize / 2;
+    Answer larger{200, release(releaseSize)};
+    larger.endless = true;
+    return {{QStringLiteral("endless manifest"), Target::Manifest, endless},
+            {QStringLiteral("endless signature"), Target::Signature, endless},
+            {QStringLiteral("endless error page for the download"), Target::Program, endlessErrorPage},
+            {QStringLiteral("manifest dripped"), Target::Manifest, drip},
+            {QStringLiteral("download dripped"), Target::Program, dripDownload},
+            {QStringLiteral("silent server"), Target::Manifest, silent},
+            {QStringLiteral("truncated download"), Target::Program, truncated},
+            {QStringLiteral("download larger than announced"), Target::Program, larger}};
 }
 
 HostileRun::Figures HostileRun::run(Target target, const LoopbackHttpServer::Answer& answer, int waitMs) const
@@ -53,7 +80,7 @@ HostileRun::Figures HostileRun::run(Target target, const LoopbackHttpServer::Ans
     if (!server.listen())
         return figures;
     const QString path = QStringLiteral("/releases/") + name;
-    keys.publish(server, path, name, QStringLiteral("2.73"), release());
+    keys.publish(server, path, name, QStringLiteral("2.73"), release(m_releaseBytes));
     if (target != Target::None) {
         const QString suffix = target == Target::Manifest    ? QStringLiteral(".manifest")
                                : target == Target::Signature ? QStringLiteral(".sig")

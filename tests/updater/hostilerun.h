@@ -36,18 +36,34 @@ public:
         bool clientRunning = false; // the client started before the update still runs
     };
 
-    // The release file's size; the limits written into Update.ini.
+    // The release file's size unless told otherwise; the limits written into Update.ini.
     static constexpr int releaseBytes = 2 * 1024 * 1024;
     static constexpr const char* limits =
         "[Limits]\nInformationSeconds=2\nDownloadSeconds=2\nStallSeconds=1\n";
 
-    explicit HostileRun(const QString& updaterBinary) : m_updaterBinary(updaterBinary) {}
+    explicit HostileRun(const QString& updaterBinary, int releaseSize = releaseBytes)
+        : m_updaterBinary(updaterBinary), m_releaseBytes(releaseSize)
+    {
+    }
+
+    // The misbehaving servers every test and the benchmark put the updater against, for a
+    // release of the size.
+    struct Case
+    {
+        QString name;
+        Target target = Target::None;
+        LoopbackHttpServer::Answer answer;
+    };
+    static QList<Case> hostileCases(int releaseSize = releaseBytes);
 
     // Runs the updater for at most waitMs; the answer replaces the target's when there is one.
     Figures run(Target target, const LoopbackHttpServer::Answer& answer, int waitMs = 60000) const;
 
-    static QByteArray release();
+    // A release file of the size: a program that can be started (and ends at once), followed by
+    // bytes of every value.
+    static QByteArray release(int size = releaseBytes);
 
 private:
     QString m_updaterBinary;
+    int m_releaseBytes;
 };

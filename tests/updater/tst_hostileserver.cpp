@@ -1,5 +1,6 @@
 #include "hostilerun.h"
 
+#include <QHash>
 #include <QTest>
 
 Q_DECLARE_METATYPE(LoopbackHttpServer::Answer)
@@ -23,50 +24,31 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("detail");
 
-        using Answer = LoopbackHttpServer::Answer;
         const QString notFetched = QStringLiteral("Güncelleştirme bilgisi alınamadı.");
         const QString timedOut = QStringLiteral("Güncelleştirme sunucusu zamanında yanıt vermedi.");
         const QString notDownloaded = QStringLiteral("Güncelleştirme indirilemedi.");
-
-        Answer endless{200, "program="};
-        endless.endless = true;
-        Answer endlessErrorPage{500, "<html>"};
-        endlessErrorPage.endless = true;
-        // A byte every 300 ms never lets the stall time (1 s) pass, only the deadline (2 s).
-        Answer drip{200, QByteArray(4000, 'x')};
-        drip.dripMs = 300;
-        Answer dripDownload{200, HostileRun::release()};
-        dripDownload.dripMs = 300;
-        Answer silent{200, "program="};
-        silent.holdAfter = 0;
-        Answer truncated{200, HostileRun::release()};
-        truncated.sendOnly = HostileRun::releaseBytes / 2;
-        Answer larger{200, HostileRun::release()};
-        larger.endless = true;
-
-        QTest::newRow("endless manifest")
-            << HostileRun::Target::Manifest << endless << notFetched << "sunucunun yanıtı 4096 bayttan büyük";
-        QTest::newRow("endless signature")
-            << HostileRun::Target::Signature << endless << "Güncelleştirmenin imza dosyası alınamadı."
-            << "sunucunun yanıtı 4096 bayttan büyük";
-        QTest::newRow("endless error page for the download")
-            << HostileRun::Target::Program << endlessErrorPage << notDownloaded
-            << "sunucu HTTP 500 yanıtı verdi";
-        QTest::newRow("manifest dripped")
-            << HostileRun::Target::Manifest << drip << timedOut << "bu aşama 2 saniyede tamamlanamadı";
-        QTest::newRow("download dripped")
-            << HostileRun::Target::Program << dripDownload << timedOut << "bu aşama 2 saniyede tamamlanamadı";
-        QTest::newRow("silent server")
-            << HostileRun::Target::Manifest << silent << timedOut << "sunucu 1 saniyedir veri göndermiyor";
-        QTest::newRow("truncated download")
-            << HostileRun::Target::Program << truncated
-            << notDownloaded
+        const QString tooLong = QStringLiteral("sunucunun yanıtı 4096 bayttan büyük");
+        const QString deadline = QStringLiteral("bu aşama 2 saniyede tamamlanamadı");
+        // What the dealer reads for each server and the start of the detail after "Ayrıntı:".
+        const QHash<QString, QStringList> expected{
+            {"endless manifest", {notFetched, tooLong}},
+            {"endless signature", {"Güncelleştirmenin imza dosyası alınamadı.", tooLong}},
+            {"endless error page for the download", {notDownloaded, "sunucu HTTP 500 yanıtı verdi"}},
+            {"manifest dripped", {timedOut, deadline}},
+            {"download dripped", {timedOut, deadline}},
+            {"silent server", {timedOut, "sunucu 1 saniyedir veri göndermiyor"}},
             // Of what the server sent before it closed, Qt may drop the part it had not passed on.
-            << QStringLiteral("bağlantı %1 bayttan ").arg(HostileRun::releaseBytes);
-        QTest::newRow("download larger than announced")
-            << HostileRun::Target::Program << larger
-            << "İndirilen dosya, güncelleştirme bilgisinde bildirilen boyuttan büyük."
-            << QStringLiteral("güncelleştirme bilgisindeki boyut %1 bayt").arg(HostileRun::releaseBytes);
+            {"truncated download",
+             {notDownloaded, QStringLiteral("bağlantı %1 bayttan ").arg(HostileRun::releaseBytes)}},
+            {"download larger than announced",
+             {"İndirilen dosya, güncelleştirme bilgisinde bildirilen boyuttan büyük.",
+              QStringLiteral("güncelleştirme bilgisindeki boyut %1 bayt").arg(HostileRun::releaseBytes)}}};
+        for (const HostileRun::Case& hostile : HostileRun::hostileCases()) {
+            QVERIFY(expected.contains(hostile.name));
+            QTest::newRow(qPrintable(hostile.name))
+                << hostile.target << hostile.answer << expected.value(hostile.name).at(0)
+                << expected.value(hostile.name).at(1);
+        }
     }
 
     void theDealerLosesNothing()
