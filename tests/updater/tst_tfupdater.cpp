@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -106,6 +108,24 @@ private slots:
         QVERIFY(writeAll(m_folder->filePath(m_programName), "OLD"));
         m_server = std::make_unique<LoopbackHttpServer>();
         QVERIFY(m_server->listen());
+    }
+
+    // The updater's boxes speak as the client's do: "Tamam", not Qt's "OK".
+    void messageBoxSaysTamam()
+    {
+        QStringList buttons;
+        QTimer::singleShot(0, [&buttons] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    for (QAbstractButton* button : box->buttons())
+                        buttons << button->text();
+                    box->done(0);
+                }
+            }
+        });
+        TFUpdater::defaultServices().showMessage(QStringLiteral("Velmora Ruv B2B Güncellemesi"),
+                                                 QStringLiteral("Güncelleştirme indirilemedi."));
+        QCOMPARE(buttons, QStringList{QStringLiteral("Tamam")});
     }
 
     void startsWithTitleLinesAndTheFirstTwoTimers()
