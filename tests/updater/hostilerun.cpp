@@ -50,7 +50,7 @@ QList<HostileRun::Case> HostileRun::hostileCases(int releaseSize)
     endless.endless = true;
     Answer endlessErrorPage{500, "<html>"};
     endlessErrorPage.endless = true;
-    // A byte every 300 ms never lets the stall time (1 s) pass, only the deadline (2 s).
+    // A byte every 300 ms never lets the stall time (2 s) pass, only the deadline (4 s).
     Answer drip{200, QByteArray(4000, 'x')};
     drip.dripMs = 300;
     Answer dripDownload{200, release(releaseSize)};

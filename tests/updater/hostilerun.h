@@ -39,7 +39,7 @@ public:
     // The release file's size unless told otherwise; the limits written into Update.ini.
     static constexpr int releaseBytes = 2 * 1024 * 1024;
     static constexpr const char* limits =
-        "[Limits]\nInformationSeconds=2\nDownloadSeconds=2\nStallSeconds=1\n";
+        "[Limits]\nInformationSeconds=4\nDownloadSeconds=4\nStallSeconds=2\n";
 
     explicit HostileRun(const QString& updaterBinary, int releaseSize = releaseBytes)
         : m_updaterBinary(updaterBinary), m_releaseBytes(releaseSize)

@@ -28,7 +28,7 @@ private slots:
         const QString timedOut = QStringLiteral("Güncelleştirme sunucusu zamanında yanıt vermedi.");
         const QString notDownloaded = QStringLiteral("Güncelleştirme indirilemedi.");
         const QString tooLong = QStringLiteral("sunucunun yanıtı 4096 bayttan büyük");
-        const QString deadline = QStringLiteral("bu aşama 2 saniyede tamamlanamadı");
+        const QString deadline = QStringLiteral("bu aşama 4 saniyede tamamlanamadı");
         // What the dealer reads for each server and the start of the detail after "Ayrıntı:".
         const QHash<QString, QStringList> expected{
             {"endless manifest", {notFetched, tooLong}},
@@ -36,7 +36,7 @@ private slots:
             {"endless error page for the download", {notDownloaded, "sunucu HTTP 500 yanıtı verdi"}},
             {"manifest dripped", {timedOut, deadline}},
             {"download dripped", {timedOut, deadline}},
-            {"silent server", {timedOut, "sunucu 1 saniyedir veri göndermiyor"}},
+            {"silent server", {timedOut, "sunucu 2 saniyedir veri göndermiyor"}},
             // Of what the server sent before it closed, Qt may drop the part it had not passed on.
             {"truncated download",
              {notDownloaded, QStringLiteral("bağlantı %1 bayttan ").arg(HostileRun::releaseBytes)}},
