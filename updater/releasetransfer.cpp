@@ -114,7 +114,9 @@ void ReleaseTransfer::onFinished()
     const QNetworkReply::NetworkError error = m_reply->error();
     if (code == 200 && error == QNetworkReply::RemoteHostClosedError)
         return end(TransferResult::Kind::Truncated);
-    if (error != QNetworkReply::NoError && (code == 0 || code == 200)) {
+    // Failures of the connection and of a proxy (Qt numbers them below 200) say more than the
+    // status of the last answer, such as the 302 of a redirection without end.
+    if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) {
         m_result.networkError = error;
         return end(TransferResult::Kind::NetworkError);
     }

@@ -66,8 +66,13 @@ void LoopbackHttpServer::respond(QTcpSocket* socket, const QString& path)
         answer.body = "not found";
     }
 
+    if (answer.closeAtOnce) {
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) +
-                      (answer.status == 200 ? " OK" : " Error") + "\r\nConnection: close\r\n";
+                      (answer.status == 200 ? " OK" : " Error") + "\r\nConnection: close\r\n" +
+                      answer.headers;
     QByteArray payload;
     if (answer.chunked) {
         head += "Transfer-Encoding: chunked\r\n";

@@ -32,6 +32,10 @@ public:
         bool endless = false;
         // The body sent one byte every so many milliseconds; 0 for all at once.
         int dripMs = 0;
+        // More lines of the head ("Location: /x\r\n").
+        QByteArray headers{};
+        // The connection closed before a byte of the answer.
+        bool closeAtOnce = false;
     };
 
     explicit LoopbackHttpServer(QObject* parent = nullptr);

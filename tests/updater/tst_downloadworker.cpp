@@ -375,6 +375,32 @@ private slots:
         QCOMPARE(folderEntries(m_folder->path()), QStringList{QStringLiteral("B2BClient")});
     }
 
+    // Qt's own texts for a failed connection are English; the dealer reads Turkish ones.
+    void networkFailuresReadInTurkish_data()
+    {
+        QTest::addColumn<LoopbackHttpServer::Answer>("program");
+        QTest::addColumn<QString>("detail");
+
+        LoopbackHttpServer::Answer loop{302, "moved"};
+        loop.headers = "Location: /B2BClient\r\n";
+        LoopbackHttpServer::Answer closed;
+        closed.closeAtOnce = true;
+        QTest::newRow("redirected without end") << loop << "sunucu çok fazla yönlendirme yaptı";
+        QTest::newRow("closed before answering") << closed << "sunucu bağlantıyı beklenmedik biçimde kapattı";
+    }
+
+    void networkFailuresReadInTurkish()
+    {
+        QFETCH(LoopbackHttpServer::Answer, program);
+        QFETCH(QString, detail);
+        m_server->setAnswer(QStringLiteral("/B2BClient"), program);
+        Run run;
+        startDownload(run, release(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(run.finished->size(), 1, 20000);
+        QCOMPARE(run.outcome(), UpdateOutcome::DownloadFailed);
+        QCOMPARE(run.detail(), detail + " (" + releaseUrl().toString() + ")");
+    }
+
     // The dealer's cancel ends the worker with its thread: the partial file goes with it (where
     // the system allows, it never even had a name in the folder).
     void workerEndedHalfWayLeavesNoFile()
