@@ -1,10 +1,9 @@
 #include "backupmover.h"
 
+#include "programfile.h"
+
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <unistd.h>
 
 namespace {
 bool pathTaken(const QString& path)
@@ -27,11 +26,14 @@ BackupMover::Result BackupMover::moveAside()
     if (!QFileInfo(m_programPath).isFile())
         return m_result = Result::NoProgramFile;
 
-    if (::link(QFile::encodeName(m_programPath).constData(), QFile::encodeName(m_backupPath).constData()) ==
-        0)
+    switch (ProgramFile::addName(m_programPath, m_backupPath)) {
+    case ProgramFile::LinkResult::Linked:
         return m_result = Result::Linked;
-    if (errno == EEXIST)
+    case ProgramFile::LinkResult::NameTaken:
         return m_result = Result::BackupExists;
+    case ProgramFile::LinkResult::Unsupported:
+        break;
+    }
     // QFile::rename never replaces an existing file, so a backup appearing meanwhile is kept.
     if (QFile::rename(m_programPath, m_backupPath))
         return m_result = Result::Moved;
@@ -40,12 +42,15 @@ BackupMover::Result BackupMover::moveAside()
 
 bool BackupMover::restore()
 {
-    if (pathTaken(m_programPath))
-        return true;
-    if (m_result == Result::Moved)
+    const Result made = std::exchange(m_result, Result::Failed);
+    if (made == Result::Moved && !pathTaken(m_programPath))
         return QFile::rename(m_backupPath, m_programPath);
-    if (m_result == Result::Linked)
-        return ::link(QFile::encodeName(m_backupPath).constData(),
-                      QFile::encodeName(m_programPath).constData()) == 0;
-    return false;
+    if (made == Result::Linked) {
+        if (!pathTaken(m_programPath) &&
+            ProgramFile::addName(m_backupPath, m_programPath) != ProgramFile::LinkResult::Linked)
+            return false;
+        // The program path names the same file again: the second name goes.
+        QFile::remove(m_backupPath);
+    }
+    return pathTaken(m_programPath);
 }

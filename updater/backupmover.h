@@ -27,7 +27,9 @@ public:
     BackupMover(const QString& programPath, const QString& backupPath);
 
     Result moveAside();
-    // Brings the backup made by this run back under the program path when that path is empty.
+    // Undoes what this run did after a failure: a moved program file goes back, and a backup
+    // name this run added is removed once the program path holds the file again, so that a
+    // failed update leaves the folder as it found it. An older backup is never touched.
     // True when the program path holds a file afterwards.
     bool restore();
 

@@ -1,114 +1,104 @@
 #include "downloadworker.h"
 
 #include "installer.h"
-#include "releasehttp.h"
+#include "programfile.h"
+#include "releasetransfer.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
-namespace {
-qint64 contentLengthOf(QNetworkReply* reply)
-{
-    const QVariant header = reply->header(QNetworkRequest::ContentLengthHeader);
-    return header.isValid() ? header.toLongLong() : -1;
-}
-
-bool isChunked(QNetworkReply* reply)
-{
-    return reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
-}
-} // namespace
+#include <QTemporaryFile>
 
 DownloadWorker::DownloadWorker(const Job& job, QObject* parent) : QObject(parent), m_job(job)
 {
     qRegisterMetaType<UpdateOutcome>();
 }
 
+DownloadWorker::~DownloadWorker() = default;
+
 std::optional<int> DownloadWorker::progressPercent(qint64 received, qint64 contentLength,
                                                    const QByteArray& transferEncoding)
 {
     if (transferEncoding.toLower().contains("chunked") || contentLength <= 0)
         return std::nullopt;
-    // A compressed answer can deliver more bytes than its length announces.
     return static_cast<int>(std::clamp<qint64>(100 * received / contentLength, 0, 100));
 }
 
 void DownloadWorker::start()
 {
+    m_file = std::make_unique<QTemporaryFile>(Installer::downloadPattern(m_job.programPath));
+    if (!m_file->open())
+        return finish(UpdateOutcome::WriteFailed, m_file->errorString());
+
     m_network = new QNetworkAccessManager(this);
-    QNetworkReply* program = ReleaseHttp::get(m_network, m_job.url);
-    // Each arrival of data is a progress report. QNetworkReply::downloadProgress is held back
-    // to a few per second and could miss the last step before a pause of the server.
-    connect(program, &QNetworkReply::readyRead, this, [this, program] { onReadyRead(program); });
-    connect(program, &QNetworkReply::finished, this, [this, program] { onProgramFinished(program); });
+    ReleaseTransfer::Limits limits;
+    // The signed manifest says how large the file is; a byte more is not the release.
+    limits.maximumBytes = m_job.manifest.size();
+    limits.stallMs = m_job.stallMs;
+    limits.deadline = QDeadlineTimer(m_job.deadlineMs, Qt::PreciseTimer);
+    limits.stageMs = m_job.deadlineMs;
+    auto* transfer = new ReleaseTransfer(
+        m_network, m_job.url, limits, [this](const QByteArray& piece) { return keep(piece); }, m_network);
+    connect(transfer, &ReleaseTransfer::received, this, &DownloadWorker::onReceived);
+    connect(transfer, &ReleaseTransfer::finished, this, &DownloadWorker::onTransferFinished);
+    connect(transfer, &ReleaseTransfer::finished, transfer, &QObject::deleteLater);
 }
 
-void DownloadWorker::onReadyRead(QNetworkReply* reply)
+bool DownloadWorker::keep(const QByteArray& piece)
 {
-    // An error page is no part of the release; the end of the answer reports it.
-    if (m_tooLarge || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-        return;
-    // The signed manifest says how large the file is; more than that is not the release.
-    const qint64 expected = m_job.manifest.size();
-    if (contentLengthOf(reply) > expected || m_body.size() + reply->bytesAvailable() > expected) {
-        m_tooLarge = true;
-        reply->abort();
-        return;
-    }
-    m_body.append(reply->readAll());
-    onProgress(reply, m_body.size());
+    m_hash.addData(piece);
+    return m_file->write(piece) == piece.size();
 }
 
-void DownloadWorker::onProgress(QNetworkReply* reply, qint64 received)
+void DownloadWorker::onReceived(qint64 received, qint64 contentLength, bool chunked)
 {
     const std::optional<int> percent =
-        progressPercent(received, contentLengthOf(reply), reply->rawHeader("Transfer-Encoding"));
+        progressPercent(received, contentLength, chunked ? QByteArray("chunked") : QByteArray());
     if (percent && *percent != m_percent) {
         m_percent = *percent;
         emit progressChanged(m_percent);
     }
 }
 
-void DownloadWorker::onProgramFinished(QNetworkReply* reply)
+void DownloadWorker::onTransferFinished(const TransferResult& result)
 {
-    reply->deleteLater();
-    if (m_tooLarge)
-        return finish(UpdateOutcome::FileMismatch,
-                      QStringLiteral("dosya %1 bayttan büyük").arg(m_job.manifest.size()));
-    const QString failure = ReleaseHttp::failureOf(reply);
-    if (!failure.isEmpty())
-        return finish(UpdateOutcome::DownloadFailed, failure);
-    if (reply->bytesAvailable() > 0) {
-        m_body.append(reply->readAll());
-        onProgress(reply, m_body.size());
+    if (result.kind == TransferResult::Kind::TooLarge)
+        return finish(UpdateOutcome::DownloadTooLarge,
+                      QStringLiteral("güncelleştirme bilgisindeki boyut %1 bayt").arg(m_job.manifest.size()));
+    if (!result.isComplete())
+        return finish(outcomeOfTransfer(result, UpdateOutcome::DownloadFailed), result.detail());
+    // An answer without a length ends when the server closes; short of the signed size it
+    // was cut off.
+    if (result.received < m_job.manifest.size()) {
+        TransferResult truncated = result;
+        truncated.kind = TransferResult::Kind::Truncated;
+        truncated.expected = m_job.manifest.size();
+        truncated.url = m_job.url.toString();
+        return finish(UpdateOutcome::DownloadFailed, truncated.detail());
     }
-
-    const qint64 announced = contentLengthOf(reply);
-    const bool compressed = !reply->rawHeader("Content-Encoding").isEmpty() &&
-                            reply->rawHeader("Content-Encoding").toLower() != "identity";
-    if (announced >= 0 && !isChunked(reply) && !compressed && m_body.size() != announced)
-        return finish(UpdateOutcome::DownloadFailed,
-                      QStringLiteral("%1 bayttan %2 bayt alındı").arg(announced).arg(m_body.size()));
 
     emit transferCompleted();
 
-    if (!m_job.manifest.describes(m_body))
+    if (!m_job.manifest.hasDigest(result.received, m_hash.result()))
         return finish(UpdateOutcome::FileMismatch);
-
-    Installer installer(m_job.programPath);
-    if (!installer.install(m_body))
-        return finish(UpdateOutcome::WriteFailed, installer.errorString());
-    finish(UpdateOutcome::Installed);
+    QString error;
+    if (!ProgramFile::syncToDisk(*m_file, &error))
+        return finish(UpdateOutcome::WriteFailed, error);
+    m_file->close();
+    m_file->setAutoRemove(false);
+    const QString path = m_file->fileName();
+    m_file.reset();
+    emit finished(UpdateOutcome::Downloaded, {}, path);
+    m_network->deleteLater();
+    m_network = nullptr;
 }
 
 void DownloadWorker::finish(UpdateOutcome outcome, const QString& detail)
 {
-    m_body.clear();
-    m_body.squeeze();
+    // The partial file goes with its QTemporaryFile.
+    m_file.reset();
     if (m_network) {
         m_network->deleteLater();
         m_network = nullptr;
     }
-    emit finished(outcome, detail);
+    emit finished(outcome, detail, QString());
 }

@@ -1,11 +1,11 @@
 #include "releasecheck.h"
 
 #include "releasehttp.h"
+#include "releasetransfer.h"
 #include "signatureverifier.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTemporaryFile>
 
 namespace {
@@ -38,8 +38,28 @@ void ReleaseCheck::start()
         return finish(UpdateOutcome::FolderNotWritable, m_job.folder);
 
     m_network = new QNetworkAccessManager(this);
-    QNetworkReply* reply = ReleaseHttp::get(m_network, manifestUrl(m_job.url));
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onManifestFinished(reply); });
+    m_deadline = QDeadlineTimer(m_job.deadlineMs, Qt::PreciseTimer);
+    ReleaseTransfer* manifest =
+        fetch(manifestUrl(m_job.url), ReleaseManifest::maximumTextBytes, &m_manifestText);
+    connect(manifest, &ReleaseTransfer::finished, this, &ReleaseCheck::onManifestFinished);
+}
+
+ReleaseTransfer* ReleaseCheck::fetch(const QUrl& url, qint64 maximumBytes, QByteArray* into)
+{
+    ReleaseTransfer::Limits limits;
+    limits.maximumBytes = maximumBytes;
+    limits.stallMs = m_job.stallMs;
+    limits.deadline = m_deadline;
+    limits.stageMs = m_job.deadlineMs;
+    auto* transfer = new ReleaseTransfer(
+        m_network, url, limits,
+        [into](const QByteArray& piece) {
+            into->append(piece);
+            return true;
+        },
+        m_network);
+    connect(transfer, &ReleaseTransfer::finished, transfer, &QObject::deleteLater);
+    return transfer;
 }
 
 std::optional<UpdateOutcome> ReleaseCheck::settingsFailure() const
@@ -57,26 +77,19 @@ bool ReleaseCheck::folderTakesFiles(const QString& folder)
     return probe.open();
 }
 
-void ReleaseCheck::onManifestFinished(QNetworkReply* reply)
+void ReleaseCheck::onManifestFinished(const TransferResult& result)
 {
-    reply->deleteLater();
-    const QString failure = ReleaseHttp::failureOf(reply);
-    if (!failure.isEmpty())
-        return finish(UpdateOutcome::SignatureMissing, failure);
-    // One byte more than a manifest may have tells a manifest from something far larger.
-    m_manifestText = reply->read(ReleaseManifest::maximumTextBytes + 1);
-
-    QNetworkReply* signature = ReleaseHttp::get(m_network, signatureUrl(m_job.url));
-    connect(signature, &QNetworkReply::finished, this, [this, signature] { onSignatureFinished(signature); });
+    if (!result.isComplete())
+        return finish(outcomeOfTransfer(result, UpdateOutcome::ManifestUnavailable), result.detail());
+    ReleaseTransfer* signature = fetch(signatureUrl(m_job.url), signatureTextLimit, &m_signatureText);
+    connect(signature, &ReleaseTransfer::finished, this, &ReleaseCheck::onSignatureFinished);
 }
 
-void ReleaseCheck::onSignatureFinished(QNetworkReply* reply)
+void ReleaseCheck::onSignatureFinished(const TransferResult& result)
 {
-    reply->deleteLater();
-    const QString failure = ReleaseHttp::failureOf(reply);
-    if (!failure.isEmpty())
-        return finish(UpdateOutcome::SignatureMissing, failure);
-    const QByteArray signature = SignatureVerifier::decodeSignature(reply->read(signatureTextLimit));
+    if (!result.isComplete())
+        return finish(outcomeOfTransfer(result, UpdateOutcome::SignatureMissing), result.detail());
+    const QByteArray signature = SignatureVerifier::decodeSignature(m_signatureText);
     if (signature.isEmpty())
         return finish(UpdateOutcome::SignatureMissing, QStringLiteral("imza dosyası okunamadı"));
     judge(signature);

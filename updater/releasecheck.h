@@ -5,13 +5,15 @@
 #include "updateoutcome.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <optional>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+class ReleaseTransfer;
+struct TransferResult;
 
 // Everything the updater can learn before it closes a single program of the dealer: the key
 // and the installed release in Update.ini, the download address, a folder that takes files,
@@ -33,6 +35,9 @@ public:
         QByteArray publicKey;
         std::optional<ReleaseNumber> installedRelease;
         qint64 maximumBytes = 0;
+        // Both answers together, and the longest silence within each.
+        int deadlineMs = 45000;
+        int stallMs = 20000;
     };
 
     explicit ReleaseCheck(const Job& job, QObject* parent = nullptr);
@@ -51,13 +56,16 @@ signals:
 
 private:
     std::optional<UpdateOutcome> settingsFailure() const;
-    void onManifestFinished(QNetworkReply* reply);
-    void onSignatureFinished(QNetworkReply* reply);
+    ReleaseTransfer* fetch(const QUrl& url, qint64 maximumBytes, QByteArray* into);
+    void onManifestFinished(const TransferResult& result);
+    void onSignatureFinished(const TransferResult& result);
     void judge(const QByteArray& signature);
     void finish(UpdateOutcome outcome, const QString& detail = {},
                 const ReleaseManifest& manifest = ReleaseManifest());
 
     Job m_job;
     QNetworkAccessManager* m_network = nullptr;
+    QDeadlineTimer m_deadline;
     QByteArray m_manifestText;
+    QByteArray m_signatureText;
 };

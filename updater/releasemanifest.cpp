@@ -88,5 +88,10 @@ bool ReleaseManifest::isFor(const QString& programName) const
 
 bool ReleaseManifest::describes(const QByteArray& file) const
 {
-    return file.size() == m_size && sha256Of(file) == m_sha256;
+    return hasDigest(file.size(), sha256Of(file));
+}
+
+bool ReleaseManifest::hasDigest(qint64 size, const QByteArray& sha256) const
+{
+    return size == m_size && sha256 == m_sha256;
 }

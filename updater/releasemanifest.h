@@ -39,6 +39,8 @@ public:
     // The program's file name compared as the dealer's system does, ignoring case.
     bool isFor(const QString& programName) const;
     bool describes(const QByteArray& file) const;
+    // The same for a file read piece by piece: its size and SHA-256.
+    bool hasDigest(qint64 size, const QByteArray& sha256) const;
 
 private:
     QString m_programName;

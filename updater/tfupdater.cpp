@@ -1,6 +1,7 @@
 #include "tfupdater.h"
 
 #include "downloadworker.h"
+#include "installer.h"
 #include "processcloser.h"
 #include "releasecheck.h"
 
@@ -11,12 +12,14 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
 namespace {
 constexpr int clientWidth = 479;
 constexpr int clientHeight = 80;
+constexpr int buttonWidth = 75;
 
 const QString stage1Running = QStringLiteral("Güncelleştirme bilgisi alınıyor");
 const QString stage1Final = QStringLiteral("Güncelleştirme bilgisi alındı");
@@ -34,6 +37,8 @@ TFUpdater::Services TFUpdater::defaultServices()
     Services services;
     services.showMessage = [](const QString& title, const QString& text) {
         QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+        // Qt's own button text is English; the client's boxes say "Tamam".
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("Tamam"));
         box.exec();
     };
     services.startProgram = [](const QString& programPath) {
@@ -55,8 +60,8 @@ QColor TFUpdater::failureColor()
 
 TFUpdater::TFUpdater(const UpdateArguments& arguments, const UpdaterSettings& settings, Services services,
                      QWidget* parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       m_arguments(arguments), m_settings(settings), m_services(std::move(services)),
       m_backup(arguments.programPath(), arguments.backupPath())
 {
@@ -66,14 +71,20 @@ TFUpdater::TFUpdater(const UpdateArguments& arguments, const UpdaterSettings& se
     font.setPixelSize(11);
     setFont(font);
 
+    // Top to bottom in the order the stages run: the download comes before anything is closed.
     guncellemebilgi = addLine(0);
     guncellemebilgi->setObjectName(QStringLiteral("guncellemebilgi"));
-    AcikOturum = addLine(15);
-    AcikOturum->setObjectName(QStringLiteral("AcikOturum"));
-    IzinKontrol = addLine(29);
-    IzinKontrol->setObjectName(QStringLiteral("IzinKontrol"));
-    Indir = addLine(44);
+    Indir = addLine(15);
     Indir->setObjectName(QStringLiteral("Indir"));
+    AcikOturum = addLine(29);
+    AcikOturum->setObjectName(QStringLiteral("AcikOturum"));
+    IzinKontrol = addLine(44);
+    IzinKontrol->setObjectName(QStringLiteral("IzinKontrol"));
+
+    IptalButton = new QPushButton(QStringLiteral("İptal"), this);
+    IptalButton->setObjectName(QStringLiteral("IptalButton"));
+    IptalButton->setGeometry(clientWidth - buttonWidth - 2, 2, buttonWidth, 24);
+    connect(IptalButton, &QPushButton::clicked, this, &TFUpdater::IptalClick);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -104,14 +115,16 @@ TFUpdater::TFUpdater(const UpdateArguments& arguments, const UpdaterSettings& se
 
 TFUpdater::~TFUpdater()
 {
-    m_downloadThread.quit();
-    m_downloadThread.wait();
+    stopWork();
+    // A download not installed (the updater ended some other way) is not left behind.
+    if (!m_downloadedFile.isEmpty())
+        QFile::remove(m_downloadedFile);
 }
 
 QLabel* TFUpdater::addLine(int y)
 {
     auto* line = new QLabel(this);
-    line->setGeometry(2, y, clientWidth - 4, 14);
+    line->setGeometry(2, y, clientWidth - buttonWidth - 8, 14);
     return line;
 }
 
@@ -175,6 +188,8 @@ void TFUpdater::startReleaseCheck()
     job.publicKey = m_settings.publicKey();
     job.installedRelease = m_settings.installedRelease();
     job.maximumBytes = m_settings.maximumDownloadBytes();
+    job.deadlineMs = m_settings.informationDeadlineMs();
+    job.stallMs = m_settings.stallTimeoutMs();
 
     auto* check = new ReleaseCheck(job);
     check->moveToThread(&m_downloadThread);
@@ -202,41 +217,8 @@ void TFUpdater::endStageOneWhenChecked()
     Timer1->stop();
     showFinal(guncellemebilgi, stage1Final, finalColor());
     m_dots.clear();
-    Timer3->start();
-    Timer4->start();
-}
-
-void TFUpdater::Timer4Timer()
-{
-    Timer3->stop();
-    Timer4->stop();
-    m_dots.clear();
-    try {
-        ProcessCloser().closeRunningCopies(m_arguments.programName());
-    } catch (...) {
-        // The remaining passes are skipped; the stage ends all the same.
-    }
-    showFinal(AcikOturum, stage2Final, finalColor());
-    Timer5->start();
-    Timer6->start();
-}
-
-void TFUpdater::Timer6Timer()
-{
-    Timer5->stop();
-    Timer6->stop();
-    // The dots are left as they are: line 4 carries on from line 3's count.
-    try {
-        if (!ReleaseCheck::folderTakesFiles(m_arguments.folder()))
-            return endWithStageError();
-        // An older backup in the way does not stop the update (see BackupMover).
-        m_backup.moveAside();
-        showFinal(IzinKontrol, stage3Final, finalColor());
-        Timer7->start();
-        startDownload();
-    } catch (...) {
-        endWithStageError();
-    }
+    Timer7->start();
+    startDownload();
 }
 
 void TFUpdater::startDownload()
@@ -245,6 +227,8 @@ void TFUpdater::startDownload()
     job.url = m_arguments.downloadUrl();
     job.programPath = m_arguments.programPath();
     job.manifest = *m_manifest;
+    job.deadlineMs = m_settings.downloadDeadlineMs();
+    job.stallMs = m_settings.stallTimeoutMs();
 
     auto* worker = new DownloadWorker(job);
     worker->moveToThread(&m_downloadThread);
@@ -267,13 +251,65 @@ void TFUpdater::onTransferCompleted()
     showFinal(Indir, stage4Final, finalColor());
 }
 
-void TFUpdater::onDownloadFinished(UpdateOutcome outcome, const QString& detail)
+void TFUpdater::onDownloadFinished(UpdateOutcome outcome, const QString& detail,
+                                   const QString& downloadedFile)
 {
-    m_downloadThread.quit();
-    m_downloadThread.wait();
-
-    if (outcome != UpdateOutcome::Installed)
+    m_downloadedFile = downloadedFile;
+    stopWork();
+    if (m_ending)
+        return;
+    if (outcome != UpdateOutcome::Downloaded)
         return endAfterFailure(Indir, outcome, detail);
+    m_dots.clear();
+    Timer3->start();
+    Timer4->start();
+}
+
+void TFUpdater::Timer4Timer()
+{
+    Timer4->stop();
+    // The passes over the process table take a while: they run beside the window, which goes
+    // on answering (and animating line 2) until they are done.
+    m_closingThread.reset(QThread::create([program = m_arguments.programPath()] {
+        try {
+            ProcessCloser().closeRunningCopies(program);
+        } catch (...) {
+            // The remaining passes are skipped; the stage ends all the same.
+        }
+    }));
+    connect(m_closingThread.get(), &QThread::finished, this, &TFUpdater::onCopiesClosed);
+    m_closingThread->start();
+}
+
+void TFUpdater::onCopiesClosed()
+{
+    if (m_ending)
+        return;
+    Timer3->stop();
+    m_dots.clear();
+    showFinal(AcikOturum, stage2Final, finalColor());
+    Timer5->start();
+    Timer6->start();
+}
+
+void TFUpdater::Timer6Timer()
+{
+    Timer5->stop();
+    Timer6->stop();
+    try {
+        if (!ReleaseCheck::folderTakesFiles(m_arguments.folder()))
+            return endWithStageError();
+        // An older backup in the way does not stop the update (see BackupMover).
+        m_backup.moveAside();
+        Installer installer(m_arguments.programPath());
+        if (!installer.install(m_downloadedFile))
+            return endAfterFailure(IzinKontrol, UpdateOutcome::WriteFailed, installer.errorString());
+        m_downloadedFile.clear();
+    } catch (...) {
+        return endWithStageError();
+    }
+    showFinal(IzinKontrol, stage3Final, finalColor());
+    IptalButton->setEnabled(false);
 
     // From now on this release is the one to beat, so that it cannot be offered again. Should
     // the file refuse the number, the release is installed all the same and the next update
@@ -295,13 +331,33 @@ void TFUpdater::stopTimers()
         timer->stop();
 }
 
-void TFUpdater::endAfterFailure(QLabel* line, UpdateOutcome outcome, const QString& detail)
+void TFUpdater::stopWork()
+{
+    // The worker and its transfer go with the thread's end; a download in progress takes its
+    // partial file with it.
+    m_downloadThread.quit();
+    m_downloadThread.wait();
+    if (m_closingThread)
+        m_closingThread->wait();
+}
+
+bool TFUpdater::undo()
 {
     stopTimers();
+    stopWork();
+    if (!m_downloadedFile.isEmpty()) {
+        QFile::remove(m_downloadedFile);
+        m_downloadedFile.clear();
+    }
+    // Before the backup was made the program file is simply where it was.
+    return m_backup.restore() || QFileInfo(m_arguments.programPath()).isFile();
+}
+
+void TFUpdater::endAfterFailure(QLabel* line, UpdateOutcome outcome, const QString& detail)
+{
+    const bool programInPlace = undo();
     showFinal(line, stageFailed, failureColor());
 
-    // Before stage 3 nothing was moved, and the program file is simply where it was.
-    const bool programInPlace = m_backup.restore();
     QString text = updateFailureText(outcome) + QStringLiteral(" Güncelleştirme kurulmadı. ");
     text += programInPlace
                 ? QStringLiteral("Kullanmakta olduğunuz sürüm yeniden başlatılacak.")
@@ -318,7 +374,7 @@ void TFUpdater::endAfterFailure(QLabel* line, UpdateOutcome outcome, const QStri
 
 void TFUpdater::endWithStageError()
 {
-    m_backup.restore();
+    undo();
     m_services.showMessage(
         m_arguments.title(),
         m_arguments.distributorName() +
@@ -327,15 +383,29 @@ void TFUpdater::endWithStageError()
     end();
 }
 
+void TFUpdater::IptalClick()
+{
+    if (m_ending || !IptalButton->isEnabled())
+        return;
+    // The dealer asked for it: no box, the program as it was comes back.
+    if (undo())
+        m_services.startProgram(m_arguments.programPath());
+    end();
+}
+
 void TFUpdater::end()
 {
     m_ending = true;
+    IptalButton->setEnabled(false);
     m_services.quit();
 }
 
 void TFUpdater::closeEvent(QCloseEvent* event)
 {
-    // The dealer cannot stop an update half way; only the updater itself ends it.
+    // Closing the window is the dealer's cancel; once the new file is in place the updater
+    // only has to start it.
+    if (!m_ending)
+        IptalClick();
     if (m_ending)
         event->accept();
     else

@@ -9,17 +9,22 @@
 #include <QThread>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QTimer;
 
-// The updater's only window: four stage lines and the download bar. Seven timers drive the
-// stages on the GUI thread. While stage 1 runs, the release check fetches and verifies the
-// release's manifest on the worker thread; stage 1 ends only when the check has passed, so
-// that a release the updater would refuse never costs the dealer a closed program. The
-// download runs on the same worker thread; its reports arrive here.
+// The updater's only window: four stage lines, the download bar and "İptal". Seven timers
+// drive the stages on the GUI thread, in this order: the release information (the manifest
+// and its signature fetched and checked on the worker thread), the download of the new program
+// file into the program's folder and its check against the manifest (same thread), and only
+// then the running copies closed and the file put in place. Nothing of the dealer's is closed
+// or moved before the new program file is complete and verified; any failure or a cancel
+// removes what the run made and starts the program that is installed. The lines stand in the
+// order the stages run.
 class TFUpdater : public QWidget
 {
     Q_OBJECT
@@ -47,6 +52,7 @@ public:
     QLabel* IzinKontrol = nullptr;
     QLabel* Indir = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* IptalButton = nullptr;
 
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
@@ -64,6 +70,9 @@ public slots:
     void Timer5Timer();
     void Timer6Timer();
     void Timer7Timer();
+    // Stops the update wherever it is and leaves the installed program as it was; the
+    // program is started again. Nothing happens once the new file is in place.
+    void IptalClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -79,8 +88,11 @@ private:
     void startDownload();
     void onProgressChanged(int percent);
     void onTransferCompleted();
-    void onDownloadFinished(UpdateOutcome outcome, const QString& detail);
+    void onDownloadFinished(UpdateOutcome outcome, const QString& detail, const QString& downloadedFile);
+    void onCopiesClosed();
     void stopTimers();
+    void stopWork();
+    bool undo();
     void endAfterFailure(QLabel* line, UpdateOutcome outcome, const QString& detail);
     void endWithStageError();
     void end();
@@ -89,10 +101,14 @@ private:
     UpdaterSettings m_settings;
     Services m_services;
     BackupMover m_backup;
-    // Runs the release check from the start and the download in stage 4.
+    // Runs the release check from the start, then the download.
     QThread m_downloadThread;
+    // Walks the process table while the window goes on answering.
+    std::unique_ptr<QThread> m_closingThread;
     // The verified manifest; stage 1 ends when it is there and the stage's time is up.
     std::optional<ReleaseManifest> m_manifest;
+    // The complete, verified download, hidden in the program's folder until it is installed.
+    QString m_downloadedFile;
     bool m_stageOneTimeUp = false;
     // Shared by all four animations, as each line takes over where the previous stopped.
     QString m_dots;

@@ -18,6 +18,8 @@ QString updateFailureText(UpdateOutcome outcome)
     case UpdateOutcome::FolderNotWritable:
         return QStringLiteral("Programın bulunduğu klasöre yazılamıyor. B2B uygulamasını yönetici olarak "
                               "çalıştırmanız gerekebilir.");
+    case UpdateOutcome::ManifestUnavailable:
+        return QStringLiteral("Güncelleştirme bilgisi alınamadı.");
     case UpdateOutcome::SignatureMissing:
         return QStringLiteral("Güncelleştirmenin imza dosyası alınamadı.");
     case UpdateOutcome::SignatureInvalid:
@@ -30,15 +32,36 @@ QString updateFailureText(UpdateOutcome outcome)
         return QStringLiteral("Sunucudaki sürüm, kurulu sürümden yeni değil; eski bir sürüm kurulmaz.");
     case UpdateOutcome::TooLarge:
         return QStringLiteral("Güncelleştirme dosyası beklenenden çok büyük.");
+    case UpdateOutcome::TimedOut:
+        return QStringLiteral("Güncelleştirme sunucusu zamanında yanıt vermedi.");
     case UpdateOutcome::DownloadFailed:
         return QStringLiteral("Güncelleştirme indirilemedi.");
+    case UpdateOutcome::DownloadTooLarge:
+        return QStringLiteral("İndirilen dosya, güncelleştirme bilgisinde bildirilen boyuttan büyük.");
     case UpdateOutcome::FileMismatch:
         return QStringLiteral("İndirilen dosyanın imzası geçersiz.");
     case UpdateOutcome::WriteFailed:
         return QStringLiteral("Yeni sürüm diske yazılamadı.");
     case UpdateOutcome::Verified:
+    case UpdateOutcome::Downloaded:
     case UpdateOutcome::Installed:
+    case UpdateOutcome::Cancelled:
         break;
     }
     return {};
+}
+
+UpdateOutcome outcomeOfTransfer(const TransferResult& result, UpdateOutcome stageFailure)
+{
+    switch (result.kind) {
+    case TransferResult::Kind::Stalled:
+    case TransferResult::Kind::DeadlinePassed:
+        return UpdateOutcome::TimedOut;
+    case TransferResult::Kind::Cancelled:
+        return UpdateOutcome::Cancelled;
+    case TransferResult::Kind::WriteFailed:
+        return UpdateOutcome::WriteFailed;
+    default:
+        return stageFailure;
+    }
 }

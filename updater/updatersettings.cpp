@@ -10,6 +10,17 @@ namespace {
 const QString publicKeyKey = QStringLiteral("Signature/PublicKey");
 const QString installedReleaseKey = QStringLiteral("Release/Installed");
 
+// A time in seconds as written in the file; what is missing, unreadable or out of all reason
+// keeps the default.
+int millisecondsOf(const QSettings& file, const QString& key, int fallbackMs)
+{
+    bool read = false;
+    const double seconds = file.value(key).toString().trimmed().toDouble(&read);
+    if (!read || !(seconds >= 0.1 && seconds <= 86400))
+        return fallbackMs;
+    return static_cast<int>(seconds * 1000);
+}
+
 QString settingsPath(const QString& folder)
 {
     return QDir(folder).filePath(UpdaterSettings::fileName());
@@ -22,6 +33,12 @@ UpdaterSettings UpdaterSettings::load(const QString& folder)
     const QSettings file(settingsPath(folder), QSettings::IniFormat);
     settings.m_publicKey = SignatureVerifier::decodePublicKey(file.value(publicKeyKey).toString());
     settings.m_installedRelease = ReleaseNumber::parse(file.value(installedReleaseKey).toString());
+    settings.m_informationDeadlineMs =
+        millisecondsOf(file, QStringLiteral("Limits/InformationSeconds"), defaultInformationDeadlineMs);
+    settings.m_downloadDeadlineMs =
+        millisecondsOf(file, QStringLiteral("Limits/DownloadSeconds"), defaultDownloadDeadlineMs);
+    settings.m_stallTimeoutMs =
+        millisecondsOf(file, QStringLiteral("Limits/StallSeconds"), defaultStallTimeoutMs);
     return settings;
 }
 

@@ -12,6 +12,10 @@
 //   PublicKey=<Base64 of the 32-byte Ed25519 public key printed by "update-sign keygen">
 //   [Release]
 //   Installed=<the release number of the client the setup installs, such as 2.72>
+//   [Limits]                       (optional; seconds, fractions allowed)
+//   InformationSeconds=45          the manifest and its signature, together
+//   DownloadSeconds=900            the new program file
+//   StallSeconds=20                the longest silence of the server within either
 //
 // The key is never part of the program, so a distributor can replace it without a new build
 // and a copy of the updater carries no trust of its own. The updater raises "Installed" itself
@@ -23,6 +27,11 @@ public:
     static constexpr int defaultAnimationIntervalMs = 300;
     // A release of the client is a few tens of megabytes; anything far larger is not ours.
     static constexpr qint64 defaultMaximumDownloadBytes = 512LL * 1024 * 1024;
+    // The dealer reads why within a minute when the server does not answer; a release of a few
+    // tens of megabytes comes down a slow line well within the download's time.
+    static constexpr int defaultInformationDeadlineMs = 45000;
+    static constexpr int defaultDownloadDeadlineMs = 900000;
+    static constexpr int defaultStallTimeoutMs = 20000;
 
     static QString fileName() { return QStringLiteral("Update.ini"); }
 
@@ -40,6 +49,9 @@ public:
     int stageIntervalMs() const { return m_stageIntervalMs; }
     int animationIntervalMs() const { return m_animationIntervalMs; }
     qint64 maximumDownloadBytes() const { return m_maximumDownloadBytes; }
+    int informationDeadlineMs() const { return m_informationDeadlineMs; }
+    int downloadDeadlineMs() const { return m_downloadDeadlineMs; }
+    int stallTimeoutMs() const { return m_stallTimeoutMs; }
 
     void setPublicKey(const QByteArray& key) { m_publicKey = key; }
     void setInstalledRelease(const std::optional<ReleaseNumber>& release) { m_installedRelease = release; }
@@ -52,4 +64,7 @@ private:
     int m_stageIntervalMs = defaultStageIntervalMs;
     int m_animationIntervalMs = defaultAnimationIntervalMs;
     qint64 m_maximumDownloadBytes = defaultMaximumDownloadBytes;
+    int m_informationDeadlineMs = defaultInformationDeadlineMs;
+    int m_downloadDeadlineMs = defaultDownloadDeadlineMs;
+    int m_stallTimeoutMs = defaultStallTimeoutMs;
 };

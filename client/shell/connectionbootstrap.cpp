@@ -138,13 +138,11 @@ ConnectionBootstrap::Outcome ConnectionBootstrap::run()
     if (ProgramEnd::requested())
         return Outcome::Ending; // the dealer closed the login while the directory was read
 
-    double release = BuiltInRelease;
     QString failedRoutes; // the driver's words of each route that failed, for the detail
     bool connected = false;
     if (row) {
         try {
             connectFromDirectory(*row);
-            release = row->appVersion;
             connected = true;
         } catch (const std::exception& error) {
             // Whatever failed (settings file, ERP server), the fallback connection is tried.
@@ -174,7 +172,9 @@ ConnectionBootstrap::Outcome ConnectionBootstrap::run()
     }
     if (ProgramEnd::requested())
         return Outcome::Ending;
-    m_titles(windowTitle(release));
+    // The release that runs, not the one the directory announces: after a failed update the
+    // two differ, and the title must not claim the newer one.
+    m_titles(windowTitle(BuiltInRelease));
 
     if (!row) {
         // Without the directory the release cannot be checked, and the client does not run

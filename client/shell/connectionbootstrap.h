@@ -33,7 +33,7 @@ public:
         Failed,  // no ERP connection, not even the fallback one: the dealer was told why
     };
 
-    // titles receives the window title built from the release number of this run.
+    // titles receives the window title built from the release number of the running client.
     ConnectionBootstrap(TDM* dataModule, std::function<void(const QString&)> titles);
 
     // Every failure the dealer must know of is shown here, in Turkish with the driver's text as

@@ -765,10 +765,11 @@ private slots:
                    "Güncelleştirme programı mevcut değil. Lütfen Velmora Ruv yetkilisi "
                    "ile iletişime geçiniz.")}
             << 1;
-        // The other way round: the directory's ERP is back at the later activation.
+        // The other way round: the directory's ERP is back at the later activation. The title
+        // names the release that runs, whatever the directory announces.
         QTest::newRow("fallback to directory")
             << "missing"
-            << "velmora" << 2.7 << "Velmora Ruv B2B v2,7" << QStringList() << 0;
+            << "velmora" << 2.7 << "Velmora Ruv B2B v2,72" << QStringList() << 0;
     }
     void routeChangesWhileTheSessionIsOpen()
     {

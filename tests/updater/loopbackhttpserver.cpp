@@ -1,6 +1,8 @@
 #include "loopbackhttpserver.h"
 
 #include <QTcpSocket>
+#include <QTimer>
+#include <memory>
 
 LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent)
 {
@@ -64,8 +66,13 @@ void LoopbackHttpServer::respond(QTcpSocket* socket, const QString& path)
         answer.body = "not found";
     }
 
+    if (answer.closeAtOnce) {
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) +
-                      (answer.status == 200 ? " OK" : " Not Found") + "\r\nConnection: close\r\n";
+                      (answer.status == 200 ? " OK" : " Error") + "\r\nConnection: close\r\n" +
+                      answer.headers;
     QByteArray payload;
     if (answer.chunked) {
         head += "Transfer-Encoding: chunked\r\n";
@@ -75,7 +82,8 @@ void LoopbackHttpServer::respond(QTcpSocket* socket, const QString& path)
         }
         payload += "0\r\n\r\n";
     } else {
-        head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        if (!answer.endless)
+            head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
         payload = answer.body;
     }
     head += "\r\n";
@@ -89,6 +97,36 @@ void LoopbackHttpServer::respond(QTcpSocket* socket, const QString& path)
         emit held();
         return;
     }
+    if (answer.dripMs > 0)
+        return drip(socket, payload, answer.dripMs);
     socket->write(payload);
+    if (answer.endless)
+        return sendWithoutEnd(socket);
     socket->disconnectFromHost();
+}
+
+void LoopbackHttpServer::sendWithoutEnd(QTcpSocket* socket)
+{
+    const QByteArray filler(64 * 1024, 'x');
+    const auto topUp = [socket, filler] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 1024 * 1024)
+            socket->write(filler);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
+}
+
+void LoopbackHttpServer::drip(QTcpSocket* socket, const QByteArray& payload, int intervalMs)
+{
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, payload, sent] {
+        if (*sent >= payload.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(payload.mid((*sent)++, 1));
+    });
+    timer->start(intervalMs);
 }

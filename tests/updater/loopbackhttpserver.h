@@ -11,7 +11,8 @@
 class QTcpSocket;
 
 // A small HTTP/1.1 server on 127.0.0.1 for the updater tests. Each path gets a canned
-// answer; an answer can be chunked, cut short, or held half way until the test resumes it.
+// answer; an answer can be chunked, cut short, held half way until the test resumes it, sent a
+// byte at a time, or go on without end, as broken and hostile servers do.
 class LoopbackHttpServer : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,15 @@ public:
         qint64 sendOnly = -1;
         // Bytes sent before the answer waits for resume(); -1 for none.
         qint64 holdAfter = -1;
+        // After the body, filler as fast as the client takes it, without a Content-Length and
+        // without end, until the client goes.
+        bool endless = false;
+        // The body sent one byte every so many milliseconds; 0 for all at once.
+        int dripMs = 0;
+        // More lines of the head ("Location: /x\r\n").
+        QByteArray headers{};
+        // The connection closed before a byte of the answer.
+        bool closeAtOnce = false;
     };
 
     explicit LoopbackHttpServer(QObject* parent = nullptr);
@@ -49,6 +59,8 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void respond(QTcpSocket* socket, const QString& path);
+    static void sendWithoutEnd(QTcpSocket* socket);
+    static void drip(QTcpSocket* socket, const QByteArray& payload, int intervalMs);
 
     QHash<QString, Answer> m_answers;
     QHash<QTcpSocket*, QByteArray> m_requests;

@@ -15,6 +15,13 @@ private:
     QString m_program;
     QString m_backup;
 
+    // A verified download as the download worker leaves it: hidden beside the program.
+    QString downloaded(const QByteArray& content) const
+    {
+        const QString path = m_folder->filePath(".B2BClient.download");
+        return writeAll(path, content) ? path : QString();
+    }
+
 private slots:
     void init()
     {
@@ -31,9 +38,31 @@ private slots:
         QCOMPARE(readAll(m_backup), QByteArray("OLD"));
         QCOMPARE(readAll(m_program), QByteArray("OLD"));
 
-        QVERIFY(Installer(m_program).install("NEW"));
+        QVERIFY(Installer(m_program).install(downloaded("NEW")));
         QCOMPARE(readAll(m_program), QByteArray("NEW"));
         QCOMPARE(readAll(m_backup), QByteArray("OLD"));
+        QCOMPARE(folderEntries(m_folder->path()), (QStringList{"B2BClient", "B2BClient.dat"}));
+    }
+
+    // A failed update leaves the folder as it found it: the backup name it added goes, and a
+    // program file that went missing comes back.
+    void restoreLeavesTheFolderAsItWas_data()
+    {
+        QTest::addColumn<bool>("programLost");
+        QTest::newRow("program in place") << false;
+        QTest::newRow("program went missing") << true;
+    }
+
+    void restoreLeavesTheFolderAsItWas()
+    {
+        QFETCH(bool, programLost);
+        BackupMover mover(m_program, m_backup);
+        QVERIFY(mover.moveAside() == BackupMover::Result::Linked);
+        if (programLost)
+            QVERIFY(QFile::remove(m_program));
+        QVERIFY(mover.restore());
+        QCOMPARE(readAll(m_program), QByteArray("OLD"));
+        QCOMPARE(folderEntries(m_folder->path()), QStringList{"B2BClient"});
     }
 
     void anOlderBackupIsLeftAloneAndTheUpdateGoesOn()
@@ -44,44 +73,35 @@ private slots:
         QCOMPARE(readAll(m_backup), QByteArray("OLDER"));
         QCOMPARE(readAll(m_program), QByteArray("OLD"));
 
-        // Restoring never puts the older backup over the program in place.
+        // Restoring never puts the older backup over the program in place, nor removes it.
         QVERIFY(mover.restore());
         QCOMPARE(readAll(m_program), QByteArray("OLD"));
-    }
-
-    void restoreBringsBackAProgramThatWentMissing()
-    {
-        BackupMover mover(m_program, m_backup);
-        QVERIFY(mover.moveAside() == BackupMover::Result::Linked);
-        QVERIFY(QFile::remove(m_program));
-        QVERIFY(mover.restore());
-        QCOMPARE(readAll(m_program), QByteArray("OLD"));
+        QCOMPARE(readAll(m_backup), QByteArray("OLDER"));
     }
 
     void installedFileCanBeRunAndKeepsItsPermissions()
     {
         QVERIFY(QFile::setPermissions(m_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-        QVERIFY(Installer(m_program).install("NEW"));
+        QVERIFY(Installer(m_program).install(downloaded("NEW")));
         const QFile::Permissions permissions = QFileInfo(m_program).permissions();
         QVERIFY(permissions & QFile::ExeOwner);
         QVERIFY(permissions & QFile::ReadGroup);
         QVERIFY(!(permissions & QFile::ReadOther));
 
         const QString fresh = m_folder->filePath("Fresh");
-        QVERIFY(Installer(fresh).install("NEW"));
+        QVERIFY(Installer(fresh).install(downloaded("NEW")));
         QVERIFY(QFileInfo(fresh).isExecutable());
     }
 
-    // The rename into place is refused (a folder holds the name): nothing half-written stays.
-    void failedInstallLeavesNoTrace()
+    // The rename into place is refused (a folder holds the name): the program path is as it was.
+    void failedInstallLeavesTheNameAlone()
     {
         const QString blocked = m_folder->filePath("Blocked");
         QVERIFY(QDir().mkpath(blocked + "/inside"));
         Installer installer(blocked);
-        QVERIFY(!installer.install("NEW"));
+        QVERIFY(!installer.install(downloaded("NEW")));
         QVERIFY(!installer.errorString().isEmpty());
-        QVERIFY(QFileInfo(blocked).isDir());
-        QCOMPARE(folderEntries(m_folder->path()), (QStringList{"B2BClient", "Blocked"}));
+        QVERIFY(QFileInfo(blocked + "/inside").isDir());
     }
 };
 

@@ -38,6 +38,8 @@ private:
             finished = std::make_unique<QSignalSpy>(worker, &Worker::finished);
         }
         UpdateOutcome outcome() const { return finished->first().at(0).value<UpdateOutcome>(); }
+        QString detail() const { return finished->first().at(1).toString(); }
+        QString downloadedFile() const { return finished->first().at(2).toString(); }
         int lastPercent() const { return progress->isEmpty() ? 0 : progress->last().at(0).toInt(); }
     };
 
@@ -50,6 +52,8 @@ private:
         job.publicKey = m_keys.publicKey;
         job.installedRelease = ReleaseNumber::parse(QStringLiteral("2.72"));
         job.maximumBytes = 4 * 1024 * 1024;
+        job.deadlineMs = 3000;
+        job.stallMs = 1000;
         return job;
     }
 
@@ -66,6 +70,8 @@ private:
         job.programPath = m_programPath;
         job.manifest = *ReleaseManifest::parse(
             TestKeys::manifestOf(QStringLiteral("B2BClient"), QStringLiteral("2.73"), release));
+        job.deadlineMs = 3000;
+        job.stallMs = 1000;
         auto* worker = new DownloadWorker(job);
         run.start(worker);
         run.progress = std::make_unique<QSignalSpy>(worker, &DownloadWorker::progressChanged);
@@ -168,7 +174,14 @@ private slots:
         QTest::newRow("an address without host") << "no host" << UpdateOutcome::AddressInvalid;
         QTest::newRow("folder takes no files") << "no folder" << UpdateOutcome::FolderNotWritable;
         QTest::newRow("no manifest (signature of the file only)")
-            << "no manifest" << UpdateOutcome::SignatureMissing;
+            << "no manifest" << UpdateOutcome::ManifestUnavailable;
+        QTest::newRow("endless manifest") << "endless manifest" << UpdateOutcome::ManifestUnavailable;
+        QTest::newRow("manifest too long for one") << "long manifest" << UpdateOutcome::ManifestUnavailable;
+        QTest::newRow("endless error page for the manifest")
+            << "endless error page" << UpdateOutcome::ManifestUnavailable;
+        QTest::newRow("manifest dripped a byte at a time") << "drip" << UpdateOutcome::TimedOut;
+        QTest::newRow("silent server") << "silent" << UpdateOutcome::TimedOut;
+        QTest::newRow("endless signature") << "endless signature" << UpdateOutcome::SignatureMissing;
         QTest::newRow("no signature file") << "no signature" << UpdateOutcome::SignatureMissing;
         QTest::newRow("garbage signature file") << "garbage signature" << UpdateOutcome::SignatureMissing;
         QTest::newRow("manifest signed by another key") << "other key" << UpdateOutcome::SignatureInvalid;
@@ -207,7 +220,25 @@ private slots:
             m_server->setAnswer("/B2BClient.manifest", {404, "not found"});
         else if (change == "no signature")
             m_server->setAnswer("/B2BClient.sig", {404, "not found"});
-        else if (change == "garbage signature")
+        else if (change == "endless manifest" || change == "endless signature" ||
+                 change == "endless error page") {
+            LoopbackHttpServer::Answer endless{change == "endless error page" ? 500 : 200,
+                                               "program=B2BClient\n"};
+            endless.endless = true;
+            m_server->setAnswer(change == "endless signature" ? "/B2BClient.sig" : "/B2BClient.manifest",
+                                endless);
+        } else if (change == "long manifest")
+            m_server->setAnswer("/B2BClient.manifest",
+                                {200, QByteArray(ReleaseManifest::maximumTextBytes + 1, 'x')});
+        else if (change == "drip" || change == "silent") {
+            LoopbackHttpServer::Answer slow{200, TestKeys::manifestOf("B2BClient", "2.73", body)};
+            // A byte every 200 ms keeps the stall time (1 s) away but not the deadline (3 s).
+            if (change == "drip")
+                slow.dripMs = 200;
+            else
+                slow.holdAfter = 0;
+            m_server->setAnswer("/B2BClient.manifest", slow);
+        } else if (change == "garbage signature")
             m_server->setAnswer("/B2BClient.sig", {200, "not base64 at all"});
         else if (change == "other key")
             m_server->setAnswer(
@@ -251,12 +282,16 @@ private slots:
 
         m_server->resume();
         QTRY_COMPARE_WITH_TIMEOUT(run.finished->size(), 1, 20000);
-        QCOMPARE(run.outcome(), UpdateOutcome::Installed);
+        QCOMPARE(run.outcome(), UpdateOutcome::Downloaded);
         QCOMPARE(run.lastPercent(), 100);
         QCOMPARE(run.completed->size(), 1);
-        QCOMPARE(readAll(m_programPath), body);
-        QVERIFY(QFileInfo(m_programPath).isExecutable());
-        QCOMPARE(folderEntries(m_folder->path()), QStringList{QStringLiteral("B2BClient")});
+        // The verified file waits beside the program, which is not touched before the window
+        // has closed the running copies.
+        QCOMPARE(readAll(m_programPath), QByteArray("OLD"));
+        QCOMPARE(readAll(run.downloadedFile()), body);
+        QCOMPARE(QFileInfo(run.downloadedFile()).absolutePath(), m_folder->path());
+        QCOMPARE(folderEntries(m_folder->path()),
+                 (QStringList{QFileInfo(run.downloadedFile()).fileName(), QStringLiteral("B2BClient")}));
     }
 
     void chunkedAnswerInstallsButLeavesTheBarAtZero()
@@ -269,37 +304,62 @@ private slots:
         Run run;
         startDownload(run, body);
         QTRY_COMPARE_WITH_TIMEOUT(run.finished->size(), 1, 20000);
-        QCOMPARE(run.outcome(), UpdateOutcome::Installed);
+        QCOMPARE(run.outcome(), UpdateOutcome::Downloaded);
         QVERIFY(run.progress->isEmpty());
-        QCOMPARE(readAll(m_programPath), body);
+        QCOMPARE(readAll(run.downloadedFile()), body);
     }
 
-    // Whatever goes wrong, the program path keeps the old file and no stray file is left.
+    // Whatever goes wrong, the program path keeps the old file, no part of the download is
+    // left, and the reason reaches the dealer in Turkish.
     void failureLeavesTheProgramAlone_data()
     {
         QTest::addColumn<LoopbackHttpServer::Answer>("program");
         QTest::addColumn<UpdateOutcome>("expected");
+        QTest::addColumn<QString>("detail");
         QTest::addColumn<bool>("transferCompletes");
 
         const QByteArray body = release(20000);
         LoopbackHttpServer::Answer truncated{200, body};
         truncated.sendOnly = 5000;
+        LoopbackHttpServer::Answer endless{200, body};
+        endless.endless = true;
+        LoopbackHttpServer::Answer endlessErrorPage{404, "not found"};
+        endlessErrorPage.endless = true;
+        LoopbackHttpServer::Answer drip{200, body};
+        drip.dripMs = 200;
+        LoopbackHttpServer::Answer silent{200, body};
+        silent.holdAfter = 100;
         QByteArray changed = body;
         changed[100] = static_cast<char>(changed[100] ^ 0x01);
 
         QTest::newRow("404") << LoopbackHttpServer::Answer{404, "not found"} << UpdateOutcome::DownloadFailed
-                             << false;
-        QTest::newRow("truncated body") << truncated << UpdateOutcome::DownloadFailed << false;
+                             << "sunucu HTTP 404 yanıtı verdi" << false;
+        QTest::newRow("endless error page")
+            << endlessErrorPage << UpdateOutcome::DownloadFailed << "sunucu HTTP 404 yanıtı verdi" << false;
+        QTest::newRow("truncated body")
+            << truncated << UpdateOutcome::DownloadFailed
+            << "bağlantı 20000 bayttan 5000 bayt alındıktan sonra kesildi" << false;
+        QTest::newRow("a shorter file than signed")
+            << LoopbackHttpServer::Answer{200, body.left(5000)} << UpdateOutcome::DownloadFailed
+            << "bağlantı 20000 bayttan 5000 bayt alındıktan sonra kesildi" << false;
         QTest::newRow("another file of the same size")
-            << LoopbackHttpServer::Answer{200, changed} << UpdateOutcome::FileMismatch << true;
+            << LoopbackHttpServer::Answer{200, changed} << UpdateOutcome::FileMismatch << "" << true;
         QTest::newRow("larger than the manifest says")
-            << LoopbackHttpServer::Answer{200, body + "MORE"} << UpdateOutcome::FileMismatch << false;
+            << LoopbackHttpServer::Answer{200, body + "MORE"} << UpdateOutcome::DownloadTooLarge
+            << "güncelleştirme bilgisindeki boyut 20000 bayt" << false;
+        QTest::newRow("endless body") << endless << UpdateOutcome::DownloadTooLarge
+                                      << "güncelleştirme bilgisindeki boyut 20000 bayt" << false;
+        QTest::newRow("dripped a byte at a time")
+            << drip << UpdateOutcome::TimedOut << "bu aşama 3 saniyede tamamlanamadı" << false;
+        QTest::newRow("silent half way")
+            << silent << UpdateOutcome::TimedOut << "sunucu 1 saniyedir veri göndermiyor" << false;
     }
 
     void failureLeavesTheProgramAlone()
     {
         QFETCH(LoopbackHttpServer::Answer, program);
         QFETCH(UpdateOutcome, expected);
+        QFETCH(QString, detail);
         QFETCH(bool, transferCompletes);
 
         m_server->setAnswer(QStringLiteral("/B2BClient"), program);
@@ -307,8 +367,53 @@ private slots:
         startDownload(run, release(20000));
         QTRY_COMPARE_WITH_TIMEOUT(run.finished->size(), 1, 20000);
         QCOMPARE(run.outcome(), expected);
+        QVERIFY2(detail.isEmpty() ? run.detail().isEmpty() : run.detail().startsWith(detail),
+                 qPrintable(run.detail()));
+        QVERIFY(run.downloadedFile().isEmpty());
         QCOMPARE(run.completed->size(), transferCompletes ? 1 : 0);
         QCOMPARE(readAll(m_programPath), QByteArray("OLD"));
+        QCOMPARE(folderEntries(m_folder->path()), QStringList{QStringLiteral("B2BClient")});
+    }
+
+    // Qt's own texts for a failed connection are English; the dealer reads Turkish ones.
+    void networkFailuresReadInTurkish_data()
+    {
+        QTest::addColumn<LoopbackHttpServer::Answer>("program");
+        QTest::addColumn<QString>("detail");
+
+        LoopbackHttpServer::Answer loop{302, "moved"};
+        loop.headers = "Location: /B2BClient\r\n";
+        LoopbackHttpServer::Answer closed;
+        closed.closeAtOnce = true;
+        QTest::newRow("redirected without end") << loop << "sunucu çok fazla yönlendirme yaptı";
+        QTest::newRow("closed before answering") << closed << "sunucu bağlantıyı beklenmedik biçimde kapattı";
+    }
+
+    void networkFailuresReadInTurkish()
+    {
+        QFETCH(LoopbackHttpServer::Answer, program);
+        QFETCH(QString, detail);
+        m_server->setAnswer(QStringLiteral("/B2BClient"), program);
+        Run run;
+        startDownload(run, release(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(run.finished->size(), 1, 20000);
+        QCOMPARE(run.outcome(), UpdateOutcome::DownloadFailed);
+        QCOMPARE(run.detail(), detail + " (" + releaseUrl().toString() + ")");
+    }
+
+    // The dealer's cancel ends the worker with its thread: the partial file goes with it (where
+    // the system allows, it never even had a name in the folder).
+    void workerEndedHalfWayLeavesNoFile()
+    {
+        const QByteArray body = release(1000000);
+        LoopbackHttpServer::Answer answer;
+        answer.holdAfter = 500000;
+        serveRelease(body, answer);
+        {
+            Run run;
+            startDownload(run, body);
+            QTRY_COMPARE_WITH_TIMEOUT(run.lastPercent(), 50, 20000);
+        }
         QCOMPARE(folderEntries(m_folder->path()), QStringList{QStringLiteral("B2BClient")});
     }
 };

@@ -1,4 +1,5 @@
 #include "processcloser.h"
+#include "processtable.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,20 +9,38 @@
 #include <QTest>
 #include <QUuid>
 
+#include <unistd.h>
+
 // Real closing is only tried on helper processes this test starts itself, under a unique name.
 class ProcessCloserTest : public QObject
 {
     Q_OBJECT
 
 private:
+    static constexpr uid_t otherUser = 65534; // nobody
+
     // A copy of sleep(1) under the given name in the given folder, started for ten minutes.
     static std::unique_ptr<QProcess> startHelper(const QString& folder, const QString& name)
     {
         const QString path = folder + QLatin1Char('/') + name;
         if (!QDir().mkpath(folder) || !QFile::copy(QStandardPaths::findExecutable("sleep"), path))
             return nullptr;
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QFile::Permissions everyone =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+        QFile::setPermissions(folder, everyone);
+        QFile::setPermissions(path, everyone);
+        return start(path);
+    }
+
+    // The program at the path, started for ten minutes, as another user when asked (root only).
+    static std::unique_ptr<QProcess> start(const QString& path, bool asOtherUser = false)
+    {
         auto process = std::make_unique<QProcess>();
+        if (asOtherUser)
+            process->setChildProcessModifier([] {
+                if (::setgid(otherUser) != 0 || ::setuid(otherUser) != 0)
+                    ::_exit(127);
+            });
         process->start(path, {"600"});
         if (!process->waitForStarted())
             return nullptr;
@@ -29,61 +48,86 @@ private:
     }
 
 private slots:
-    void matchesByFileNameIgnoringFolderAndCase_data()
+    void matchesOnlyTheSameProgramFile_data()
     {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("program");
         QTest::addColumn<bool>("matches");
 
-        QTest::newRow("same folder") << "/opt/b2b/B2BClient"
-                                     << "B2BClient" << true;
-        QTest::newRow("other folder, other case") << "/home/bayi/eski/b2bclient"
-                                                  << "B2BCLIENT" << true;
-        QTest::newRow("windows path") << "C:\\B2B\\B2BClient.exe"
-                                      << "b2bclient.EXE" << true;
-        QTest::newRow("whole path given") << "/opt/b2b/B2BClient"
-                                          << "/OPT/B2B/b2bclient" << true;
-        QTest::newRow("longer name") << "/opt/b2b/B2BClient2"
-                                     << "B2BClient" << false;
-        QTest::newRow("name is a folder") << "/opt/B2BClient/other"
-                                          << "B2BClient" << false;
-        QTest::newRow("backup file") << "/opt/b2b/B2BClient.dat"
-                                     << "B2BClient" << false;
-        QTest::newRow("empty name") << "/opt/b2b/B2BClient"
-                                    << "" << false;
+        QTest::newRow("same file") << "/home/bayi/b2b/B2BClient"
+                                   << "/home/bayi/b2b/B2BClient" << true;
+        QTest::newRow("same name in another installation") << "/opt/b2b/B2BClient"
+                                                           << "/home/bayi/b2b/B2BClient" << false;
+        QTest::newRow("other case") << "/home/bayi/b2b/b2bclient"
+                                    << "/home/bayi/b2b/B2BClient" << false;
+        QTest::newRow("backup file") << "/home/bayi/b2b/B2BClient.dat"
+                                     << "/home/bayi/b2b/B2BClient" << false;
+        QTest::newRow("program not there") << "/home/bayi/b2b/B2BClient"
+                                           << "" << false;
     }
 
-    void matchesByFileNameIgnoringFolderAndCase()
+    void matchesOnlyTheSameProgramFile()
     {
-        QFETCH(QString, path);
-        QFETCH(QString, name);
+        QFETCH(QString, executable);
+        QFETCH(QString, program);
         QFETCH(bool, matches);
-        QCOMPARE(ProcessCloser::matches(path, name), matches);
+        QCOMPARE(ProcessCloser::matches(executable, program), matches);
     }
 
-    void closesEveryRunningCopyAndNothingElse()
+    // Only the copies of this installation's file go: a copy of the same name in another
+    // folder, a copy reached through a link to this one's folder, another program of the folder
+    // and another user's copy of this very file.
+    void closesOnlyThisInstallationsCopiesOfThisUser()
     {
         QTemporaryDir root;
-        const QString unique = QUuid::createUuid().toString(QUuid::Id128);
-        const QString name = "B2BHelper-" + unique;
+        const QString name = "B2BHelper-" + QUuid::createUuid().toString(QUuid::Id128);
+        const QString dealer = root.filePath("dealer");
 
-        auto copy = startHelper(root.filePath("dealer"), name);
-        auto copyElsewhere = startHelper(root.filePath("elsewhere"), name.toLower());
-        auto other = startHelper(root.filePath("dealer"), "OtherHelper-" + unique);
-        QVERIFY(copy && copyElsewhere && other);
+        auto copy = startHelper(dealer, name);
+        auto elsewhere = startHelper(root.filePath("elsewhere"), name);
+        auto other = startHelper(dealer, "OtherHelper");
+        QVERIFY(copy && elsewhere && other);
+        // Started through a link to the folder, the process table still names the same file.
+        QVERIFY(QFile::link(dealer, root.filePath("link")));
+        auto throughLink = start(root.filePath("link/" + name));
+        QVERIFY(throughLink);
 
-        QVERIFY(ProcessCloser().closeRunningCopies(name) >= 2);
+        std::unique_ptr<QProcess> otherUsers;
+        if (::getuid() == 0) {
+            // The other user must reach the file through the test's private folder.
+            QVERIFY(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                           QFile::ExeOwner | QFile::ExeOther));
+            otherUsers = start(dealer + '/' + name, true);
+            QVERIFY(otherUsers);
+        }
+
+        QCOMPARE(ProcessCloser().closeRunningCopies(root.filePath("link/" + name), 3), 2);
 
         QVERIFY(copy->waitForFinished(10000));
-        QVERIFY(copyElsewhere->waitForFinished(10000));
+        QVERIFY(throughLink->waitForFinished(10000));
+        QCOMPARE(elsewhere->state(), QProcess::Running);
         QCOMPARE(other->state(), QProcess::Running);
-        other->kill();
-        other->waitForFinished();
+        if (otherUsers)
+            QCOMPARE(otherUsers->state(), QProcess::Running);
+        for (QProcess* survivor : {elsewhere.get(), other.get(), otherUsers.get()}) {
+            if (survivor) {
+                survivor->kill();
+                survivor->waitForFinished();
+            }
+        }
+        if (!otherUsers)
+            QSKIP("Another user's copy can only be started by root.");
     }
 
     void aProgramWithoutRunningCopiesIsNoError()
     {
-        QCOMPARE(ProcessCloser().closeRunningCopies("NoSuchProgram-" + QUuid::createUuid().toString(), 3), 0);
+        QTemporaryDir folder;
+        const QString program = folder.filePath("B2BClient");
+        QCOMPARE(ProcessCloser().closeRunningCopies(program, 3), 0);
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QCOMPARE(ProcessCloser().closeRunningCopies(program, 3), 0);
     }
 };
 

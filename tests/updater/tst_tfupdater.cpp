@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,14 +65,20 @@ private:
         return line->palette().color(line->foregroundRole());
     }
 
-    // Runs the first three stages at once by their timer handlers; stage 1 ends as soon as the
-    // release check has passed.
-    static void runStagesOneToThree(TFUpdater& window)
+    // Ends stage 1 by its timer handler; the download follows as soon as the release check has
+    // passed. True when the download was verified and the copies may be closed.
+    static bool runUntilTheDownloadIsVerified(TFUpdater& window, const Recorder& recorder)
     {
         window.Timer2Timer();
-        QTRY_VERIFY_WITH_TIMEOUT(window.Timer4->isActive(), 20000);
+        return QTest::qWaitFor([&] { return window.Timer4->isActive() || recorder.quits > 0; }, 20000) &&
+               window.Timer4->isActive();
+    }
+
+    // Closes the running copies (on their own thread) and waits for stage 3's timer.
+    static bool closeCopies(TFUpdater& window)
+    {
         window.Timer4Timer();
-        window.Timer6Timer();
+        return QTest::qWaitFor([&] { return window.Timer6->isActive(); }, 20000);
     }
 
     void publish(const QByteArray& file, const QString& release = QStringLiteral("2.73"))
@@ -102,6 +110,24 @@ private slots:
         QVERIFY(m_server->listen());
     }
 
+    // The updater's boxes speak as the client's do: "Tamam", not Qt's "OK".
+    void messageBoxSaysTamam()
+    {
+        QStringList buttons;
+        QTimer::singleShot(0, [&buttons] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    for (QAbstractButton* button : box->buttons())
+                        buttons << button->text();
+                    box->done(0);
+                }
+            }
+        });
+        TFUpdater::defaultServices().showMessage(QStringLiteral("Velmora Ruv B2B Güncellemesi"),
+                                                 QStringLiteral("Güncelleştirme indirilemedi."));
+        QCOMPARE(buttons, QStringList{QStringLiteral("Tamam")});
+    }
+
     void startsWithTitleLinesAndTheFirstTwoTimers()
     {
         publish("NEW");
@@ -109,10 +135,16 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Velmora Ruv B2B Güncellemesi"));
         QCOMPARE(QGuiApplication::applicationDisplayName(), window->windowTitle());
         QCOMPARE(window->size(), QSize(479, 80));
-        QVERIFY(!(window->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
+        QVERIFY(!(window->windowFlags() & Qt::WindowMinMaxButtonsHint));
         QCOMPARE(window->ProgressBar1->geometry(), QRect(0, 63, 479, 17));
         QCOMPARE(window->ProgressBar1->value(), 0);
-        QCOMPARE(window->Indir->y(), 44);
+        // The lines in the order the stages run: the download before anything is closed.
+        QCOMPARE(window->guncellemebilgi->y(), 0);
+        QCOMPARE(window->Indir->y(), 15);
+        QCOMPARE(window->AcikOturum->y(), 29);
+        QCOMPARE(window->IzinKontrol->y(), 44);
+        QCOMPARE(window->IptalButton->text(), QStringLiteral("İptal"));
+        QVERIFY(window->IptalButton->isEnabled());
 
         const QList<QTimer*> timers{window->Timer1, window->Timer2, window->Timer3, window->Timer4,
                                     window->Timer5, window->Timer6, window->Timer7};
@@ -134,28 +166,30 @@ private slots:
             QCOMPARE(window->guncellemebilgi->text(), running + dots);
         }
 
+        // Stage 1 ends into the download (line 2), which goes on from the dots line 1 left.
         window->Timer2Timer();
         QTRY_COMPARE_WITH_TIMEOUT(window->guncellemebilgi->text(),
                                   QStringLiteral("Güncelleştirme bilgisi alındı ◄"), 20000);
         QCOMPARE(textColor(window->guncellemebilgi), QColor(0, 128, 0));
         QVERIFY(!window->Timer1->isActive() && !window->Timer2->isActive());
-        QVERIFY(window->Timer3->isActive() && window->Timer4->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(window->Indir->text(), QStringLiteral("İndirme Tamamlandı ◄"), 20000);
+        QCOMPARE(textColor(window->Indir), QColor(0, 128, 0));
+        QVERIFY(!window->Timer7->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(window->Timer3->isActive() && window->Timer4->isActive(), 20000);
+        QCOMPARE(readAll(programPath()), QByteArray("OLD"));
         window->Timer3Timer();
         QCOMPARE(window->AcikOturum->text(), QStringLiteral("Açık oturumlar denetleniyor."));
 
-        window->Timer4Timer();
+        QVERIFY(closeCopies(*window));
         QCOMPARE(window->AcikOturum->text(), QStringLiteral("Açık oturumlar sonlandırıldı ◄"));
-        QVERIFY(window->Timer5->isActive() && window->Timer6->isActive());
+        QVERIFY(window->Timer5->isActive());
         window->Timer5Timer();
         QCOMPARE(window->IzinKontrol->text(), QStringLiteral("Dosya izinleri denetleniyor."));
 
         window->Timer6Timer();
         QCOMPARE(window->IzinKontrol->text(), QStringLiteral("Dosya izinleri Denetlendi ◄"));
         QCOMPARE(textColor(window->IzinKontrol), QColor(0, 128, 0));
-        QVERIFY(window->Timer7->isActive());
-        window->Timer7Timer();
-        QCOMPARE(window->Indir->text(), QStringLiteral("Güncelleştirme indiriliyor.."));
-        QTRY_COMPARE_WITH_TIMEOUT(m_recorder.quits, 1, 20000);
+        QCOMPARE(m_recorder.quits, 1);
     }
 
     // A release server that answers slowly keeps stage 1 going past its five seconds: stage 2
@@ -199,6 +233,8 @@ private slots:
                "yeni sürüm denetlenemedi.";
         QTest::newRow("address of no web server") << "bad address"
                                                   << "Güncelleştirme adresi geçersiz.";
+        QTest::newRow("manifest missing") << "no manifest"
+                                          << "Güncelleştirme bilgisi alınamadı.";
         QTest::newRow("signature file missing") << "no signature"
                                                 << "Güncelleştirmenin imza dosyası alınamadı.";
         QTest::newRow("older signed release replayed")
@@ -222,6 +258,8 @@ private slots:
             url = QUrl(QStringLiteral("ftp://127.0.0.1/") + m_programName);
         else if (change == "no signature")
             m_server->setAnswer("/" + m_programName + ".sig", {404, "not found"});
+        else if (change == "no manifest")
+            m_server->setAnswer("/" + m_programName + ".manifest", {404, "not found"});
         auto window = makeWindow(m_folder->path(), url, changed);
 
         QTRY_COMPARE_WITH_TIMEOUT(m_recorder.quits, 1, 20000);
@@ -241,38 +279,50 @@ private slots:
         QCOMPARE(readAll(programPath()), QByteArray("OLD"));
     }
 
-    // A failed download puts the old program back, says so in Turkish and starts the old program.
+    // A failed download is found before anything is closed or moved: the dealer reads the true
+    // reason in Turkish, the folder is as it was and the old program is started again.
     void failedDownloadStartsTheProgramInPlace_data()
     {
-        QTest::addColumn<QByteArray>("served");
+        QTest::addColumn<LoopbackHttpServer::Answer>("served");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("detail");
 
-        QTest::newRow("download fails") << QByteArray() << QStringLiteral("Güncelleştirme indirilemedi.");
+        QTest::newRow("download fails")
+            << LoopbackHttpServer::Answer{404, "not found"} << QStringLiteral("Güncelleştirme indirilemedi.")
+            << QStringLiteral("sunucu HTTP 404 yanıtı verdi");
         QTest::newRow("another file than the signed one")
-            << QByteArray("NEX") << QStringLiteral("İndirilen dosyanın imzası geçersiz.");
+            << LoopbackHttpServer::Answer{200, "NEX"} << QStringLiteral("İndirilen dosyanın imzası geçersiz.")
+            << QString();
+        QTest::newRow("larger than announced")
+            << LoopbackHttpServer::Answer{200, "NEWER"}
+            << QStringLiteral("İndirilen dosya, güncelleştirme bilgisinde bildirilen boyuttan büyük.")
+            << QStringLiteral("güncelleştirme bilgisindeki boyut 3 bayt");
     }
 
     void failedDownloadStartsTheProgramInPlace()
     {
-        QFETCH(QByteArray, served);
+        QFETCH(LoopbackHttpServer::Answer, served);
         QFETCH(QString, message);
+        QFETCH(QString, detail);
 
         publish("NEW");
-        if (served.isEmpty())
-            m_server->setAnswer("/" + m_programName, {404, "not found"});
-        else
-            m_server->setAnswer("/" + m_programName, {200, served});
+        m_server->setAnswer("/" + m_programName, served);
         auto window = makeWindow(m_folder->path(), releaseUrl());
-        runStagesOneToThree(*window);
+        QVERIFY(!runUntilTheDownloadIsVerified(*window, m_recorder));
 
-        QTRY_COMPARE_WITH_TIMEOUT(m_recorder.quits, 1, 20000);
+        QCOMPARE(m_recorder.quits, 1);
         QCOMPARE(m_recorder.messages.size(), 1);
-        QVERIFY2(m_recorder.messages.first().startsWith(message), qPrintable(m_recorder.messages.first()));
-        QVERIFY(m_recorder.messages.first().contains("Kullanmakta olduğunuz sürüm yeniden başlatılacak."));
+        const QString text = m_recorder.messages.first();
+        QVERIFY2(text.startsWith(message), qPrintable(text));
+        QVERIFY(text.contains("Kullanmakta olduğunuz sürüm yeniden başlatılacak."));
+        QVERIFY2(detail.isEmpty() ? !text.contains("Ayrıntı") : text.contains("\n\nAyrıntı: " + detail),
+                 qPrintable(text));
         QCOMPARE(m_recorder.started, QStringList{programPath()});
+        QVERIFY(window->AcikOturum->text().isEmpty());
+        QCOMPARE(folderEntries(m_folder->path()), QStringList{m_programName});
         QCOMPARE(readAll(programPath()), QByteArray("OLD"));
-        QCOMPARE(readAll(programPath() + ".dat"), QByteArray("OLD"));
-        QVERIFY(!window->Timer7->isActive());
+        for (QTimer* timer : {window->Timer3, window->Timer4, window->Timer7})
+            QVERIFY(!timer->isActive());
         QCOMPARE(window->Indir->text(), QStringLiteral("Güncelleştirme kurulamadı ◄"));
         QCOMPARE(UpdaterSettings::load(m_folder->path()).installedRelease().has_value(), false);
     }
@@ -281,15 +331,20 @@ private slots:
     {
         publish("NEW");
         auto window = makeWindow(m_folder->path(), releaseUrl());
-        runStagesOneToThree(*window);
+        QVERIFY(runUntilTheDownloadIsVerified(*window, m_recorder));
+        QVERIFY(closeCopies(*window));
+        window->Timer6Timer();
 
-        QTRY_COMPARE_WITH_TIMEOUT(m_recorder.quits, 1, 20000);
+        QCOMPARE(m_recorder.quits, 1);
         QVERIFY(m_recorder.messages.isEmpty());
         QCOMPARE(m_recorder.started, QStringList{programPath()});
         QCOMPARE(readAll(programPath()), QByteArray("NEW"));
+        QCOMPARE(readAll(programPath() + ".dat"), QByteArray("OLD"));
+        QCOMPARE(folderEntries(m_folder->path()),
+                 (QStringList{m_programName, m_programName + ".dat", "Update.ini"}));
         QCOMPARE(window->Indir->text(), QStringLiteral("İndirme Tamamlandı ◄"));
-        QCOMPARE(textColor(window->Indir), QColor(0, 128, 0));
         QCOMPARE(window->ProgressBar1->value(), 100);
+        QVERIFY(!window->IptalButton->isEnabled());
         // The same release offered again is now a replay.
         QCOMPARE(UpdaterSettings::load(m_folder->path()).installedRelease().value_or(ReleaseNumber()).text(),
                  QStringLiteral("2.73"));
@@ -322,9 +377,8 @@ private slots:
         const QString folder = parent.filePath("program");
         QVERIFY(QDir().mkpath(folder));
         auto window = makeWindow(folder, releaseUrl());
-        window->Timer2Timer();
-        QTRY_VERIFY_WITH_TIMEOUT(window->Timer4->isActive(), 20000);
-        window->Timer4Timer();
+        QVERIFY(runUntilTheDownloadIsVerified(*window, m_recorder));
+        QVERIFY(closeCopies(*window));
         QVERIFY(QDir(folder).removeRecursively());
         QVERIFY(writeAll(folder, "not a folder any more"));
         window->Timer6Timer();
@@ -338,13 +392,55 @@ private slots:
         QVERIFY(!window->Timer7->isActive());
     }
 
-    void theDealerCannotCloseTheWindow()
+    // "İptal" or closing the window, at any stage before the new file is in place, leaves the
+    // folder as it was and starts the installed program again, without a box.
+    void cancelLeavesTheInstalledProgram_data()
     {
-        publish("NEW");
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("waiting for the information") << "information" << false;
+        QTest::newRow("half way through the download") << "download" << false;
+        QTest::newRow("window closed during the download") << "download" << true;
+        QTest::newRow("copies closed, file not yet in place") << "closed" << false;
+    }
+
+    void cancelLeavesTheInstalledProgram()
+    {
+        QFETCH(QString, when);
+        QFETCH(bool, byClosing);
+        const QByteArray release(200000, 'N');
+        publish(release);
+        LoopbackHttpServer::Answer held{
+            200, when == "information" ? TestKeys::manifestOf(m_programName, "2.73", release) : release};
+        held.holdAfter = when == "information" ? 0 : 100000;
+        if (when != "closed")
+            m_server->setAnswer("/" + m_programName + (when == "information" ? ".manifest" : ""), held);
+        QSignalSpy heldSpy(m_server.get(), &LoopbackHttpServer::held);
         auto window = makeWindow(m_folder->path(), releaseUrl());
         window->show();
-        QVERIFY(!window->close());
-        QVERIFY(window->isVisible());
+        if (when == "closed") {
+            QVERIFY(runUntilTheDownloadIsVerified(*window, m_recorder));
+            QVERIFY(closeCopies(*window));
+        } else {
+            window->Timer2Timer();
+            QTRY_COMPARE_WITH_TIMEOUT(heldSpy.size(), 1, 20000);
+            if (when == "download")
+                QTRY_COMPARE_WITH_TIMEOUT(window->ProgressBar1->value(), 50, 20000);
+        }
+
+        if (byClosing)
+            QVERIFY(window->close());
+        else
+            QTest::mouseClick(window->IptalButton, Qt::LeftButton);
+        QCOMPARE(m_recorder.quits, 1);
+        QVERIFY(m_recorder.messages.isEmpty());
+        QCOMPARE(m_recorder.started, QStringList{programPath()});
+        QCOMPARE(readAll(programPath()), QByteArray("OLD"));
+        QCOMPARE(folderEntries(m_folder->path()), QStringList{m_programName});
+        for (QTimer* timer : {window->Timer1, window->Timer3, window->Timer5, window->Timer6, window->Timer7})
+            QVERIFY(!timer->isActive());
+        window.reset();
+        QCOMPARE(folderEntries(m_folder->path()), QStringList{m_programName});
     }
 };
 

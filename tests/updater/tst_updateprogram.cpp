@@ -18,8 +18,6 @@ class UpdateProgramTest : public QObject
     Q_OBJECT
 
 private:
-    static constexpr QFile::Permissions runnable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-
     static bool runSigner(const QStringList& arguments, QByteArray* output = nullptr)
     {
         QProcess signer;
@@ -30,15 +28,6 @@ private:
         if (output)
             *output = signer.readAllStandardOutput();
         return true;
-    }
-
-    // An installation folder: the updater under the name "Update" and its settings.
-    static bool install(const QString& folder, const QByteArray& settings,
-                        const QString& binary = QStringLiteral(UPDATE_TEST_BINARY))
-    {
-        const QString updater = folder + QStringLiteral("/Update");
-        return QFile::copy(binary, updater) && QFile::setPermissions(updater, runnable) &&
-               writeAll(folder + QStringLiteral("/Update.ini"), settings);
     }
 
     // The distributor's side: a key pair, the Update.ini of its dealers' setups of release
@@ -68,16 +57,6 @@ private:
         }
     };
 
-    // A copy of sleep under the client's unique name, running as the dealer's client.
-    static bool startClient(QProcess& client, const QString& programPath)
-    {
-        if (!QFile::copy(QStandardPaths::findExecutable("sleep"), programPath) ||
-            !QFile::setPermissions(programPath, runnable))
-            return false;
-        client.start(programPath, {"600"});
-        return client.waitForStarted();
-    }
-
     static QString uniqueName() { return "B2BClient-" + QUuid::createUuid().toString(QUuid::Id128); }
 
     static QString installedRelease(const QString& folder)
@@ -98,7 +77,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QTemporaryDir folder;
-        QVERIFY(install(folder.path(), "", QStringLiteral(UPDATE_BINARY)));
+        QVERIFY(installUpdater(folder.path(), "", QStringLiteral(UPDATE_BINARY)));
         QVERIFY(writeAll(folder.filePath("B2BClient"), "OLD"));
 
         QProcess updater;
@@ -117,6 +96,7 @@ private slots:
         QVERIFY(program.size() > 10000);
         QVERIFY(!program.contains("B2B_UPDATER_TEST"));
         QVERIFY(!program.contains("update-messages.txt"));
+        QVERIFY(!program.contains("update-figures.txt"));
     }
 
     // The distributor signs a release; the updater closes the running client, keeps a backup,
@@ -143,10 +123,10 @@ private slots:
 
         // The dealer's side: the old client, running.
         QTemporaryDir dealer;
-        QVERIFY(install(dealer.path(), distributor.settings));
+        QVERIFY(installUpdater(dealer.path(), distributor.settings, UPDATE_TEST_BINARY));
         const QString programPath = dealer.filePath(name);
         QProcess client;
-        QVERIFY(startClient(client, programPath));
+        QVERIFY(startSleepingCopy(client, programPath));
         const QByteArray oldProgram = readAll(programPath);
         if (olderBackup)
             QVERIFY(writeAll(programPath + ".dat", "OLDER"));
@@ -187,7 +167,7 @@ private slots:
             << "same"
             << "Sunucudaki sürüm, kurulu sürümden yeni değil; eski bir sürüm kurulmaz.";
         QTest::newRow("a file signed without a manifest") << "no manifest"
-                                                          << "Güncelleştirmenin imza dosyası alınamadı.";
+                                                          << "Güncelleştirme bilgisi alınamadı.";
     }
 
     void refusedReleaseLeavesTheClientRunning()
@@ -212,11 +192,13 @@ private slots:
         distributor.publish(server, name);
 
         QTemporaryDir dealer;
-        QVERIFY(install(dealer.path(), case_ == "no key" ? QByteArray("[Release]\nInstalled=2.72\n")
-                                                         : distributor.settings));
+        QVERIFY(installUpdater(dealer.path(),
+                               case_ == "no key" ? QByteArray("[Release]\nInstalled=2.72\n")
+                                                 : distributor.settings,
+                               UPDATE_TEST_BINARY));
         const QString programPath = dealer.filePath(name);
         QProcess client;
-        QVERIFY(startClient(client, programPath));
+        QVERIFY(startSleepingCopy(client, programPath));
         const QByteArray oldProgram = readAll(programPath);
 
         QProcess updater;
@@ -282,7 +264,7 @@ private slots:
         QSignalSpy held(&server, &LoopbackHttpServer::held);
 
         QTemporaryDir dealer;
-        QVERIFY(install(dealer.path(), distributor.settings));
+        QVERIFY(installUpdater(dealer.path(), distributor.settings, UPDATE_TEST_BINARY));
         QVERIFY(writeAll(dealer.filePath(name), "OLD"));
         const QStringList arguments{"Velmora", "Ruv", name, server.url("/releases/" + name).toString()};
         QProcess first;

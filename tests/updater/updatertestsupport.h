@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <sodium.h>
 
@@ -68,4 +70,24 @@ inline bool writeAll(const QString& path, const QByteArray& data)
 inline QStringList folderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::Dirs, QDir::Name);
+}
+
+constexpr QFile::Permissions runnableByOwner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// An installation folder: the updater (a build of it) under the name "Update" and its settings.
+inline bool installUpdater(const QString& folder, const QByteArray& settings, const QString& binary)
+{
+    const QString updater = folder + QStringLiteral("/Update");
+    return QFile::copy(binary, updater) && QFile::setPermissions(updater, runnableByOwner) &&
+           writeAll(folder + QStringLiteral("/Update.ini"), settings);
+}
+
+// A copy of sleep under the client's name, running as the dealer's client for ten minutes.
+inline bool startSleepingCopy(QProcess& client, const QString& programPath)
+{
+    if (!QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), programPath) ||
+        !QFile::setPermissions(programPath, runnableByOwner))
+        return false;
+    client.start(programPath, {QStringLiteral("600")});
+    return client.waitForStarted();
 }
