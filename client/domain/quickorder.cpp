@@ -1,14 +1,81 @@
 #include "quickorder.h"
 
+#include "money.h"
 #include "productcodekey.h"
 #include "quantitytext.h"
 
+#include <QRegularExpression>
 #include <QSet>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
 
 using State = QuickOrderLine::State;
+using Fault = QuickOrderLine::QuantityFault;
+
+// What the basket's quantity rule makes of the text, and when it refuses it, why: a number
+// written with a separator is read as the dealer's locale reads it, or else with a decimal point,
+// so that "2,5" and "2.5" are both told apart from words.
+Fault quantityFault(const QString& text, const QLocale& locale)
+{
+    if (text.isEmpty())
+        return Fault::Missing;
+    if (QuantityText::passesNumericTest(text)) {
+        try {
+            return QuantityText::toNumber(text, locale) > 0 ? Fault::None : Fault::NotPositive;
+        } catch (const std::invalid_argument&) {
+        }
+    }
+    static const QRegularExpression separated(QStringLiteral("^[+-]?[0-9]*([.,][0-9]+)+$"));
+    if (!separated.match(text).hasMatch())
+        return QuantityText::passesNumericTest(text) ? Fault::Unreadable : Fault::NotNumeric;
+    bool ok = false;
+    double value = locale.toDouble(text, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(text, &ok);
+    if (!ok)
+        return Fault::Unreadable;
+    if (value <= 0)
+        return Fault::NotPositive;
+    return value != std::floor(value) ? Fault::Fraction : Fault::Separators;
+}
+
+QString quantityFaultText(Fault fault, const QuickOrderProduct* product)
+{
+    switch (fault) {
+    case Fault::Missing:
+        return QStringLiteral("Miktar yazılmamış");
+    case Fault::NotNumeric:
+        return QStringLiteral("Miktar sayısal değil");
+    case Fault::Fraction:
+        // The basket takes whole units only; the unit the product is sold in says of what.
+        return product && !product->unit.isEmpty() ? QStringLiteral("Tam %1 olmalı").arg(product->unit)
+                                                   : QStringLiteral("Miktar tam sayı olmalı");
+    case Fault::Separators:
+        return QStringLiteral("Miktarda nokta ya da virgül var");
+    case Fault::NotPositive:
+        return QStringLiteral("Miktar sıfırdan büyük olmalı");
+    case Fault::Unreadable:
+        return QStringLiteral("Miktar bu bölge ayarıyla okunamıyor");
+    case Fault::None:
+        break;
+    }
+    return QString();
+}
+
+// "3. satır" for one line, "2 satır" for more.
+QString linesText(const QVector<QuickOrderLine>& lines, const QList<int>& indexes)
+{
+    return indexes.size() == 1 ? QStringLiteral("%1. satır").arg(lines[indexes.first()].row)
+                               : QStringLiteral("%1 satır").arg(indexes.size());
+}
+
+// Lines refused for their quantity are looked up too: the preview names their product.
+bool looksUp(const QuickOrderLine& line)
+{
+    return (line.state == State::NotFound && line.problem.isEmpty()) || line.state == State::QuantityRefused;
+}
 
 } // namespace
 
@@ -30,23 +97,12 @@ QuickOrder::QuickOrder(const QuickOrderRows& rows, const QuickOrderColumns& colu
         } else if (line.key.isEmpty()) {
             line.state = State::NotFound;
             line.problem = QStringLiteral("Ürün kodu yazılmamış");
-        } else if (line.quantityText.isEmpty()) {
-            line.state = State::QuantityRefused;
-            line.problem = QStringLiteral("Miktar yazılmamış");
-        } else if (!QuantityText::passesNumericTest(line.quantityText)) {
-            line.state = State::QuantityRefused;
-            line.problem = QStringLiteral("Miktar sayısal değil");
         } else {
-            try {
+            line.quantityFault = quantityFault(line.quantityText, locale);
+            if (line.quantityFault == Fault::None)
                 line.quantity = QuantityText::toNumber(line.quantityText, locale);
-                if (line.quantity <= 0) {
-                    line.state = State::QuantityRefused;
-                    line.problem = QStringLiteral("Miktar sıfırdan büyük olmalı");
-                }
-            } catch (const std::invalid_argument&) {
+            else
                 line.state = State::QuantityRefused;
-                line.problem = QStringLiteral("Miktar bu bölge ayarıyla okunamıyor");
-            }
         }
         m_lines << line;
     }
@@ -57,7 +113,7 @@ QStringList QuickOrder::keys() const
     QStringList keys;
     QSet<QString> seen;
     for (const QuickOrderLine& line : m_lines)
-        if (line.state == State::NotFound && line.problem.isEmpty() && !seen.contains(line.key)) {
+        if (looksUp(line) && !seen.contains(line.key)) {
             seen.insert(line.key);
             keys << line.key;
         }
@@ -67,7 +123,7 @@ QStringList QuickOrder::keys() const
 void QuickOrder::setMatches(const QHash<QString, QVector<QuickOrderProduct>>& matches)
 {
     for (QuickOrderLine& line : m_lines) {
-        if (line.state != State::NotFound || !line.problem.isEmpty())
+        if (!looksUp(line))
             continue;
         const QVector<QuickOrderProduct> all = matches.value(line.key);
         // A product code wins over OEM numbers; a product matched twice counts once.
@@ -81,7 +137,12 @@ void QuickOrder::setMatches(const QHash<QString, QVector<QuickOrderProduct>>& ma
                 seen.insert(p.id);
                 line.candidates << p;
             }
-        if (line.candidates.size() == 1) {
+        if (line.state == State::QuantityRefused) {
+            // A code that matches nothing is the first thing to mend on such a line.
+            if (line.candidates.isEmpty())
+                line.state = State::NotFound;
+            line.chosen = line.candidates.size() == 1 ? 0 : -1;
+        } else if (line.candidates.size() == 1) {
             line.state = State::Found;
             line.chosen = 0;
         } else if (line.candidates.size() > 1) {
@@ -96,7 +157,8 @@ QList<int> QuickOrder::productIds() const
     QList<int> ids;
     QSet<int> seen;
     for (const QuickOrderLine& line : m_lines)
-        if (line.state == State::Found || line.state == State::Several)
+        if (line.state == State::Found || line.state == State::Several ||
+            line.state == State::QuantityRefused)
             for (const QuickOrderProduct& p : line.candidates)
                 if (!seen.contains(p.id)) {
                     seen.insert(p.id);
@@ -108,7 +170,8 @@ QList<int> QuickOrder::productIds() const
 void QuickOrder::setPrices(const QHash<int, QuickOrderProduct>& prices)
 {
     for (QuickOrderLine& line : m_lines) {
-        if (line.state != State::Found && line.state != State::Several)
+        if (line.state != State::Found && line.state != State::Several &&
+            line.state != State::QuantityRefused)
             continue;
         QVector<QuickOrderProduct> sold;
         for (QuickOrderProduct& p : line.candidates) {
@@ -117,9 +180,12 @@ void QuickOrder::setPrices(const QHash<int, QuickOrderProduct>& prices)
                 p.priced = true;
                 p.basket = price->basket;
                 p.stockWord = price->stockWord;
+                p.unit = price->unit;
                 sold << p;
             }
         }
+        if (line.state == State::QuantityRefused)
+            continue; // stays refused: the price and the unit only tell the dealer more
         if (sold.isEmpty()) {
             // Shown with the product it names, so the dealer knows which one is gone.
             line.state = State::NotSold;
@@ -162,6 +228,7 @@ void QuickOrder::merge()
         if (line.state == State::Merged)
             line.state = State::Found;
         line.mergedInto = -1;
+        line.carried.clear();
         if (line.state != State::Found)
             continue;
         const int id = line.product()->id;
@@ -171,6 +238,7 @@ void QuickOrder::merge()
         } else {
             line.state = State::Merged;
             line.mergedInto = *carrier;
+            m_lines[*carrier].carried << i;
         }
     }
 }
@@ -185,10 +253,22 @@ void QuickOrder::markAdded(const QList<int>& lines)
 double QuickOrder::orderQuantity(int index) const
 {
     double quantity = m_lines[index].quantity;
-    for (const QuickOrderLine& line : m_lines)
-        if (line.mergedInto == index) // merged, and still so once the lines are in the basket
-            quantity += line.quantity;
+    for (int merged : mergedLines(index))
+        quantity += m_lines[merged].quantity;
     return quantity;
+}
+
+double QuickOrder::orderAmount(int index) const
+{
+    const QuickOrderProduct* product = m_lines[index].product();
+    return product && product->priced ? orderQuantity(index) * Money::roundToCents(product->basket.unitPrice)
+                                      : 0.0;
+}
+
+bool QuickOrder::carriesProduct(int index) const
+{
+    const QuickOrderLine& line = m_lines[index];
+    return line.state == State::Found || (line.state == State::Added && line.mergedInto < 0);
 }
 
 QList<int> QuickOrder::linesToAdd() const
@@ -198,6 +278,14 @@ QList<int> QuickOrder::linesToAdd() const
         if (m_lines[i].state == State::Found)
             lines << i;
     return lines;
+}
+
+int QuickOrder::listLinesToAdd() const
+{
+    int count = 0;
+    for (const QuickOrderLine& line : m_lines)
+        count += line.state == State::Found || line.state == State::Merged ? 1 : 0;
+    return count;
 }
 
 QList<int> QuickOrder::leftovers() const
@@ -229,11 +317,16 @@ QByteArray QuickOrder::leftoverCsv() const
 QString QuickOrder::stateText(int index) const
 {
     const QuickOrderLine& line = m_lines[index];
+    const QList<int>& merged = line.carried;
+    // The line that carries others says so, as each merged line names the line it went into.
+    const QString together =
+        merged.isEmpty() ? QString() : QStringLiteral(", %1la birlikte").arg(linesText(m_lines, merged));
     switch (line.state) {
     case State::Found:
-        return line.product()->matchedBy == QuickOrderProduct::MatchedBy::Oem
-                   ? QStringLiteral("Bulundu (OEM No)")
-                   : QStringLiteral("Bulundu");
+        return (line.product()->matchedBy == QuickOrderProduct::MatchedBy::Oem
+                    ? QStringLiteral("Bulundu (OEM No)")
+                    : QStringLiteral("Bulundu")) +
+               together;
     case State::Several:
         return QStringLiteral("%1 ürün uyuyor: seçiniz").arg(line.candidates.size());
     case State::NotFound:
@@ -241,12 +334,15 @@ QString QuickOrder::stateText(int index) const
     case State::NotSold:
         return QStringLiteral("Artık satılmıyor");
     case State::QuantityRefused:
+        return quantityFaultText(line.quantityFault, line.product());
     case State::CodeRefused:
         return line.problem;
     case State::Merged:
-        return QStringLiteral("%1. satırla birleştirildi").arg(m_lines[line.mergedInto].row);
+        return QStringLiteral("%1. satıra eklendi").arg(m_lines[line.mergedInto].row);
     case State::Added:
-        return QStringLiteral("Sepete eklendi");
+        return line.mergedInto >= 0
+                   ? QStringLiteral("%1. satırla sepete eklendi").arg(m_lines[line.mergedInto].row)
+                   : QStringLiteral("Sepete eklendi") + together;
     }
     return QString();
 }

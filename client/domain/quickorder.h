@@ -20,6 +20,7 @@ struct QuickOrderProduct
     int id = 0;
     QString code;
     QString name;
+    QString unit; // the unit it is sold in ("ADET", "TAKIM"), from its search row
     MatchedBy matchedBy = MatchedBy::Code;
     // From the product's search result row: the price and discounts that go into the basket, and
     // the stock word. Not priced: the catalogue does not sell it (any more).
@@ -31,6 +32,19 @@ struct QuickOrderProduct
 // One line of the dealer's list and what became of it.
 struct QuickOrderLine
 {
+    // Why a quantity is refused. A line refused for its quantity is still looked up, so that the
+    // preview names the product and the unit it is sold in.
+    enum class QuantityFault
+    {
+        None,
+        Missing,
+        NotNumeric,
+        Fraction,   // a number with a fraction: the basket takes whole units only
+        Separators, // a whole number written with a decimal or thousands separator
+        NotPositive,
+        Unreadable
+    };
+
     enum class State
     {
         Found,           // one product, priced
@@ -49,10 +63,12 @@ struct QuickOrderLine
     QString key;
     double quantity = 0;
     State state = State::NotFound;
-    QString problem; // why a quantity or code is refused
+    QString problem; // why a code is refused
+    QuantityFault quantityFault = QuantityFault::None;
     QVector<QuickOrderProduct> candidates;
     int chosen = -1;     // the candidate of a found line
     int mergedInto = -1; // index of the line that carries this one's quantity
+    QList<int> carried;  // indexes of the lines merged into this one, in list order
 
     const QuickOrderProduct* product() const { return chosen >= 0 ? &candidates[chosen] : nullptr; }
 };
@@ -93,8 +109,18 @@ public:
 
     // The quantity that goes into the basket for a found line: its own and those merged into it.
     double orderQuantity(int line) const;
+    // The order quantity at the line's net price rounded to cents, as the basket reckons it.
+    double orderAmount(int line) const;
+    // The lines whose quantity a line carries (merged into it), in list order.
+    const QList<int>& mergedLines(int line) const { return m_lines[line].carried; }
+    // Whether the line carries a product into the basket (found, or added as the carrier of its
+    // product): the line whose order quantity and amount count.
+    bool carriesProduct(int line) const;
     // Found lines that are not merged into another.
     QList<int> linesToAdd() const;
+    // The lines of the list that go into the basket with them: each of linesToAdd() and the
+    // lines merged into it.
+    int listLinesToAdd() const;
     // Lines neither found nor added: what the dealer still has to fix.
     QList<int> leftovers() const;
     // The left-over lines as the dealer gave them (code, quantity), tab-separated, to paste again.

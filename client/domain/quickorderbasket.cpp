@@ -35,6 +35,7 @@ Outcome add(TDM& dm, MessageService& messages, QuickOrder& order)
         messages.showMessage(QStringLiteral("Listede sepete eklenecek bulunmuş bir satır yok."));
         return Outcome::NothingToAdd;
     }
+    const int listLines = order.listLinesToAdd();
     const QHash<int, int> inBasket = basketLines(dm);
     int existing = 0;
     for (int i : lines)
@@ -73,11 +74,21 @@ Outcome add(TDM& dm, MessageService& messages, QuickOrder& order)
     Basket::reopen(dm);
     order.markAdded(lines);
 
-    QStringList parts{QStringLiteral("%1 ürün sepetinize eklendi.").arg(lines.size())};
+    // Lines of the list, as the preview counts them; the products they came to are told apart
+    // only where they differ: lines naming the same product, or products the basket held.
+    const int added = int(lines.size()) - existing;
+    QString result = QStringLiteral("%1 satır sepete eklendi").arg(listLines);
+    QStringList products;
+    if (added > 0 && (added != listLines || existing > 0))
+        products << QStringLiteral("%1 yeni ürün").arg(added);
     if (existing > 0)
-        parts << (replace ? QStringLiteral("Sepetinizde bulunan %1 ürünün miktarı listedekiyle değiştirildi.")
-                          : QStringLiteral("Sepetinizde bulunan %1 ürünün miktarı arttırıldı."))
-                     .arg(existing);
+        products << (replace
+                         ? QStringLiteral("sepetinizde bulunan %1 ürünün miktarı listedekiyle değiştirildi")
+                         : QStringLiteral("sepetinizde bulunan %1 ürünün miktarı arttırıldı"))
+                        .arg(existing);
+    if (!products.isEmpty())
+        result += QStringLiteral(": ") + products.join(QStringLiteral("; "));
+    QStringList parts{result + u'.'};
     const int left = int(order.leftovers().size());
     if (left > 0)
         parts << QStringLiteral("%1 satır eklenmedi; listede kaldı.").arg(left);

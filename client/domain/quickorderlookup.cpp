@@ -60,6 +60,7 @@ bool run(TDM& dm, QuickOrder& order, const Progress& progress)
             price.priced = true;
             price.basket = BasketProduct::fromRow(dm, ProductOrigin::Search, *dm.reklamurun);
             price.stockWord = dm.reklamurun->field(QStringLiteral("MIKTAR")).asString();
+            price.unit = dm.reklamurun->field(QStringLiteral("BIRIM")).asString();
             prices.insert(ids[i], price);
         }
         if (progress && ((i + 1) % 50 == 0 || i + 1 == ids.size()) && !progress(batches + i + 1, total))

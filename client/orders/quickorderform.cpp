@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -150,15 +151,18 @@ TQuickOrderForm::TQuickOrderForm(QWidget* parent) : QWidget(parent)
     m_preview->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_preview->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_preview->verticalHeader()->hide();
+    // A state is one line of its column (fitStateColumn), never two half lines.
+    m_preview->setWordWrap(false);
     // The product name takes what the fixed columns leave, so "Tutar" stays in sight on the
     // screen's 1024 pixels.
     for (const auto& [column, width] : {std::pair{QuickOrderModel::Row, 40},
-                                        {QuickOrderModel::Code, 120},
-                                        {QuickOrderModel::Quantity, 60},
+                                        {QuickOrderModel::Code, 110},
+                                        {QuickOrderModel::Quantity, 50},
                                         {QuickOrderModel::State, 160},
-                                        {QuickOrderModel::ProductCode, 120},
-                                        {QuickOrderModel::NetPrice, 150},
-                                        {QuickOrderModel::Stock, 95},
+                                        {QuickOrderModel::ProductCode, 110},
+                                        {QuickOrderModel::BasketQuantity, 75},
+                                        {QuickOrderModel::NetPrice, 125},
+                                        {QuickOrderModel::Stock, 80},
                                         {QuickOrderModel::Amount, 100}})
         m_preview->setColumnWidth(column, width);
     m_preview->horizontalHeader()->setSectionResizeMode(QuickOrderModel::ProductName, QHeaderView::Stretch);
@@ -199,7 +203,10 @@ TQuickOrderForm::TQuickOrderForm(QWidget* parent) : QWidget(parent)
         m_source->setText(Hint);
     });
     // A product chosen in the preview can go into the basket now.
-    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { updateSummary(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] {
+        fitStateColumn();
+        updateSummary();
+    });
     connect(m_headings, &QCheckBox::toggled, this, [this] { guarded([this] { columnsChanged(); }); });
     for (QComboBox* box : {m_codeColumn, m_quantityColumn})
         connect(box, &QComboBox::currentIndexChanged, this,
@@ -230,16 +237,22 @@ void TQuickOrderForm::check()
         warn(QStringLiteral("Listede satır yok. ") + Hint);
         return;
     }
-    if (rows.size() > MaximumLines + 1) {
-        warn(QStringLiteral("Listede %1 satır var; bir seferde en fazla %2 satır girilebilir. Listeyi "
-                            "bölerek giriniz.")
-                 .arg(rows.size())
-                 .arg(MaximumLines));
-        return;
-    }
     if (rows != m_shownRows)
         showColumns(rows, QuickOrderColumns::guess(rows));
     QuickOrder order(rows, chosenColumns());
+    // Lines are counted as the preview lists them: the heading and empty lines are no lines of
+    // the order.
+    if (order.lineCount() > MaximumLines) {
+        warn(QStringLiteral("Listede %1 satır var; bir seferde en fazla %2 satır girilebilir. Listeyi "
+                            "bölerek giriniz.")
+                 .arg(order.lineCount())
+                 .arg(MaximumLines));
+        return;
+    }
+    if (!m_fileName.isEmpty())
+        m_source->setText(QStringLiteral("Dosya: %1 (%2 satır)")
+                              .arg(QDir::toNativeSeparators(m_fileName))
+                              .arg(order.lineCount()));
     {
         ReportProgressWindow progress(this);
         // A cancelled look-up leaves the preview as it was.
@@ -247,7 +260,26 @@ void TQuickOrderForm::check()
             return;
     }
     m_model->setOrder(order);
+    fitStateColumn();
     updateSummary();
+}
+
+void TQuickOrderForm::fitStateColumn()
+{
+    // Measured over every line, not only those in sight, so that a state further down fits as
+    // well; each text once, by the view's own measure (its margins and grid line included).
+    const QuickOrder& order = m_model->order();
+    int widest = 160; // the heading "Durum" and the short states
+    QSet<QString> measured;
+    for (int i = 0; i < order.lineCount(); ++i) {
+        const QString text = order.stateText(i);
+        if (measured.contains(text))
+            continue;
+        measured.insert(text);
+        widest =
+            qMax(widest, m_preview->sizeHintForIndex(m_model->index(i, QuickOrderModel::State)).width() + 1);
+    }
+    m_preview->setColumnWidth(QuickOrderModel::State, widest);
 }
 
 void TQuickOrderForm::showColumns(const QuickOrderRows& rows, const QuickOrderColumns& columns)
@@ -296,28 +328,43 @@ void TQuickOrderForm::columnsChanged()
 
 void TQuickOrderForm::updateSummary()
 {
+    // Everything here counts lines of the dealer's list, as the preview lists them; products are
+    // named as such, and only where lines naming the same product make them fewer.
     const QuickOrder& order = m_model->order();
-    int found = 0, several = 0, added = 0;
-    for (const QuickOrderLine& line : order.lines()) {
-        found += line.state == QuickOrderLine::State::Found ? 1 : 0;
-        several += line.state == QuickOrderLine::State::Several ? 1 : 0;
-        added += line.state == QuickOrderLine::State::Added ? 1 : 0;
+    int ready = 0, products = 0, several = 0, added = 0;
+    double amount = 0;
+    for (int i = 0; i < order.lineCount(); ++i) {
+        const QuickOrderLine::State state = order.line(i).state;
+        ready += state == QuickOrderLine::State::Found || state == QuickOrderLine::State::Merged ? 1 : 0;
+        several += state == QuickOrderLine::State::Several ? 1 : 0;
+        added += state == QuickOrderLine::State::Added ? 1 : 0;
+        if (state == QuickOrderLine::State::Found) {
+            ++products;
+            amount += order.orderAmount(i);
+        }
     }
     const int left = int(order.leftovers().size());
     QStringList parts;
-    if (order.lineCount() > 0) {
-        parts << QStringLiteral("%1 satır: %2 ürün sepete eklenmeye hazır").arg(order.lineCount()).arg(found);
-        if (several > 0)
-            parts << QStringLiteral("%1 satırda ürün seçiminizi bekliyor").arg(several);
-        if (left - several > 0)
-            parts << QStringLiteral("%1 satır eklenemiyor").arg(left - several);
-        if (added > 0)
-            parts << QStringLiteral("%1 satır sepete eklendi").arg(added);
-        if (!m_obviousColumns)
-            parts << QStringLiteral("kod ve miktar sütunlarını kontrol ediniz");
-    }
-    m_summary->setText(parts.join(QStringLiteral(", ")));
-    m_addButton->setEnabled(found > 0);
+    if (ready > 0)
+        parts << QStringLiteral("%1 satır sepete eklenmeye hazır (%2%3)")
+                     .arg(ready)
+                     .arg(products != ready ? QStringLiteral("%1 ürün, ").arg(products) : QString())
+                     .arg(QuickOrderModel::amountText(amount));
+    else if (added == 0)
+        parts << QStringLiteral("sepete eklenmeye hazır satır yok");
+    if (added > 0)
+        parts << QStringLiteral("%1 satır sepete eklendi").arg(added);
+    if (several > 0)
+        parts << QStringLiteral("%1 satırda ürün seçiminizi bekliyor").arg(several);
+    if (left - several > 0)
+        parts << QStringLiteral("%1 satır eklenemiyor").arg(left - several);
+    if (!m_obviousColumns)
+        parts << QStringLiteral("kod ve miktar sütunlarını kontrol ediniz");
+    m_summary->setText(
+        order.lineCount() > 0
+            ? QStringLiteral("%1 satır: %2").arg(order.lineCount()).arg(parts.join(QStringLiteral(", ")))
+            : QString());
+    m_addButton->setEnabled(products > 0);
     m_copyButton->setEnabled(left > 0);
     m_saveButton->setEnabled(left > 0);
 }
@@ -405,8 +452,7 @@ void TQuickOrderForm::openFile(const QString& path)
     }
     m_fileRows = rows;
     m_fileName = path;
-    m_source->setText(
-        QStringLiteral("Dosya: %1 (%2 satır)").arg(QDir::toNativeSeparators(path)).arg(rows.size()));
+    m_source->setText(QStringLiteral("Dosya: %1").arg(QDir::toNativeSeparators(path)));
     check();
 }
 

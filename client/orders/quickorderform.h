@@ -44,6 +44,8 @@ public:
     QComboBox* quantityColumn() const { return m_quantityColumn; }
     QCheckBox* headingsBox() const { return m_headings; }
     QLabel* summary() const { return m_summary; }
+    // Where the list comes from: the hint, or the file opened with its count of lines.
+    QLabel* source() const { return m_source; }
     QPushButton* checkButton() const { return m_checkButton; }
     QPushButton* addButton() const { return m_addButton; }
 
@@ -55,6 +57,7 @@ private:
     QuickOrderColumns chosenColumns() const;
     void columnsChanged();
     void updateSummary();
+    void fitStateColumn();
     void warn(const QString& text);
 
     QPlainTextEdit* m_input;

@@ -9,14 +9,14 @@ namespace {
 
 using State = QuickOrderLine::State;
 
-QString money(double amount)
-{
-    return QLocale().toString(Money::roundToCents(amount), 'f', 2) + QStringLiteral(" TL");
-}
-
 } // namespace
 
 QuickOrderModel::QuickOrderModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+QString QuickOrderModel::amountText(double amount)
+{
+    return QLocale().toString(Money::roundToCents(amount), 'f', 2) + QStringLiteral(" TL");
+}
 
 void QuickOrderModel::setOrder(const QuickOrder& order)
 {
@@ -35,8 +35,8 @@ QStringList QuickOrderModel::choices(int line) const
 {
     QStringList texts;
     for (const QuickOrderProduct& p : m_order.line(line).candidates)
-        texts
-            << QStringLiteral("%1 - %2 (%3, %4)").arg(p.code, p.name, money(p.basket.unitPrice), p.stockWord);
+        texts << QStringLiteral("%1 - %2 (%3, %4)")
+                     .arg(p.code, p.name, amountText(p.basket.unitPrice), p.stockWord);
     return texts;
 }
 
@@ -64,7 +64,7 @@ QVariant QuickOrderModel::data(const QModelIndex& index, int role) const
     const QuickOrderProduct* product = line.product();
     const bool priced = product && product->priced;
     // A line put into the basket keeps showing what went in, merged lines included.
-    const bool ordered = line.state == State::Found || (line.state == State::Added && line.mergedInto < 0);
+    const bool ordered = m_order.carriesProduct(index.row());
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case Row:
@@ -72,7 +72,9 @@ QVariant QuickOrderModel::data(const QModelIndex& index, int role) const
         case Code:
             return line.codeText;
         case Quantity:
-            return ordered ? QLocale().toString(m_order.orderQuantity(index.row())) : line.quantityText;
+            return line.quantityText;
+        case BasketQuantity:
+            return ordered ? QLocale().toString(m_order.orderQuantity(index.row())) : QString();
         case State:
             return m_order.stateText(index.row());
         case ProductCode:
@@ -82,19 +84,17 @@ QVariant QuickOrderModel::data(const QModelIndex& index, int role) const
         case ProductName:
             return product ? product->name : QString();
         case NetPrice:
-            return priced ? money(product->basket.unitPrice) : QString();
+            return priced ? amountText(product->basket.unitPrice) : QString();
         case Stock:
             return priced ? product->stockWord : QString();
         case Amount:
-            return priced && ordered ? money(m_order.orderQuantity(index.row()) *
-                                             Money::roundToCents(product->basket.unitPrice))
-                                     : QString();
+            return priced && ordered ? amountText(m_order.orderAmount(index.row())) : QString();
         }
     } else if (role == Qt::EditRole && index.column() == ProductCode) {
         return line.chosen;
     } else if (role == Qt::TextAlignmentRole) {
-        if (index.column() == Row || index.column() == Quantity || index.column() == NetPrice ||
-            index.column() == Amount)
+        if (index.column() == Row || index.column() == Quantity || index.column() == BasketQuantity ||
+            index.column() == NetPrice || index.column() == Amount)
             return int(Qt::AlignRight | Qt::AlignVCenter);
     } else if (role == Qt::ForegroundRole && index.column() == State) {
         switch (line.state) {
@@ -116,15 +116,11 @@ QVariant QuickOrderModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const QStringList captions{QStringLiteral("Satır"),
-                                      QStringLiteral("Kod"),
-                                      QStringLiteral("Miktar"),
-                                      QStringLiteral("Durum"),
-                                      QStringLiteral("Ürün Kodu"),
-                                      QStringLiteral("Ürün Adı"),
-                                      QStringLiteral("Net Fiyat (KDV Dahil)"),
-                                      QStringLiteral("Stok Durumu"),
-                                      QStringLiteral("Tutar")};
+    static const QStringList captions{QStringLiteral("Satır"),        QStringLiteral("Kod"),
+                                      QStringLiteral("Miktar"),       QStringLiteral("Durum"),
+                                      QStringLiteral("Ürün Kodu"),    QStringLiteral("Ürün Adı"),
+                                      QStringLiteral("Sepete Giren"), QStringLiteral("Net Fiyat (KDV Dahil)"),
+                                      QStringLiteral("Stok Durumu"),  QStringLiteral("Tutar")};
     return captions.value(section);
 }
 

@@ -4,8 +4,10 @@
 
 #include <QAbstractTableModel>
 
-// The quick order's preview: one row per line of the dealer's list with its state, the product
-// it found, today's net price, the stock word and the amount. The product cell of a line with
+// The quick order's preview: one row per line of the dealer's list with the quantity as the
+// dealer wrote it, its state, the product it found, the quantity that goes into the basket (the
+// line's own and those of the lines merged into it, shown once, on the line that carries them),
+// today's net price, the stock word and the amount. The product cell of a line with
 // several products is where the dealer chooses one (its edit role lists the choices).
 class QuickOrderModel : public QAbstractTableModel
 {
@@ -19,6 +21,7 @@ public:
         State,
         ProductCode,
         ProductName,
+        BasketQuantity,
         NetPrice,
         Stock,
         Amount,
@@ -32,6 +35,9 @@ public:
     QuickOrder& order() { return m_order; }
     // After the order changed in place.
     void refresh();
+
+    // An amount as the preview shows it ("354,00 TL").
+    static QString amountText(double amount);
 
     // The texts the dealer chooses from for a line with several products.
     QStringList choices(int line) const;

@@ -144,34 +144,39 @@ private slots:
         QCOMPARE(QuickOrderColumns::guess(rows), columns);
     }
 
-    // The basket entry's quantity rule with the dealer's locale, and the quick order's own limits.
+    // The basket entry's quantity rule with the dealer's locale, the reason it refuses a quantity,
+    // and the quick order's own limits. Refused quantities are still looked up; refused codes not.
     void refusedLines_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("problem"); // empty: accepted
+        QTest::addColumn<bool>("lookedUp");
         QTest::newRow("whole") << "AB"
-                               << "3" << Turkish << "";
+                               << "3" << Turkish << "" << true;
         QTest::newRow("decimal comma on Turkish") << "AB"
-                                                  << "2,5" << Turkish << "Miktar sayısal değil";
-        QTest::newRow("decimal point on Turkish")
-            << "AB"
-            << "2.5" << Turkish << "Miktar bu bölge ayarıyla okunamıyor";
+                                                  << "2,5" << Turkish << "Miktar tam sayı olmalı" << true;
+        QTest::newRow("decimal point on Turkish") << "AB"
+                                                  << "2.5" << Turkish << "Miktar tam sayı olmalı" << true;
         QTest::newRow("decimal point on English") << "AB"
-                                                  << "2.5" << QLocale::c() << "";
+                                                  << "2.5" << QLocale::c() << "" << true;
+        QTest::newRow("thousands point") << "AB"
+                                         << "1.500" << Turkish << "Miktarda nokta ya da virgül var" << true;
+        QTest::newRow("whole with a comma") << "AB"
+                                            << "2,0" << Turkish << "Miktarda nokta ya da virgül var" << true;
         QTest::newRow("zero") << "AB"
-                              << "0" << Turkish << "Miktar sıfırdan büyük olmalı";
-        QTest::newRow("negative") << "AB"
-                                  << "-1" << Turkish << "Miktar sıfırdan büyük olmalı";
+                              << "0" << Turkish << "Miktar sıfırdan büyük olmalı" << true;
+        QTest::newRow("negative fraction") << "AB"
+                                           << "-2,5" << Turkish << "Miktar sıfırdan büyük olmalı" << true;
         QTest::newRow("missing") << "AB"
-                                 << "" << Turkish << "Miktar yazılmamış";
+                                 << "" << Turkish << "Miktar yazılmamış" << true;
         QTest::newRow("words") << "AB"
-                               << "iki" << Turkish << "Miktar sayısal değil";
+                               << "iki" << Turkish << "Miktar sayısal değil" << true;
         QTest::newRow("no code") << "-."
-                                 << "2" << Turkish << "Ürün kodu yazılmamış";
+                                 << "2" << Turkish << "Ürün kodu yazılmamış" << false;
         QTest::newRow("code too long")
-            << QString(101, u'A') << "2" << Turkish << "Kod 100 karakterden uzun olamaz";
+            << QString(101, u'A') << "2" << Turkish << "Kod 100 karakterden uzun olamaz" << false;
     }
     void refusedLines()
     {
@@ -179,10 +184,11 @@ private slots:
         QFETCH(QString, quantity);
         QFETCH(QLocale, locale);
         QFETCH(QString, problem);
+        QFETCH(bool, lookedUp);
         const QuickOrder order({{code, quantity}}, QuickOrderColumns{0, 1, false, true}, locale);
         QCOMPARE(order.lineCount(), 1);
-        QCOMPARE(order.line(0).problem, problem);
-        QCOMPARE(order.keys().isEmpty(), !problem.isEmpty());
+        QCOMPARE(order.stateText(0), problem.isEmpty() ? QString("Bulunamadı") : problem);
+        QCOMPARE(order.keys().isEmpty(), !lookedUp);
     }
 
     void matchesPricesAndMerges()
@@ -191,9 +197,11 @@ private slots:
                                         "4f0-698-151\t1\n" // its OEM number: the same product
                                         "77.11 ORTAK\t1\n" // two products' second OEM number
                                         "YOK-BÖYLE\t1\n"
-                                        "eski-1\t1\n"    // no price: not sold any more
-                                        "TST-118\t0\n"); // refused before any look-up
-        QCOMPARE(order.lineCount(), 6);
+                                        "eski-1\t1\n"        // no price: not sold any more
+                                        "TST-118\t0\n"       // refused, with its product named
+                                        "ort-a1\t2,5\n"      // a fraction of the unit it is sold in
+                                        "yok-böyle\t2,5\n"); // a code that matches nothing first
+        QCOMPARE(order.lineCount(), 8);
         const QuickOrderLine& found = order.line(0);
         QCOMPARE(found.state, State::Found);
         QCOMPARE(found.product()->id, ExampleProduct::Id);
@@ -202,15 +210,29 @@ private slots:
         QCOMPARE(order.line(1).state, State::Merged);
         QCOMPARE(order.line(1).mergedInto, 0);
         QCOMPARE(order.orderQuantity(0), 3.0);
+        QCOMPARE(order.orderAmount(0), 354.0);
+        QVERIFY(order.carriesProduct(0));
+        QVERIFY(!order.carriesProduct(1));
+        // Each line says what became of it: the first carries the second, which went into it.
+        QCOMPARE(order.stateText(0), QString("Bulundu, 2. satırla birlikte"));
+        QCOMPARE(order.stateText(1), QString("1. satıra eklendi"));
         QCOMPARE(order.line(2).state, State::Several);
         QCOMPARE(order.line(2).candidates.size(), 2);
         QCOMPARE(order.line(3).state, State::NotFound);
         QCOMPARE(order.line(4).state, State::NotSold);
         QCOMPARE(order.line(5).state, State::QuantityRefused);
+        QCOMPARE(order.line(5).product()->code, ExampleProduct::Code);
+        QCOMPARE(order.line(5).product()->name, ExampleProduct::Name);
+        QCOMPARE(order.stateText(5), QString("Miktar sıfırdan büyük olmalı"));
+        QCOMPARE(order.line(6).state, State::QuantityRefused);
+        QCOMPARE(order.line(6).product()->id, SharedA);
+        QCOMPARE(order.stateText(6), QString("Tam ADET olmalı"));
+        QCOMPARE(order.line(7).state, State::NotFound);
         QCOMPARE(order.linesToAdd(), QList<int>{0});
-        QCOMPARE(order.leftovers(), QList<int>({2, 3, 4, 5}));
-        QCOMPARE(order.leftoverText(),
-                 QString("77.11 ORTAK\t1\r\nYOK-BÖYLE\t1\r\neski-1\t1\r\nTST-118\t0\r\n"));
+        QCOMPARE(order.listLinesToAdd(), 2);
+        QCOMPARE(order.leftovers(), QList<int>({2, 3, 4, 5, 6, 7}));
+        QCOMPARE(order.leftoverText(), QString("77.11 ORTAK\t1\r\nYOK-BÖYLE\t1\r\neski-1\t1\r\nTST-118\t0\r\n"
+                                               "ort-a1\t2,5\r\nyok-böyle\t2,5\r\n"));
     }
 
     // A code matches before an OEM number: a product whose code is another's OEM number wins.
@@ -243,12 +265,17 @@ private slots:
         TDM& dm = s->dm();
         s->exec("DELETE FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}});
 
-        QuickOrder order = lookUp("TST-118\t2\nORT-A1\t1");
+        QuickOrder order = lookUp("TST-118\t2\nORT-A1\t1\ntst 118\t1");
         QCOMPARE(QuickOrderBasket::add(dm, messages, order), QuickOrderBasket::Outcome::Added);
-        QCOMPARE(basketQuantity(ExampleProduct::Id).toDouble(), 2.0);
-        QCOMPARE(s->scalar("SELECT TUTAR FROM KRT_BASKET WHERE STOKID=990001").toDouble(), 236.0);
+        QCOMPARE(basketQuantity(ExampleProduct::Id).toDouble(), 3.0);
+        QCOMPARE(s->scalar("SELECT TUTAR FROM KRT_BASKET WHERE STOKID=990001").toDouble(), 354.0);
         QCOMPARE(order.line(0).state, State::Added);
+        QCOMPARE(order.stateText(0), QString("Sepete eklendi, 3. satırla birlikte"));
+        QCOMPARE(order.stateText(2), QString("1. satırla sepete eklendi"));
+        QCOMPARE(order.orderQuantity(0), 3.0);
         QCOMPARE(dm.BasketGet->recordCount(), 2);
+        // Lines counted as the preview counts them; products named where they are fewer.
+        QCOMPARE(messages.lastText(), QString("3 satır sepete eklendi: 2 yeni ürün."));
 
         // Already in the basket: asked once; Yes adds, No replaces.
         messages.clear();
@@ -257,13 +284,19 @@ private slots:
         QuickOrderBasket::add(dm, messages, order);
         QCOMPARE(messages.shown.first().kind, QString("confirm"));
         QVERIFY(messages.shown.first().text.startsWith("Listenizdeki 2 ürün sepetinizde zaten var."));
-        QCOMPARE(basketQuantity(ExampleProduct::Id).toDouble(), 5.0);
+        QCOMPARE(basketQuantity(ExampleProduct::Id).toDouble(), 6.0);
         QCOMPARE(basketQuantity(SharedA).toDouble(), 5.0);
-        order = lookUp("TST-118\t3");
+        QCOMPARE(messages.lastText(),
+                 QString("2 satır sepete eklendi: sepetinizde bulunan 2 ürünün miktarı arttırıldı."));
+        order = lookUp("TST-118\t3\nORT-B1\t1");
         messages.answerConfirm(false);
         QuickOrderBasket::add(dm, messages, order);
         QCOMPARE(basketQuantity(ExampleProduct::Id).toDouble(), 3.0);
         QCOMPARE(basketQuantity(SharedA).toDouble(), 5.0);
+        QCOMPARE(messages.lastText(),
+                 QString("2 satır sepete eklendi: 1 yeni ürün; sepetinizde bulunan 1 ürünün "
+                         "miktarı listedekiyle değiştirildi."));
+        s->exec("DELETE FROM KRT_BASKET WHERE STOKID=990102");
 
         // A failure on the second line leaves the basket as it was.
         s->exec("CREATE TRIGGER KIRIK BEFORE INSERT ON KRT_BASKET WHEN NEW.STOKID=990102 "

@@ -111,6 +111,28 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
 
+    // The preview's column as the dealer reads it.
+    QString cell(int row, int column)
+    {
+        return form->preview()->model()->index(row, column).data().toString();
+    }
+    double columnSum(int column)
+    {
+        double sum = 0;
+        for (int row = 0; row < form->model()->rowCount(); ++row)
+            sum += QLocale().toDouble(cell(row, column).remove(" TL"));
+        return sum;
+    }
+    // What the preview promised against what the basket holds.
+    void basketMatchesPreview()
+    {
+        QCOMPARE(
+            s->scalar("SELECT SUM(MIKTAR) FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}}).toDouble(),
+            columnSum(QuickOrderModel::BasketQuantity));
+        QCOMPARE(s->scalar("SELECT SUM(TUTAR) FROM KRT_BASKET WHERE CARIID=:C", {{"C", customer}}).toDouble(),
+                 columnSum(QuickOrderModel::Amount));
+    }
+
     void typedListIntoBasket()
     {
         type("TST-118\t2\n4f0 698 151\t1\nyok-boyle\t1\n");
@@ -119,30 +141,42 @@ private slots:
         QCOMPARE(state(0), State::Found);
         QCOMPARE(state(1), State::Merged);
         QCOMPARE(state(2), State::NotFound);
-        const QAbstractItemModel* model = form->preview()->model();
-        QCOMPARE(model->index(0, QuickOrderModel::Quantity).data().toString(), QString("3"));
-        QCOMPARE(model->index(0, QuickOrderModel::NetPrice).data().toString(), QString("118,00 TL"));
-        QCOMPARE(model->index(0, QuickOrderModel::Stock).data().toString(), QString("VAR"));
-        QCOMPARE(model->index(0, QuickOrderModel::Amount).data().toString(), QString("354,00 TL"));
-        QCOMPARE(model->index(1, QuickOrderModel::State).data().toString(),
-                 QString("1. satırla birleştirildi"));
+        // Each line shows what the dealer typed and what became of it; the quantity that goes
+        // into the basket and its amount are shown once, on the line that carries both.
+        QCOMPARE(cell(0, QuickOrderModel::Quantity), QString("2"));
+        QCOMPARE(cell(1, QuickOrderModel::Quantity), QString("1"));
+        QCOMPARE(cell(0, QuickOrderModel::BasketQuantity), QString("3"));
+        QCOMPARE(cell(1, QuickOrderModel::BasketQuantity), QString());
+        QCOMPARE(cell(0, QuickOrderModel::NetPrice), QString("118,00 TL"));
+        QCOMPARE(cell(0, QuickOrderModel::Stock), QString("VAR"));
+        QCOMPARE(cell(0, QuickOrderModel::Amount), QString("354,00 TL"));
+        QCOMPARE(cell(1, QuickOrderModel::Amount), QString());
+        QCOMPARE(cell(0, QuickOrderModel::State), QString("Bulundu, 2. satırla birlikte"));
+        QCOMPARE(cell(1, QuickOrderModel::State), QString("1. satıra eklendi"));
+        QCOMPARE(columnSum(QuickOrderModel::Quantity), 4.0);
+        QCOMPARE(form->summary()->text(),
+                 QString("3 satır: 2 satır sepete eklenmeye hazır (1 ürün, 354,00 TL), 1 satır eklenemiyor"));
         QVERIFY(form->addButton()->isEnabled());
 
         QTest::mouseClick(form->addButton(), Qt::LeftButton);
         QCOMPARE(basketQuantity(), QString("3"));
+        basketMatchesPreview();
         QCOMPARE(main->caption, QString("Sepetim(1)"));
         QCOMPARE(DM->BasketGet->recordCount(), 1);
         QCOMPARE(state(0), State::Added);
         // What went in stays in sight, in a column the screen's width shows.
-        QCOMPARE(model->index(0, QuickOrderModel::Quantity).data().toString(), QString("3"));
-        QCOMPARE(model->index(0, QuickOrderModel::Amount).data().toString(), QString("354,00 TL"));
+        QCOMPARE(cell(0, QuickOrderModel::BasketQuantity), QString("3"));
+        QCOMPARE(cell(0, QuickOrderModel::Amount), QString("354,00 TL"));
+        QCOMPARE(cell(1, QuickOrderModel::State), QString("1. satırla sepete eklendi"));
         form->resize(1024, 605);
         const QHeaderView* header = form->preview()->horizontalHeader();
         QVERIFY(header->sectionViewportPosition(QuickOrderModel::Amount) +
                     header->sectionSize(QuickOrderModel::Amount) <=
                 form->preview()->viewport()->width());
+        // The box and the summary count the same lines.
         QCOMPARE(messages->lastText(),
-                 QString("1 ürün sepetinize eklendi.\n1 satır eklenmedi; listede kaldı."));
+                 QString("2 satır sepete eklendi: 1 yeni ürün.\n1 satır eklenmedi; listede kaldı."));
+        QCOMPARE(form->summary()->text(), QString("3 satır: 2 satır sepete eklendi, 1 satır eklenemiyor"));
         QVERIFY(!form->addButton()->isEnabled());
 
         // The line left over goes back as the dealer wrote it.
@@ -154,6 +188,51 @@ private slots:
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(saved.readAll()),
                  QString("\uFEFFÜrün Kodu;Miktar;Durum\r\nyok-boyle;1;Bulunamadı\r\n"));
+
+        // The same list once more: the product is in the basket already, and only that is said.
+        messages->clear();
+        QTest::mouseClick(form->checkButton(), Qt::LeftButton);
+        messages->answerConfirm(true);
+        QTest::mouseClick(form->addButton(), Qt::LeftButton);
+        QCOMPARE(basketQuantity(), QString("6"));
+        QCOMPARE(messages->lastText(), QString("2 satır sepete eklendi: sepetinizde bulunan 1 ürünün miktarı "
+                                               "arttırıldı.\n1 satır eklenmedi; listede kaldı."));
+    }
+
+    // A quantity the basket refuses, pasted as the dealer pastes cells: the reason, the product
+    // the code found, and every state on one line of its column.
+    void refusedQuantities()
+    {
+        QGuiApplication::clipboard()->setText(
+            "Kod\tMiktar\nTST-118\t2,5\ntst 118\t0\n4F0698151\t1.500\nTST-118\t1\n");
+        form->input()->setFocus();
+        QTest::keyClick(form->input(), Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(form->checkButton(), Qt::LeftButton);
+        QCOMPARE(form->model()->rowCount(), 4);
+        QCOMPARE(cell(0, QuickOrderModel::State), QString("Tam ADET olmalı"));
+        QCOMPARE(cell(1, QuickOrderModel::State), QString("Miktar sıfırdan büyük olmalı"));
+        QCOMPARE(cell(2, QuickOrderModel::State), QString("Miktarda nokta ya da virgül var"));
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(state(row), State::QuantityRefused);
+            QCOMPARE(cell(row, QuickOrderModel::ProductCode), ExampleProduct::Code);
+            QCOMPARE(cell(row, QuickOrderModel::ProductName), ExampleProduct::Name);
+            QCOMPARE(cell(row, QuickOrderModel::BasketQuantity), QString());
+            QCOMPARE(cell(row, QuickOrderModel::Amount), QString());
+        }
+        // A refused line is no merge partner: the last line carries only its own quantity.
+        QCOMPARE(cell(3, QuickOrderModel::State), QString("Bulundu"));
+        QCOMPARE(cell(3, QuickOrderModel::BasketQuantity), QString("1"));
+        QTableView* view = form->preview();
+        for (int row = 0; row < 4; ++row) {
+            const QModelIndex status = view->model()->index(row, QuickOrderModel::State);
+            QVERIFY2(view->sizeHintForIndex(status).width() < view->columnWidth(QuickOrderModel::State),
+                     qPrintable(status.data().toString()));
+        }
+        QCOMPARE(form->summary()->text(),
+                 QString("4 satır: 1 satır sepete eklenmeye hazır (118,00 TL), 3 satır eklenemiyor"));
+        QTest::mouseClick(form->addButton(), Qt::LeftButton);
+        basketMatchesPreview();
+        QCOMPARE(messages->lastText(), QString("1 satır sepete eklendi.\n3 satır eklenmedi; listede kaldı."));
     }
 
     void emptyPasteChangesNothing()
@@ -212,9 +291,11 @@ private slots:
         QCOMPARE(state(0), State::Found);
         QCOMPARE(form->model()->order().orderQuantity(0), 4.0);
 
-        // .csv saved by a Turkish spreadsheet.
-        form->openFile(write("liste.csv", "Ürün Kodu;Miktar\r\ntst-118;5\r\n"));
+        // .csv saved by a Turkish spreadsheet; its heading is no line of the order.
+        form->openFile(write("liste.csv", "Ürün Kodu;Miktar\r\ntst-118;5\r\n\r\nyok;1\r\n"));
         QCOMPARE(form->model()->order().orderQuantity(0), 5.0);
+        QVERIFY(form->source()->text().endsWith("liste.csv (2 satır)"));
+        QVERIFY(form->summary()->text().startsWith("2 satır: 1 satır sepete eklenmeye hazır"));
 
         // Excel's "Unicode Text": UTF-16 with its mark, tab-separated.
         const QString unicodeText = "Kod\tAdet\r\nTST-118\t6";
