@@ -81,6 +81,26 @@ CapsLock capsLockState()
     return CapsLock::Unknown;
 }
 
+namespace {
+
+// Locking or unlocking the modifier is what a Caps Lock press and release does; the indicator
+// follows.
+bool lockCaps(bool on)
+{
+#ifdef B2B_TRY_XKB
+    const Xkb x = xkb();
+    if (x.usable() && x.lockModifiers(x.display, UseCoreKeyboard, LockMask, on ? LockMask : 0)) {
+        x.flush(x.display);
+        return true;
+    }
+#else
+    Q_UNUSED(on)
+#endif
+    return false;
+}
+
+} // namespace
+
 CapsLockSwitch switchCapsLockOn()
 {
     switch (capsLockState()) {
@@ -91,15 +111,12 @@ CapsLockSwitch switchCapsLockOn()
     case CapsLock::Off:
         break;
     }
-#ifdef B2B_TRY_XKB
-    // Locking the modifier is what a Caps Lock press and release does; the indicator follows.
-    const Xkb x = xkb();
-    if (x.lockModifiers(x.display, UseCoreKeyboard, LockMask, LockMask)) {
-        x.flush(x.display);
-        return CapsLockSwitch::SwitchedOn;
-    }
-#endif
-    return CapsLockSwitch::NotPossible;
+    return lockCaps(true) ? CapsLockSwitch::SwitchedOn : CapsLockSwitch::NotPossible;
+}
+
+bool switchCapsLockOff()
+{
+    return capsLockState() == CapsLock::On && lockCaps(false);
 }
 
 } // namespace Platform

@@ -23,4 +23,7 @@ enum class CapsLockSwitch
 // Switches Caps Lock on when it is off.
 CapsLockSwitch switchCapsLockOn();
 
+// Switches Caps Lock off when it is on; true when it was on and is off now.
+bool switchCapsLockOff();
+
 } // namespace Platform

@@ -1,7 +1,8 @@
 #include "interactivemessageservice.h"
 
+#include "filedialog.h"
+
 #include <QApplication>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -65,12 +66,8 @@ QString InteractiveMessageService::inputBox(const QString& caption, const QStrin
 QString InteractiveMessageService::saveFileName(const QString& filter, const QString& defaultExtension,
                                                 const QString& initialName)
 {
-    QFileDialog dialog(dialogParent(), QString(), initialName, qtFileFilter(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(defaultExtension);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return FileDialog::choose(dialogParent(), FileDialog::Purpose::Save, filter, defaultExtension,
+                              initialName);
 }
 
 void InteractiveMessageService::showError(const QString& text)
@@ -92,11 +89,5 @@ void InteractiveMessageService::showFailure(const QString& text, const QString& 
 
 QString InteractiveMessageService::openFileName(const QString& filter, const QString& defaultExtension)
 {
-    QFileDialog dialog(dialogParent(), QString(), QString(), qtFileFilter(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(defaultExtension);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return FileDialog::choose(dialogParent(), FileDialog::Purpose::Open, filter, defaultExtension);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@ VirtualDisplay::VirtualDisplay(const QSize& screen)
     m_server = fork();
     if (m_server == 0) {
         close(ready[0]);
+        // A program that crashes never runs the destructor: the server ends with it all the same.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         // The server picks a free display number and writes it to the pipe once it accepts
         // clients.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(), "-nolisten", "tcp",

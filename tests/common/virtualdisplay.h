@@ -4,9 +4,9 @@
 #include <QString>
 #include <sys/types.h>
 
-// A private X server (Xvfb) of a known screen size, so that the measured client never runs on
-// the developer's own desktop and no window manager or compositor takes part. The server ends
-// with the object.
+// A private X server (Xvfb) of a known screen size, so that a benchmark or a test that needs a
+// real keyboard and screen never runs on the developer's own desktop and no window manager or
+// compositor takes part. The server ends with the object.
 class VirtualDisplay
 {
 public:
