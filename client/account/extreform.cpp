@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -197,6 +198,8 @@ void TExtreForm::buildWindow()
     m_grid->setContentFont(tahoma(15));
     m_grid->setEditingAllowed(false);
     m_grid->setGroupByBoxVisible(false);
+    // A description cut to keep the balance in sight is read whole in the cell's hint.
+    m_grid->setCellHintsEnabled(true);
     m_grid->setDataSource(EkstreTLDS);
     m_grid->setCellStyleHook([](const GridCell& cell) -> std::optional<CellStyle> {
         if (cell.displayText(QStringLiteral("HAR_FIS_TIPI")) != DomesticSalesInvoice)
@@ -205,6 +208,7 @@ void TExtreForm::buildWindow()
     });
     m_grid->view()->viewport()->setMouseTracking(true);
     m_grid->view()->viewport()->installEventFilter(this);
+    fitColumns();
 
     // The screen sees F11 before its controls, with or without Shift or Alt; Ctrl+F11 belongs to
     // the main window.
@@ -224,6 +228,32 @@ void TExtreForm::showEvent(QShowEvent* event)
     // period the dealer chose stays with the rows listed for it.
     if (!event->spontaneous())
         applyOpeningDefaults(QDate::currentDate());
+}
+
+void TExtreForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_grid)
+        fitColumns();
+}
+
+void TExtreForm::fitColumns()
+{
+    // Sized to their content, before the first listing to their headings: "Bakiye (TL)" is
+    // readable at once, not three letters of a design width. A long description could push the
+    // balance out of sight on a small screen; the description column gives up what is missing
+    // (its cells show the rest elided), never below its own heading.
+    m_grid->fitColumnsToContent();
+    QHeaderView* header = m_grid->view()->horizontalHeader();
+    int total = 0;
+    for (int section = 0; section < header->count(); ++section)
+        if (!header->isSectionHidden(section))
+            total += header->sectionSize(section);
+    const int missing = total - m_grid->view()->viewport()->width();
+    const int description = m_grid->columnIndex(QStringLiteral("HAR_IZAH"));
+    if (missing > 0 && description >= 0 && m_grid->view()->viewport()->width() > 0)
+        header->resizeSection(description, qMax(header->sectionSizeHint(description),
+                                                header->sectionSize(description) - missing));
 }
 
 void TExtreForm::applyOpeningDefaults(const QDate& today)
@@ -284,7 +314,7 @@ void TExtreForm::SorgulaClick()
     setCarryForwardFilter();
     EkstreTL->open();
 
-    m_grid->fitColumnsToContent();
+    fitColumns();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     showInvoiceTotal();
 }

@@ -65,10 +65,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWindow();
+    void fitColumns();
     void setCarryForwardFilter();
     void showInvoiceTotal();
 

@@ -86,34 +86,45 @@ void TMyOrdersForm::buildContents()
     ordersLayout->setContentsMargins(2, 2, 2, 2);
     m_orders = new DataGrid(ordersBox);
     m_orders->setObjectName(QStringLiteral("SiparisGrid"));
+    // Both grids share their width in proportion to these widths, which follow the headings:
+    // the long heading of the notes and "İskonto Toplamı :" are read in full.
     m_orders->setColumns({
-        GridColumn::text(QStringLiteral("FISNO"), QStringLiteral("Fiş No :")),
+        GridColumn::text(QStringLiteral("FISNO"), QStringLiteral("Fiş No :")).width(100),
         GridColumn::date(QStringLiteral("FISTAR"), QStringLiteral("Fiş Tarihi :"))
-            .format(QStringLiteral("dd.mm.yyyy")),
+            .format(QStringLiteral("dd.mm.yyyy"))
+            .width(100),
         GridColumn::date(QStringLiteral("FISSAAT"), QStringLiteral("Fiş Saati :"))
-            .format(QStringLiteral("hh:nn")),
+            .format(QStringLiteral("hh:nn"))
+            .width(95),
         GridColumn::number(QStringLiteral("KALEMISKTOPLAM"), QStringLiteral("İskonto Toplamı :"))
-            .format(LiraFormat),
-        GridColumn::number(QStringLiteral("ARATOPLAM"), QStringLiteral("Ara Toplam :")).format(LiraFormat),
-        GridColumn::number(QStringLiteral("FISKDVTUTARI"), QStringLiteral("Kdv Tutarı :")).format(LiraFormat),
+            .format(LiraFormat)
+            .width(135),
+        GridColumn::number(QStringLiteral("ARATOPLAM"), QStringLiteral("Ara Toplam :"))
+            .format(LiraFormat)
+            .width(120),
+        GridColumn::number(QStringLiteral("FISKDVTUTARI"), QStringLiteral("Kdv Tutarı :"))
+            .format(LiraFormat)
+            .width(115),
         GridColumn::number(QStringLiteral("GENELTOPLAM"), QStringLiteral("Genel Toplam :"))
             .format(LiraFormat)
-            .summary(SummaryKind::Sum, LiraFormat),
-        GridColumn::memoEditor(QStringLiteral("NOTLAR"), NoteCaption),
+            .summary(SummaryKind::Sum, LiraFormat)
+            .width(125),
+        GridColumn::memoEditor(QStringLiteral("NOTLAR"), NoteCaption).width(210),
     });
     setUpGrid(m_orders);
 
     m_lines = new DataGrid;
     m_lines->setObjectName(QStringLiteral("SiparisDetayGrid"));
     m_lines->setColumns({
-        GridColumn::text(QStringLiteral("STOKADI"), QStringLiteral("Ürün Adı :")),
-        GridColumn::number(QStringLiteral("MIKTAR"), QStringLiteral("Miktar :")),
-        GridColumn::number(QStringLiteral("FIYAT"), QStringLiteral("Fiyat :")).format(LiraFormat),
-        GridColumn::number(QStringLiteral("KDVORANI"), QStringLiteral("Kdv Oranı :")),
+        GridColumn::text(QStringLiteral("STOKADI"), QStringLiteral("Ürün Adı :")).width(300),
+        GridColumn::number(QStringLiteral("MIKTAR"), QStringLiteral("Miktar :")).width(90),
+        GridColumn::number(QStringLiteral("FIYAT"), QStringLiteral("Fiyat :")).format(LiraFormat).width(120),
+        GridColumn::number(QStringLiteral("KDVORANI"), QStringLiteral("Kdv Oranı :")).width(110),
         GridColumn::number(QStringLiteral("TUTAR"), QStringLiteral("Tutar :"))
             .format(LiraFormat)
-            .summary(SummaryKind::Sum, LiraFormat),
-        GridColumn::textEditor(QStringLiteral("ACIKLAMA"), NoteCaption),
+            .summary(SummaryKind::Sum, LiraFormat)
+            .width(120),
+        GridColumn::textEditor(QStringLiteral("ACIKLAMA"), NoteCaption).width(210),
     });
     setUpGrid(m_lines);
     if (DM) {

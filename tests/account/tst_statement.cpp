@@ -3,6 +3,7 @@
 // "Detaylar", the grid's painting and pointer, the exports read back by pdftotext, pdftoppm,
 // python3-xlrd (.xls) and python3-openpyxl (.xlsx), and the connection check.
 #include "connectioncheck.h"
+#include "cutheadings.h"
 #include "databaseerror.h"
 #include "datagrid.h"
 #include "extreform.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -272,6 +274,24 @@ private slots:
         QCOMPARE(form->endDateBox()->date(), QDate(2017, 3, 15));
         QCOMPARE(form->grid()->rowCount(), 0);
         QVERIFY(form->currencyMarker()->isHidden());
+    }
+
+    // At 1366 x 768 the screen gets the client panel beside the advertisement column: every
+    // heading is readable and the balance in sight, before the first listing and after one with
+    // the longest description a movement can have.
+    void columnsFitTheSmallScreen()
+    {
+        form->resize(1181, 610);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QHeaderView* header = form->grid()->view()->horizontalHeader();
+        const QWidget* viewport = form->grid()->view()->viewport();
+        QCOMPARE(cutHeadings(header, viewport->width()), QStringList());
+        s->exec(QStringLiteral("UPDATE CARI_HAREKET SET IZAH=:Z WHERE ID=900004"),
+                {{"Z", QString(75, u'Ğ')}});
+        list(QDate(2026, 1, 1), QDate(2026, 3, 15));
+        s->exec(QStringLiteral("UPDATE CARI_HAREKET SET IZAH='AÇIKLAMA 4' WHERE ID=900004"));
+        QVERIFY(form->grid()->rowCount() > 0);
+        QCOMPARE(cutHeadings(header, viewport->width()), QStringList());
     }
 
     void periodIsKeptWhenTheWindowIsRestored()

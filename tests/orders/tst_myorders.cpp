@@ -1,6 +1,7 @@
 // "Siparişlerim" on a stand-in: the open orders of the dealer with their lines, the notes edited in
 // the grid and through "Açıklama-Not Ekle", the report of the focused order read back from the
 // PDF, the .xls and the .xlsx, and putting an earlier order back into the basket.
+#include "cutheadings.h"
 #include "datagrid.h"
 #include "datasetmodel.h"
 #include "exampleproduct.h"
@@ -198,6 +199,12 @@ private slots:
         // The lines follow the focused order.
         focusOrder(ThirdNumber);
         QCOMPARE(lines->rowCount(), 4);
+
+        // Both grids share their width so that every heading, the notes' long one too, is read
+        // in full at 1366 x 768 (the client panel beside the advertisement column).
+        form->resize(1181, 610);
+        QCOMPARE(cutHeadings(grid->view()->horizontalHeader()), QStringList());
+        QCOMPARE(cutHeadings(lines->view()->horizontalHeader()), QStringList());
 
         // Every command shows its whole caption, at least as wide as designed.
         for (QToolButton* command :

@@ -2,6 +2,7 @@
 // (xdotool through XTEST): a path typed in lower case while the client keeps Caps Lock on arrives
 // as typed, Caps Lock is on again afterwards, and the dialogs open in the dealer's documents
 // folder and speak Turkish in full. Needs Xvfb and xdotool.
+#include "cutheadings.h"
 #include "interactivemessageservice.h"
 #include "keyboardstate.h"
 #include "modaldialogs.h"
@@ -75,7 +76,7 @@ private slots:
     void turkishInTheDocumentsFolder()
     {
         QString first, second, folderType, fileLabel;
-        QStringList cutHeadings;
+        QStringList cut;
         bool fitsTheScreen = false;
         onDialog<QFileDialog>([&](QFileDialog* dialog) {
             first = dialog->directory().absolutePath();
@@ -84,10 +85,7 @@ private slots:
             const QModelIndex folder = model->index(documents() + QStringLiteral("/Siparişler"), 2);
             QTRY_VERIFY(folder.data().isValid());
             folderType = folder.data().toString();
-            const QHeaderView* header = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))->header();
-            for (int section = 0; section < header->count(); ++section)
-                if (header->sectionSize(section) < header->sectionSizeHint(section))
-                    cutHeadings << model->headerData(section, Qt::Horizontal).toString();
+            cut = cutHeadings(dialog->findChild<QTreeView*>(QStringLiteral("treeView"))->header());
             fileLabel = dialog->labelText(QFileDialog::FileName);
             fitsTheScreen = dialog->screen()->availableGeometry().contains(dialog->frameGeometry());
             dialog->reject();
@@ -95,7 +93,7 @@ private slots:
         QCOMPARE(Messages().openFileName(QStringLiteral("Liste Dosyaları|*.csv")), QString());
         QCOMPARE(first, QFileInfo(documents()).absoluteFilePath());
         QCOMPARE(folderType, QStringLiteral("Klasör"));
-        QCOMPARE(cutHeadings, QStringList());
+        QCOMPARE(cut, QStringList());
         QCOMPARE(fileLabel.remove(u'&'), QStringLiteral("Dosya adı:"));
         QVERIFY(fitsTheScreen);
 
