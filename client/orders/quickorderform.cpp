@@ -28,7 +28,9 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSet>
+#include <QShowEvent>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QThread>
@@ -151,20 +153,8 @@ TQuickOrderForm::TQuickOrderForm(QWidget* parent) : QWidget(parent)
     m_preview->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_preview->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_preview->verticalHeader()->hide();
-    // A state is one line of its column (fitStateColumn), never two half lines.
+    // A state is one line of its column (fitColumns), never two half lines.
     m_preview->setWordWrap(false);
-    // The product name takes what the fixed columns leave, so "Tutar" stays in sight on the
-    // screen's 1024 pixels.
-    for (const auto& [column, width] : {std::pair{QuickOrderModel::Row, 40},
-                                        {QuickOrderModel::Code, 110},
-                                        {QuickOrderModel::Quantity, 50},
-                                        {QuickOrderModel::State, 160},
-                                        {QuickOrderModel::ProductCode, 110},
-                                        {QuickOrderModel::BasketQuantity, 75},
-                                        {QuickOrderModel::NetPrice, 125},
-                                        {QuickOrderModel::Stock, 80},
-                                        {QuickOrderModel::Amount, 100}})
-        m_preview->setColumnWidth(column, width);
     m_preview->horizontalHeader()->setSectionResizeMode(QuickOrderModel::ProductName, QHeaderView::Stretch);
     previewLayout->addWidget(m_preview, 1);
     m_summary = new QLabel(previewBox);
@@ -204,7 +194,7 @@ TQuickOrderForm::TQuickOrderForm(QWidget* parent) : QWidget(parent)
     });
     // A product chosen in the preview can go into the basket now.
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] {
-        fitStateColumn();
+        fitColumns();
         updateSummary();
     });
     connect(m_headings, &QCheckBox::toggled, this, [this] { guarded([this] { columnsChanged(); }); });
@@ -260,16 +250,36 @@ void TQuickOrderForm::check()
             return;
     }
     m_model->setOrder(order);
-    fitStateColumn();
+    fitColumns();
     updateSummary();
 }
 
-void TQuickOrderForm::fitStateColumn()
+void TQuickOrderForm::fitColumns()
 {
-    // Measured over every line, not only those in sight, so that a state further down fits as
-    // well; each text once, by the view's own measure (its margins and grid line included).
+    // The product name takes what the other columns leave, so "Tutar" stays in sight on the
+    // screen's 1024 pixels. Measured again whenever the states change, in the fonts the skin
+    // gave the preview: no heading and no state is cut.
+    const QHeaderView* header = m_preview->horizontalHeader();
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+    auto heading = [&](int column) {
+        return header->fontMetrics().horizontalAdvance(
+                   m_model->headerData(column, Qt::Horizontal).toString()) +
+               margins;
+    };
+    for (const auto& [column, width] : {std::pair{QuickOrderModel::Row, 40},
+                                        {QuickOrderModel::Code, 110},
+                                        {QuickOrderModel::Quantity, 50},
+                                        {QuickOrderModel::ProductCode, 110},
+                                        {QuickOrderModel::BasketQuantity, 60},
+                                        {QuickOrderModel::NetPrice, 120},
+                                        {QuickOrderModel::Stock, 75},
+                                        {QuickOrderModel::Amount, 100}})
+        m_preview->setColumnWidth(column, qMax(width, heading(column)));
+
+    // Every state measured, not only those in sight, so that a state further down fits as well;
+    // each text once, by the view's own measure (its margins and grid line included).
     const QuickOrder& order = m_model->order();
-    int widest = 160; // the heading "Durum" and the short states
+    int widest = qMax(160, heading(QuickOrderModel::State));
     QSet<QString> measured;
     for (int i = 0; i < order.lineCount(); ++i) {
         const QString text = order.stateText(i);
@@ -280,6 +290,12 @@ void TQuickOrderForm::fitStateColumn()
             qMax(widest, m_preview->sizeHintForIndex(m_model->index(i, QuickOrderModel::State)).width() + 1);
     }
     m_preview->setColumnWidth(QuickOrderModel::State, widest);
+}
+
+void TQuickOrderForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fitColumns();
 }
 
 void TQuickOrderForm::showColumns(const QuickOrderRows& rows, const QuickOrderColumns& columns)

@@ -49,6 +49,9 @@ public:
     QPushButton* checkButton() const { return m_checkButton; }
     QPushButton* addButton() const { return m_addButton; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QuickOrderRows currentRows() const;
     // The file's rows, read on a worker thread; nothing when the dealer cancelled.
@@ -57,7 +60,7 @@ private:
     QuickOrderColumns chosenColumns() const;
     void columnsChanged();
     void updateSummary();
-    void fitStateColumn();
+    void fitColumns();
     void warn(const QString& text);
 
     QPlainTextEdit* m_input;

@@ -3,6 +3,7 @@
 // the caption of the basket command and the lines left over.
 #include "basket.h"
 #include "compoundfile.h"
+#include "cutheadings.h"
 #include "exampleproduct.h"
 #include "quickorderform.h"
 #include "quickordermodel.h"
@@ -173,6 +174,8 @@ private slots:
         QVERIFY(header->sectionViewportPosition(QuickOrderModel::Amount) +
                     header->sectionSize(QuickOrderModel::Amount) <=
                 form->preview()->viewport()->width());
+        // Every heading in full ("Net Fiyat (KDV Dahil)", "Sepete Giren").
+        QCOMPARE(cutHeadings(header), QStringList());
         // The box and the summary count the same lines.
         QCOMPARE(messages->lastText(),
                  QString("2 satır sepete eklendi: 1 yeni ürün.\n1 satır eklenmedi; listede kaldı."));
