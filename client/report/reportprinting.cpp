@@ -2,7 +2,9 @@
 
 #include "reportpainter.h"
 
+#include "capslockpause.h"
 #include <QPainter>
+
 #include <QPrintDialog>
 #include <QPrinter>
 #include <stdexcept>
@@ -41,8 +43,12 @@ bool printWithDialog(const PreparedReport& report, QWidget* parent)
     preparePrinter(report, printer);
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, report.pageCount());
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
+    {
+        // The dialog's "print to file" takes a path: it must arrive as typed.
+        const CapsLockPause typedAsTyped;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
     print(report, printer);
     return true;
 }
