@@ -90,6 +90,11 @@ void Connection::commitTransaction()
     driver().commitTransaction();
 }
 
+RoundTrips Connection::roundTrips() const
+{
+    return m_driver ? m_driver->roundTrips() : RoundTrips();
+}
+
 bool Connection::lockUntilTransactionEnds(const QString& resource, int waitMilliseconds)
 {
     Q_ASSERT(m_inTransaction);

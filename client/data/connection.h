@@ -40,6 +40,8 @@ public:
     void commitTransaction();
     void rollbackTransaction();
     bool inTransaction() const { return m_inTransaction; }
+    // What the sessions of this connection asked of the server since its engine route was set.
+    RoundTrips roundTrips() const;
     // Inside a transaction: see Driver::lockUntilTransactionEnds.
     bool lockUntilTransactionEnds(const QString& resource, int waitMilliseconds);
 

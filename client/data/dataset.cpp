@@ -300,7 +300,7 @@ ResultTable Dataset::callProcedure()
     QVector<ProcedureParameter> call;
     call.reserve(m_params.size());
     for (const Parameter& p : std::as_const(m_params))
-        call.append({p.name, p.value, p.isOutput});
+        call.append({p.name, p.value, p.isOutput, p.assigned});
     ResultTable table = m_connection->driver().callProcedure(m_procedureName, call, m_commandTimeout);
     for (int i = 0; i < m_params.size(); ++i)
         if (m_params[i].isOutput)

@@ -24,8 +24,15 @@ struct Parameter
     QVariant value;
     bool isOutput = false;
     QString type;
+    // Set once a value is given (also a null one); a procedure parameter never set is left to
+    // the procedure's default where the server has defaults.
+    bool assigned = false;
 
-    void setValue(const QVariant& v) { value = v; }
+    void setValue(const QVariant& v)
+    {
+        value = v;
+        assigned = true;
+    }
     QString asString() const { return value.toString(); }
     int asInteger() const { return value.toInt(); }
 };

@@ -25,6 +25,9 @@ struct ProcedureParameter
     QString name;   // with or without the leading '@', matched case-insensitively
     QVariant value; // in: the value to pass; out: the value after the call for OUTPUT parameters
     bool isOutput = false;
+    // False for a parameter the caller never set: a server that knows parameter defaults (SQL
+    // Server) is not sent it, so the procedure's own default applies.
+    bool assigned = true;
 };
 
 // A parameter as the procedure declares it.
@@ -33,6 +36,20 @@ struct ProcedureDeclaration
     QString name; // with the leading '@'
     bool isOutput = false;
     QString type; // as the server names it, e.g. "DECIMAL(18,6)"
+};
+
+// What a session asked of its server, each ask one round trip over the network: statements and
+// batches (a transaction's begin and end among them), procedure calls and look-ups of a
+// procedure's declaration in the server's catalogue. `results` counts the results with rows
+// that came back; they travel in the answer of the ask that made them.
+struct RoundTrips
+{
+    int statements = 0;
+    int procedureCalls = 0;
+    int catalogueLookups = 0;
+    int results = 0;
+
+    int total() const { return statements + procedureCalls + catalogueLookups; }
 };
 
 // One database session of one engine. Every call throws DatabaseError with the engine's own
@@ -71,4 +88,10 @@ public:
     {
         return true;
     }
+
+    // Since the driver was made; a new session of the same driver goes on counting.
+    const RoundTrips& roundTrips() const { return m_roundTrips; }
+
+protected:
+    RoundTrips m_roundTrips;
 };

@@ -100,8 +100,7 @@ void OdbcDriver::close()
 {
     m_sqlServer = false;
     if (m_connection) {
-        // A session still in a transaction refuses to disconnect; what it did is undone.
-        SQLEndTran(SQL_HANDLE_DBC, m_connection, SQL_ROLLBACK);
+        // A transaction still open on the server ends with the session, undone.
         SQLDisconnect(m_connection);
         SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
         m_connection = nullptr;
@@ -136,10 +135,22 @@ DatabaseError OdbcDriver::failure(const OdbcError& error)
 
 ResultTable OdbcDriver::run(OdbcStatement& statement, const QString& text, int timeoutSeconds)
 {
-    m_watchdog.arm(statement.handle(), timeoutSeconds);
+    // Both SQL Server drivers keep the statement's query time-out themselves and cancel on their
+    // own thread; a cancel from the watchdog could reach a statement that has just ended, which
+    // FreeTDS 1.3 answers by touching freed state. The watchdog stays for drivers that ignore
+    // the attribute (MariaDB's).
+    const bool ownTimeout = m_sqlServer && timeoutSeconds > 0;
+    if (ownTimeout)
+        SQLSetStmtAttrW(statement.handle(), SQL_ATTR_QUERY_TIMEOUT,
+                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds)), SQL_IS_UINTEGER);
+    else
+        m_watchdog.arm(statement.handle(), timeoutSeconds);
+    ++m_roundTrips.statements;
     try {
         ResultTable table = statement.run(text);
         m_watchdog.disarm();
+        if (!table.columns.isEmpty())
+            ++m_roundTrips.results;
         return table;
     } catch (const OdbcError& error) {
         const bool timedOut = m_watchdog.disarm();
@@ -167,7 +178,7 @@ QVector<ProcedureDeclaration> OdbcDriver::procedureDeclaration(const QString& pr
     try {
         QVector<ProcedureDeclaration> declaration;
         for (const OdbcProcedure::Parameter& parameter :
-             m_procedures.procedure(session(), procedure).parameters)
+             m_procedures.procedure(session(), procedure, m_roundTrips.catalogueLookups).parameters)
             declaration.append(
                 {parameter.name, parameter.direction != OdbcParameters::Direction::In, parameter.typeName});
         return declaration;
@@ -181,7 +192,7 @@ ResultTable OdbcDriver::callProcedure(const QString& procedureName, QVector<Proc
 {
     OdbcProcedure procedure;
     try {
-        procedure = m_procedures.procedure(session(), procedureName);
+        procedure = m_procedures.procedure(session(), procedureName, m_roundTrips.catalogueLookups);
     } catch (const OdbcError& error) {
         throw failure(error);
     }
@@ -191,17 +202,30 @@ ResultTable OdbcDriver::callProcedure(const QString& procedureName, QVector<Proc
         declaredNames << parameter.name;
     const ProcedureArguments arguments(procedureName, declaredNames, parameters);
 
-    // Every declared parameter is bound in declared order with its declared type, a value never
-    // set as NULL of that type.
+    // SQL Server is sent only the parameters the caller set, each by its name, so a procedure of
+    // the ERP keeps its defaults for the others (a NULL in their place would override them).
+    // Other servers (MariaDB) know no defaults and no names: every declared parameter is bound,
+    // in declared order, one never set as NULL of its type.
     OdbcStatement statement(session());
     const int first = procedure.returnsStatus ? 2 : 1;
     if (procedure.returnsStatus)
         statement.parameters().bind(statement.handle(), 1, QVariant(), OdbcType{SQL_INTEGER, 10, 0},
                                     OdbcParameters::Direction::Out);
-    for (int i = 0; i < procedure.parameters.size(); ++i)
-        statement.parameters().bind(statement.handle(), first + i, arguments.values()[i],
-                                    procedure.parameters[i].type, procedure.parameters[i].direction);
-    ResultTable table = run(statement, procedure.callText(), timeoutSeconds);
+    QVector<int> positionOf(procedure.parameters.size(), -1);
+    int bound = 0;
+    for (int i = 0; i < procedure.parameters.size(); ++i) {
+        const OdbcProcedure::Parameter& declared = procedure.parameters[i];
+        if (m_sqlServer && !arguments.isAssigned(i) && declared.direction == OdbcParameters::Direction::In)
+            continue;
+        positionOf[i] = first + bound++;
+        statement.parameters().bind(statement.handle(), positionOf[i], arguments.values()[i], declared.type,
+                                    declared.direction);
+        if (m_sqlServer)
+            statement.parameters().name(statement.handle(), positionOf[i], declared.name);
+    }
+    ++m_roundTrips.procedureCalls;
+    ResultTable table = run(statement, procedure.callText(bound), timeoutSeconds);
+    --m_roundTrips.statements; // counted as the procedure call it is
 
     // A server without return statuses (MariaDB) counts as a call that returned 0.
     arguments.writeBack(
@@ -209,62 +233,57 @@ ResultTable OdbcDriver::callProcedure(const QString& procedureName, QVector<Proc
         [&](int declared) {
             return procedure.parameters[declared].direction != OdbcParameters::Direction::In;
         },
-        [&](int declared) { return statement.parameters().value(first + declared); },
+        [&](int declared) { return statement.parameters().value(positionOf[declared]); },
         procedure.returnsStatus ? statement.parameters().value(1) : QVariant(qlonglong(0)));
     return table;
 }
 
-void OdbcDriver::setAutoCommit(bool on)
+// A transaction is begun and ended by statements, and the session never leaves auto-commit.
+// The drivers differ in what auto-commit off means: FreeTDS asks the server to begin a
+// transaction, Microsoft's driver sets implicit transactions, under which a batch that touches
+// no table (the application lock's) opens none, and a BEGIN TRANSACTION would nest inside the
+// implicit one and outlive the driver's commit. A server that rolled the transaction back by
+// itself (a deadlock, XACT_ABORT, a trigger) leaves nothing to end: the rollback asks the
+// server first, where FreeTDS's own end of the transaction would fail with Msg 3903 and its
+// change back to auto-commit would cost the session.
+QString OdbcDriver::transactionStatement(Transaction step) const
 {
-    const SQLRETURN rc = SQLSetConnectAttrW(
-        session(), SQL_ATTR_AUTOCOMMIT,
-        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
-        SQL_IS_UINTEGER);
-    if (SQL_SUCCEEDED(rc))
-        return;
-    const OdbcError error = OdbcError::fromHandle(SQL_HANDLE_DBC, m_connection);
-    // A session that cannot return to auto-commit would keep every later statement in an open
-    // transaction; it is given up, and the connection opens a new one.
-    if (on)
-        close();
-    throw failure(error);
+    switch (step) {
+    case Transaction::Begin:
+        return m_sqlServer ? QStringLiteral("BEGIN TRANSACTION") : QStringLiteral("START TRANSACTION");
+    case Transaction::Commit:
+        return m_sqlServer ? QStringLiteral("COMMIT TRANSACTION") : QStringLiteral("COMMIT");
+    case Transaction::Rollback:
+        return m_sqlServer ? QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")
+                           : QStringLiteral("ROLLBACK");
+    }
+    return QString();
 }
 
 void OdbcDriver::beginTransaction()
 {
-    setAutoCommit(false);
+    execute(transactionStatement(Transaction::Begin), {}, 0);
 }
 
 void OdbcDriver::commitTransaction()
 {
-    if (SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, session(), SQL_COMMIT))) {
-        setAutoCommit(true);
-        return;
-    }
-    // What failed to commit is undone, and the session goes back to auto-commit either way.
-    const OdbcError error = OdbcError::fromHandle(SQL_HANDLE_DBC, m_connection);
-    if (m_connection)
-        SQLEndTran(SQL_HANDLE_DBC, m_connection, SQL_ROLLBACK);
     try {
-        setAutoCommit(true);
+        execute(transactionStatement(Transaction::Commit), {}, 0);
     } catch (const DatabaseError&) {
-        // The commit's error is the one the dealer must see.
+        // What failed to commit is undone; the commit's error is the one the dealer must see.
+        if (m_connection) {
+            try {
+                execute(transactionStatement(Transaction::Rollback), {}, 0);
+            } catch (const DatabaseError&) {
+            }
+        }
+        throw;
     }
-    throw failure(error);
 }
 
 void OdbcDriver::rollbackTransaction()
 {
-    if (SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, session(), SQL_ROLLBACK))) {
-        setAutoCommit(true);
-        return;
-    }
-    const OdbcError error = OdbcError::fromHandle(SQL_HANDLE_DBC, m_connection);
-    try {
-        setAutoCommit(true);
-    } catch (const DatabaseError&) {
-    }
-    throw failure(error);
+    execute(transactionStatement(Transaction::Rollback), {}, 0);
 }
 
 bool OdbcDriver::lockUntilTransactionEnds(const QString& resource, int waitMilliseconds)

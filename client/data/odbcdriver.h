@@ -8,14 +8,15 @@
 class OdbcError;
 class OdbcStatement;
 
-// The ERP on SQL Server, reached through unixODBC and the installation's ODBC driver (FreeTDS).
-// Statements go to the server as the client wrote them, with `:NAME` parameters bound by
-// position; procedures are called with the ODBC call syntax, every parameter bound with the SQL
-// type the procedure declares, output parameters and the return status read once every result
-// of the call is drained. The command time-out cancels a statement that runs too long; a
-// transaction always leaves the session in auto-commit; a session the server has dropped is
-// closed, so that the connection opens a new one. Values come back as the stand-in gives them:
-// whole numbers as qlonglong, decimals as double, text as QString, moments as text.
+// The ERP on SQL Server, reached through unixODBC and the installation's ODBC driver (FreeTDS or
+// Microsoft's). Statements go to the server as the client wrote them, with `:NAME` parameters
+// bound by position; procedures are called with the ODBC call syntax, each parameter bound with
+// the SQL type the procedure declares (on SQL Server only those the caller set, by name), output
+// parameters and the return status read once every result of the call is drained. The command
+// time-out cancels a statement that runs too long; the session stays in auto-commit, a
+// transaction being the server's own; a session the server has dropped is closed, so that the
+// connection opens a new one. Values come back as the stand-in gives them: whole numbers as
+// qlonglong, decimals as double, text as QString, moments as text.
 class OdbcDriver : public Driver
 {
 public:
@@ -51,7 +52,13 @@ private:
     ResultTable run(OdbcStatement& statement, const QString& text, int timeoutSeconds);
     // The error to throw for a failure on the session; a lost session is closed first.
     DatabaseError failure(const OdbcError& error);
-    void setAutoCommit(bool on);
+    enum class Transaction
+    {
+        Begin,
+        Commit,
+        Rollback
+    };
+    QString transactionStatement(Transaction step) const;
 
     bool m_sqlServer = false; // the session's server is SQL Server
     void* m_environment = nullptr;

@@ -2,13 +2,14 @@
 
 #include <QStringList>
 
-QString OdbcProcedure::callText() const
+QString OdbcProcedure::callText(int markers) const
 {
     QString text = returnsStatus ? QStringLiteral("{? = call ") : QStringLiteral("{call ");
     text += callName;
-    if (!parameters.isEmpty()) {
+    const int count = markers < 0 ? int(parameters.size()) : markers;
+    if (count > 0) {
         QStringList marks;
-        for (int i = 0; i < parameters.size(); ++i)
+        for (int i = 0; i < count; ++i)
             marks << QStringLiteral("?");
         text += QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }

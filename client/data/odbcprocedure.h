@@ -21,6 +21,7 @@ struct OdbcProcedure
     bool returnsStatus = false; // SQL Server procedures return an integer status
     QVector<Parameter> parameters;
 
-    // "{? = call dbo.NAME(?,?)}", "{call NAME(?)}" or "{call NAME}".
-    QString callText() const;
+    // "{? = call dbo.NAME(?,?)}", "{call NAME(?)}" or "{call NAME}", with one marker for each of
+    // the first `markers` parameters (all of them when negative).
+    QString callText(int markers = -1) const;
 };

@@ -93,7 +93,7 @@ QString typeText(const QString& typeName, short sqlType, qulonglong size, short 
 
 } // namespace
 
-const OdbcProcedure& OdbcProcedureCatalog::procedure(void* connection, const QString& name)
+const OdbcProcedure& OdbcProcedureCatalog::procedure(void* connection, const QString& name, int& lookups)
 {
     const QString key = name.trimmed().toUpper();
     if (auto found = m_procedures.constFind(key); found != m_procedures.constEnd())
@@ -123,6 +123,7 @@ const OdbcProcedure& OdbcProcedureCatalog::procedure(void* connection, const QSt
     // open result per session and would report a busy connection instead of the answer.
     const ResultTable declared = [&] {
         OdbcStatement columns(connection);
+        ++lookups;
         if (!SQL_SUCCEEDED(SQLProcedureColumnsW(columns.handle(), wide(catalog), wideLength(catalog),
                                                 wide(schema), wideLength(schema), wide(bare),
                                                 wideLength(bare), nullptr, 0)))
@@ -134,6 +135,7 @@ const OdbcProcedure& OdbcProcedureCatalog::procedure(void* connection, const QSt
     if (rows.isEmpty()) {
         // No parameters, or no procedure: only the list of procedures tells.
         OdbcStatement procedures(connection);
+        ++lookups;
         if (!SQL_SUCCEEDED(SQLProceduresW(procedures.handle(), wide(catalog), wideLength(catalog),
                                           wide(schema), wideLength(schema), wide(bare), wideLength(bare))))
             throw OdbcError::fromHandle(SQL_HANDLE_STMT, procedures.handle());

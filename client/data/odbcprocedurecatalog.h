@@ -12,8 +12,9 @@
 class OdbcProcedureCatalog
 {
 public:
-    // Throws DatabaseError ("Could not find stored procedure 'NAME'.") when there is none.
-    const OdbcProcedure& procedure(void* connection, const QString& name);
+    // Throws DatabaseError ("Could not find stored procedure 'NAME'.") when there is none. Adds
+    // the catalogue functions it had to call to `lookups`.
+    const OdbcProcedure& procedure(void* connection, const QString& name, int& lookups);
     void clear() { m_procedures.clear(); }
 
 private:

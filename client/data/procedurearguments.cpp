@@ -4,7 +4,8 @@
 
 ProcedureArguments::ProcedureArguments(const QString& procedure, const QStringList& declaredNames,
                                        const QVector<ProcedureParameter>& given)
-    : m_declaredIndex(given.size(), -1), m_values(declaredNames.size())
+    : m_declaredIndex(given.size(), -1), m_values(declaredNames.size()),
+      m_assigned(declaredNames.size(), false)
 {
     static const QString returnValue = QStringLiteral("@RETURN_VALUE");
     for (int i = 0; i < given.size(); ++i) {
@@ -15,6 +16,7 @@ ProcedureArguments::ProcedureArguments(const QString& procedure, const QStringLi
         if (index >= 0) {
             m_declaredIndex[i] = index;
             m_values[index] = given[i].value;
+            m_assigned[index] = given[i].assigned;
         } else if (name.compare(returnValue, Qt::CaseInsensitive) != 0) {
             throw DatabaseError(
                 QStringLiteral("Procedure or function %1 has too many arguments specified.").arg(procedure));

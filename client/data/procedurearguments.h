@@ -24,6 +24,8 @@ public:
 
     // The value for each declared parameter: the caller's, or a QVariant without a value.
     const QVector<QVariant>& values() const { return m_values; }
+    // Whether the caller gave the declared parameter at this index and set it.
+    bool isAssigned(int declared) const { return m_assigned.value(declared); }
 
     // After the call: each declared output gets outputOf(its declared index), the return value
     // gets the status.
@@ -33,4 +35,5 @@ public:
 private:
     QVector<int> m_declaredIndex; // per given parameter; -1 for the return value
     QVector<QVariant> m_values;
+    QVector<bool> m_assigned;
 };

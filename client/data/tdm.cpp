@@ -18,7 +18,7 @@ TDM::TDM(QObject* parent, Registration registration) : QObject(parent)
     cumleayir = makeDataset(QStringLiteral("cumleayir"), K::Procedure, QStringLiteral("stoksearchALL"));
     categorysearch =
         makeDataset(QStringLiteral("categorysearch"), K::Procedure, QStringLiteral("stoksearchCATEGORY"));
-    categorysearch->setCommandTimeout(50000);
+    categorysearch->setCommandTimeout(categorySearchTimeoutSeconds);
     BasketInsert =
         makeDataset(QStringLiteral("BasketInsert"), K::Procedure, QStringLiteral("KRT_BASKET_INSERT"));
     BasketGet = makeDataset(QStringLiteral("BasketGet"), K::Command,

@@ -24,6 +24,11 @@ public:
     explicit TDM(QObject* parent = nullptr, Registration registration = Registration::Global);
     ~TDM() override;
 
+    // The category search's command time-out. The original design's 50000 seconds would leave a
+    // dealer before a frozen window for half a day; a search that needs more than five minutes
+    // is stopped with the server's time-out error, and the window answers again.
+    static constexpr int categorySearchTimeoutSeconds = 300;
+
     Connection* ErpConnection;
 
     Dataset* General;

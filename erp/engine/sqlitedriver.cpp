@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <sqlite3.h>
 
 namespace {
@@ -92,6 +93,7 @@ void SqliteDriver::close()
     for (sqlite3_stmt* statement : std::as_const(m_statementCache))
         sqlite3_finalize(statement);
     m_statementCache.clear();
+    m_declared.clear();
     m_procedures.reset();
     if (m_db) {
         sqlite3_close_v2(m_db);
@@ -165,6 +167,11 @@ ResultTable SqliteDriver::execute(const QString& statementText, const QVector<Na
     const QByteArray text = SqlDialect::toSqlite(statementText).toUtf8();
     CommandTimeout timeout(m_db, timeoutSeconds);
     ResultTable table;
+    ++m_roundTrips.statements;
+    const auto countResult = qScopeGuard([&] {
+        if (!table.columns.isEmpty())
+            ++m_roundTrips.results;
+    });
 
     // A statement already seen runs from the cache; a batch of several runs statement by
     // statement, all of it, as the server runs a batch.
@@ -201,6 +208,11 @@ QVector<ProcedureDeclaration> SqliteDriver::procedureDeclaration(const QString& 
 {
     if (!m_db)
         throw DatabaseError(QStringLiteral("Operation is not allowed when the object is closed."));
+    // A server's session asks its catalogue once per procedure.
+    if (!m_declared.contains(procedure.toUpper())) {
+        m_declared.insert(procedure.toUpper());
+        ++m_roundTrips.catalogueLookups;
+    }
     return m_procedures->declaration(SqlDialect::procedureName(procedure));
 }
 
@@ -210,16 +222,30 @@ ResultTable SqliteDriver::callProcedure(const QString& procedure, QVector<Proced
     if (!m_db)
         throw DatabaseError(QStringLiteral("Operation is not allowed when the object is closed."));
     CommandTimeout timeout(m_db, timeoutSeconds);
-    return m_procedures->run(SqlDialect::procedureName(procedure), parameters);
+    ++m_roundTrips.procedureCalls;
+    ResultTable table = m_procedures->run(SqlDialect::procedureName(procedure), parameters);
+    if (!table.columns.isEmpty())
+        ++m_roundTrips.results;
+    return table;
 }
 
+// The steps of a transaction and the order lock are counted as the statements they are on SQL
+// Server, so that the stand-in shows the round trips of the production road.
 void SqliteDriver::beginTransaction()
 {
+    ++m_roundTrips.statements;
     exec("BEGIN IMMEDIATE");
+}
+
+bool SqliteDriver::lockUntilTransactionEnds(const QString& /*resource*/, int /*waitMilliseconds*/)
+{
+    ++m_roundTrips.statements;
+    return true;
 }
 
 void SqliteDriver::commitTransaction()
 {
+    ++m_roundTrips.statements;
     try {
         exec("COMMIT");
     } catch (const DatabaseError&) {
@@ -233,6 +259,7 @@ void SqliteDriver::commitTransaction()
 
 void SqliteDriver::rollbackTransaction()
 {
+    ++m_roundTrips.statements;
     // An error such as a full disk may already have rolled the transaction back.
     if (!sqlite3_get_autocommit(m_db))
         exec("ROLLBACK");

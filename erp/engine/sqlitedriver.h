@@ -4,6 +4,7 @@
 #include "sqliteprocedurerunner.h"
 
 #include <QHash>
+#include <QSet>
 #include <memory>
 
 struct sqlite3;
@@ -31,6 +32,8 @@ public:
     void beginTransaction() override;
     void commitTransaction() override;
     void rollbackTransaction() override;
+    // The stand-in's transaction keeps other writers out by itself.
+    bool lockUntilTransactionEnds(const QString& resource, int waitMilliseconds) override;
 
     sqlite3* handle() const { return m_db; }
 
@@ -44,4 +47,5 @@ private:
     sqlite3* m_db = nullptr;
     std::unique_ptr<SqliteProcedureRunner> m_procedures;
     QHash<QByteArray, sqlite3_stmt*> m_statementCache; // translated text -> prepared statement
+    QSet<QString> m_declared;                          // procedures whose declaration was read
 };

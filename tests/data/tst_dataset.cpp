@@ -340,7 +340,7 @@ private slots:
         QCOMPARE(dm.findChildren<DataSource*>().size(), 10);
         QVERIFY(!dm.ErpConnection->isOpen());
         QCOMPARE(DM, &dm);
-        QCOMPARE(dm.categorysearch->commandTimeout(), 50000);
+        QCOMPARE(dm.categorysearch->commandTimeout(), 300);
         QCOMPARE(dm.TESTARA->commandTimeout(), 30);
     }
 };

@@ -263,6 +263,36 @@ private slots:
                  QStringLiteral("TEK,ONAY,SONRA"));
     }
 
+    void transactionIsTheServersOwnAndOutlivesTheServersRollback()
+    {
+        // The session never leaves auto-commit: the transaction is begun by a statement, so the
+        // application lock's batch, which touches no table, runs inside it whatever the driver
+        // makes of auto-commit off (Microsoft's driver: implicit transactions, under which that
+        // batch opens none). MariaDB shows the session's side; how SQL Server answers
+        // sp_getapplock and @@TRANCOUNT is not seen here (the opt-in tst_sqlserver sends an order).
+        auto insert = query(QStringLiteral("INSERT INTO SATIR (KOD) VALUES (:KOD)"));
+        const QVariant session = Sql::scalar(driver(), QStringLiteral("SELECT CONNECTION_ID()"));
+        const int opens = m_connection->openCount();
+        m_connection->beginTransaction();
+        QCOMPARE(Sql::scalar(driver(), QStringLiteral("SELECT @@autocommit")).toInt(), 1);
+        QCOMPARE(Sql::scalar(driver(), QStringLiteral("SELECT @@in_transaction")).toInt(), 1);
+        insert->setParam(QStringLiteral("KOD"), QStringLiteral("KİLİT"));
+        insert->execSql();
+        QCOMPARE(serverValue(QStringLiteral("SELECT COUNT(*) FROM SATIR")).toInt(), 0);
+
+        // The server ends the transaction by itself, as after a deadlock or in a trigger; the
+        // client's rollback finds nothing to end and the session goes on, without a new login.
+        Sql::exec(driver(), QStringLiteral("ROLLBACK"));
+        m_connection->rollbackTransaction();
+        QVERIFY(!m_connection->inTransaction());
+        QCOMPARE(m_connection->openCount(), opens);
+        QCOMPARE(Sql::scalar(driver(), QStringLiteral("SELECT CONNECTION_ID()")), session);
+        insert->setParam(QStringLiteral("KOD"), QStringLiteral("SONRA"));
+        insert->execSql();
+        QCOMPARE(serverValue(QStringLiteral("SELECT GROUP_CONCAT(KOD) FROM SATIR")).toString(),
+                 QStringLiteral("SONRA"));
+    }
+
     void failedCommitLeavesTheConnectionInAutoCommit()
     {
         auto insert = query(QStringLiteral("INSERT INTO SATIR (KOD) VALUES (:KOD)"));
