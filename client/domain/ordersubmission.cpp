@@ -20,6 +20,30 @@ QString text(Dataset& d, const char* field)
     return d.isEmpty() ? QString() : d.field(QString::fromLatin1(field)).asString();
 }
 
+// The header procedure declares the customer's title and address short, while CARI and ADRES
+// may hold longer texts ("... SAN. VE TİC. LTD. ŞTİ." passes 60 easily). Microsoft's driver
+// refuses a longer value (22001, and the order is lost); FreeTDS cuts it silently. The order
+// cuts each to the length the procedure declares, so both drivers store the same text; the
+// lengths below are the kit's and the stand-in's (the contract check holds them to it) and
+// apply where the catalogue gives none.
+struct HeaderText
+{
+    const char* parameter;
+    int length;
+};
+constexpr HeaderText headerTexts[] = {
+    {"@CARIADI", 60}, {"@ADRES1", 40},    {"@ADRES2", 40},  {"@ULKE", 20},         {"@SEHIR", 20},
+    {"@ILCE", 20},    {"@POSTAKODU", 10}, {"@VERGINO", 20}, {"@VERGIDAIRESI", 20}, {"@OZELALAN1", 40},
+};
+
+// The length of a declared text type ("NVARCHAR(60)"); 0 when it names none.
+int declaredLength(const QString& type)
+{
+    const qsizetype open = type.indexOf(QLatin1Char('('));
+    const qsizetype close = type.indexOf(QLatin1Char(')'), open);
+    return open < 0 || close < 0 ? 0 : type.mid(open + 1, close - open - 1).trimmed().toInt();
+}
+
 } // namespace
 
 OrderSubmission::OrderSubmission(TDM& dm, MessageService& messages) : m_dm(dm), m_messages(messages) {}
@@ -170,6 +194,11 @@ void OrderSubmission::writeHeader(int customerId, int deliveryTypeId, const Orde
     set("@SUBEID", 1);
     set("@YETKIKODID", -1);
     set("@ODURUMU", 0);
+    for (const HeaderText& field : headerTexts) {
+        Parameter& parameter = master.param(QString::fromLatin1(field.parameter));
+        const int declared = declaredLength(parameter.type);
+        parameter.setValue(parameter.asString().left(declared > 0 ? declared : field.length));
+    }
     // Not assigned by the order, but the object keeps the last call's output: a header id left
     // in it would name an existing header on the next call.
     set("@RETURNID", QVariant());

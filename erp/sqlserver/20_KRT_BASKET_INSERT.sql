@@ -2,6 +2,9 @@
 -- exists already, overwrites it, so that a customer never has two lines for one product);
 -- any other value updates the existing line. An update keeps the stored value of every
 -- parameter that is left null. @RETURNSTKHARID returns the line id.
+-- A basket table of an earlier installation may hold two lines of one product (it had no key on
+-- customer and product, 05_KRT_BASKET_ANAHTAR.sql adds one where the data allows): an insert
+-- overwrites the first of them and removes the others, and the id returned is always one line's.
 -- An ERP that has dbo.KRT_BASKET_INSERT already keeps its own, unless the administrator names it in
 -- B2B_REPLACE (see README.md).
 SET QUOTED_IDENTIFIER ON;
@@ -51,7 +54,12 @@ BEGIN
             ISKONTO4 = ISNULL(@ISKONTO4, 0), ISKONTO5 = ISNULL(@ISKONTO5, 0), KAMPANYAFIYAT = @KAMPANYAFIYAT,
             ISKONTOLUFIYAT = @ISKONTOLUFIYAT, KDVORAN = @KDVORAN
         WHERE CARIID = @cariid AND STOKID = @stokid;
-        IF @@ROWCOUNT = 0
+        DECLARE @LINES INT = @@ROWCOUNT;
+        IF @LINES > 1
+            DELETE FROM dbo.KRT_BASKET
+            WHERE CARIID = @cariid AND STOKID = @stokid
+              AND ID > (SELECT MIN(ID) FROM dbo.KRT_BASKET WHERE CARIID = @cariid AND STOKID = @stokid);
+        ELSE IF @LINES = 0
             INSERT INTO dbo.KRT_BASKET (CARIID, STOKID, TARIH, SAAT, MIKTAR, FIYAT, TUTAR, ONAY, BEKLET, KDVDURUM,
                                         ISKONTO1, ISKONTO2, ISKONTO3, ISKONTO4, ISKONTO5, KAMPANYAFIYAT,
                                         ISKONTOLUFIYAT, KDVORAN)
@@ -69,7 +77,7 @@ BEGIN
             ISKONTO5 = ISNULL(@ISKONTO5, ISKONTO5), KAMPANYAFIYAT = ISNULL(@KAMPANYAFIYAT, KAMPANYAFIYAT),
             ISKONTOLUFIYAT = ISNULL(@ISKONTOLUFIYAT, ISKONTOLUFIYAT), KDVORAN = ISNULL(@KDVORAN, KDVORAN)
         WHERE CARIID = @cariid AND STOKID = @stokid;
-    SET @RETURNSTKHARID = (SELECT ID FROM dbo.KRT_BASKET WHERE CARIID = @cariid AND STOKID = @stokid);
+    SET @RETURNSTKHARID = (SELECT MIN(ID) FROM dbo.KRT_BASKET WHERE CARIID = @cariid AND STOKID = @stokid);
     COMMIT TRANSACTION;
 END;
 GO

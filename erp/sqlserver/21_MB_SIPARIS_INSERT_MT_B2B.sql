@@ -1,6 +1,7 @@
 -- Writes one sales order header and returns its id in @RETURNID. Amounts are stored at the
 -- precision of their parameters; the order is open (neither invoiced nor dispatched). The ERP's
--- SIPARIS numbers its rows itself (an identity column).
+-- SIPARIS numbers its rows itself (an identity column). The client sends only the parameters it
+-- sets, by name; those it never sets have defaults here.
 -- An ERP that has dbo.MB_SIPARIS_INSERT_MT_B2B already keeps its own, unless the administrator names it in
 -- B2B_REPLACE (see README.md).
 SET QUOTED_IDENTIFIER ON;
@@ -55,10 +56,10 @@ CREATE OR ALTER PROCEDURE dbo.MB_SIPARIS_INSERT_MT_B2B
     @OZELGRUP3 INTEGER,
     @OZELGRUP4 INTEGER,
     @OZELGRUP5 INTEGER,
-    @OZELALAN2 NVARCHAR(40),
-    @OZELALAN3 NVARCHAR(40),
-    @OZELALAN4 NVARCHAR(40),
-    @OZELALAN5 NVARCHAR(40),
+    @OZELALAN2 NVARCHAR(40) = NULL,
+    @OZELALAN3 NVARCHAR(40) = NULL,
+    @OZELALAN4 NVARCHAR(40) = NULL,
+    @OZELALAN5 NVARCHAR(40) = NULL,
     @PLASIYERID INTEGER,
     @DOVIZID INTEGER,
     @SUBEID INTEGER,

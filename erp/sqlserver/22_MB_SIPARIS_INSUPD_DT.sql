@@ -1,6 +1,7 @@
 -- Writes one order line of the order @SIPFISID: a new line, or, when @RETURNID names an
 -- existing line, that line anew. @RETURNID returns the line id. Amounts are stored at the
--- precision of their parameters. A line needs its order.
+-- precision of their parameters. A line needs its order. The client sends only the parameters
+-- it sets, by name; those it never sets have defaults here.
 -- An ERP that has dbo.MB_SIPARIS_INSUPD_DT already keeps its own, unless the administrator names it in
 -- B2B_REPLACE (see README.md).
 SET QUOTED_IDENTIFIER ON;
@@ -57,9 +58,9 @@ CREATE OR ALTER PROCEDURE dbo.MB_SIPARIS_INSUPD_DT
     @RESERVE SMALLINT,
     @OZELGRUP1 INTEGER,
     @OZELGRUP2 INTEGER,
-    @OZELALAN1 NVARCHAR(40),
-    @OZELALAN2 NVARCHAR(40),
-    @ACIKLAMA NVARCHAR(100),
+    @OZELALAN1 NVARCHAR(40) = NULL,
+    @OZELALAN2 NVARCHAR(40) = NULL,
+    @ACIKLAMA NVARCHAR(100) = NULL,
     @SUBEID INTEGER,
     @YETKIKODID INTEGER,
     @OWNER_STOK_ID INTEGER,

@@ -12,7 +12,10 @@ For every procedure the client calls, the table below holds the parameters the c
 Types are compared as the server binds them: the same kind (whole number, decimal, text, moment,
 bit) and, for decimals, the same precision and scale; a text may be longer than the client's.
 Every procedure parameter the client's sources set (param("@NAME"), setParam, set) must be in the
-table, so that the table cannot fall behind the client. Prints one JSON object with the
+table, so that the table cannot fall behind the client; a kit parameter outside the table needs a
+default, since the client sends SQL Server only the parameters it sets. The header's texts that the order cuts to
+a length of its own (headerTexts in client/domain/ordersubmission.cpp) must be declared with just
+that length, so that the cut keeps every character the procedure stores. Prints one JSON object with the
 checks made and the faults found.
 """
 
@@ -43,6 +46,7 @@ CONTRACT = {
         "@INSUPD": "SMALLINT", "@cariid": "INT", "@stokid": "INT", "@tarih": "DATETIME", "@saat": "DATETIME",
         "@miktar": "DECIMAL(18,6)", "@fiyat": "DECIMAL(18,6)", "@tutar": "DECIMAL(18,6)", "@onay": "INT",
         "@beklet": "INT", "@KDVDURUM": "BIT", "@ISKONTO1": "DECIMAL(18,6)", "@ISKONTO2": "DECIMAL(18,6)",
+        "@ISKONTO3": "DECIMAL(18,6)", "@ISKONTO4": "DECIMAL(18,6)", "@ISKONTO5": "DECIMAL(18,6)",
         "@KAMPANYAFIYAT": "DECIMAL(18,6)", "@ISKONTOLUFIYAT": "DECIMAL(18,6)", "@KDVORAN": "DECIMAL(18,6)",
         "@RETURNSTKHARID": "INT OUTPUT"}, []),
     "MB_SIPARIS_INSERT_MT_B2B": ({
@@ -87,7 +91,8 @@ CONTRACT = {
 }
 
 PARAMETER = re.compile(
-    r"^\s*(@\w+)\s+([A-Za-z]+(?:\s*\(\s*\d+\s*(?:,\s*\d+\s*)?\))?)(?:\s*=\s*[^,\n]+)?(\s+OUTPUT)?", re.IGNORECASE)
+    r"^\s*(@\w+)\s+([A-Za-z]+(?:\s*\(\s*\d+\s*(?:,\s*\d+\s*)?\))?)(\s*=\s*[^,\n]+?)?(\s+OUTPUT)?\s*$",
+    re.IGNORECASE)
 
 
 def type_kind(text):
@@ -166,7 +171,8 @@ def kit_procedure(objects, name):
     for line in header.split("\n"):
         match = PARAMETER.match(line.rstrip(","))
         if match:
-            parameters[match.group(1).upper()] = match.group(2) + (" OUTPUT" if match.group(3) else "")
+            parameters[match.group(1).upper()] = (match.group(2) + (" OUTPUT" if match.group(4) else "")
+                                                  + (" DEFAULT" if match.group(3) else ""))
     columns = []
     select = last_select(body)
     if select:
@@ -188,7 +194,7 @@ def standin_procedure(source, name):
     for line in header.split("\n"):
         match = PARAMETER.match(line)
         if match:
-            parameters[match.group(1).upper()] = match.group(2) + (" OUTPUT" if match.group(3) else "")
+            parameters[match.group(1).upper()] = match.group(2) + (" OUTPUT" if match.group(4) else "")
     included = re.search(r"^--include\s+(\S+)", body, re.MULTILINE)
     if included:
         body = (source / "erp" / "procedures" / included.group(1)).read_text(encoding="utf-8")
@@ -210,9 +216,29 @@ def client_parameter_names(source):
     return names - {"@RETURN_VALUE"}
 
 
+HEADER_TEXT = re.compile(r'\{\s*"(@\w+)"\s*,\s*(\d+)\s*\}')
+
+
+def order_cut_lengths(source):
+    """parameter (upper) -> the length the order cuts it to."""
+    text = (source / "client" / "domain" / "ordersubmission.cpp").read_text(encoding="utf-8")
+    table = re.search(r"headerTexts\[\]\s*=\s*\{(.*?)\};", text, re.S)
+    return {name.upper(): int(length) for name, length in HEADER_TEXT.findall(table.group(1))} if table else {}
+
+
 def check(source):
     faults, checks = [], 0
     objects = kit_objects(source)
+    cuts = order_cut_lengths(source)
+    if not cuts:
+        faults.append("client: the order's header text lengths (headerTexts) were not found")
+    for where, found in (("kit", kit_procedure(objects, "MB_SIPARIS_INSERT_MT_B2B")),
+                         ("stand-in", standin_procedure(source, "MB_SIPARIS_INSERT_MT_B2B"))):
+        for name, length in cuts.items():
+            checks += 1
+            declared = found[0].get(name) if found else None
+            if declared is None or type_kind(declared)[:2] != ("text", length):
+                faults.append(f"{where}: MB_SIPARIS_INSERT_MT_B2B {name} is {declared}, the order cuts it to {length}")
     for procedure, (parameters, columns) in CONTRACT.items():
         for where, found in (("kit", kit_procedure(objects, procedure)),
                              ("stand-in", standin_procedure(source, procedure))):
@@ -226,6 +252,13 @@ def check(source):
                     faults.append(f"{where}: {procedure} has no parameter {name}")
                 elif fault := type_fault(wanted, declared[name.upper()]):
                     faults.append(f"{where}: {procedure} {name} {fault}")
+            # The client sends SQL Server only what it sets: any other parameter needs a default.
+            if where == "kit":
+                bound = {name.upper() for name in parameters}
+                for name, declared in declared.items():
+                    checks += 1
+                    if name not in bound and "DEFAULT" not in declared:
+                        faults.append(f"kit: {procedure} {name} is never set by the client and has no default")
             for column in columns:
                 checks += 1
                 if column.upper() not in returned:

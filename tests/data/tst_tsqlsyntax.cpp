@@ -218,6 +218,8 @@ private slots:
         edit("erp/sqlserver/22_MB_SIPARIS_INSUPD_DT.sql", "@FIYAT DECIMAL(18, 6),", "@FIYAT DECIMAL(18, 4),");
         edit("erp/sqlserver/21_MB_SIPARIS_INSERT_MT_B2B.sql", "@CARIADI NVARCHAR(60)",
              "@CARIADI NVARCHAR(40)");
+        edit("erp/sqlserver/22_MB_SIPARIS_INSUPD_DT.sql", "@ACIKLAMA NVARCHAR(100) = NULL,",
+             "@ACIKLAMA NVARCHAR(100),");
         edit("erp/procedures/MB_SIPARIS_INSUPD_DT.sql", "@SIPFISID INTEGER", "@SIPFISNO INTEGER");
         edit("erp/procedures/search_result.sql", "       U.RESIMDURUM,\n       U.KAMPANYADURUMU",
              "       U.RESIMDURUM");
@@ -225,7 +227,13 @@ private slots:
              "set(\"@ODURUMU\", 0);\n    set(\"@YENI\", 1);");
         const QJsonObject report = check(tree.path(), "contractcheck.py");
         const QStringList faults = texts(report[QStringLiteral("faults")]);
-        QCOMPARE(faults.size(), 8);
+        QCOMPARE(faults.size(), 10);
+        // The title shorter than the order cuts it: Microsoft's driver would refuse the order.
+        QVERIFY(faults.contains(
+            "kit: MB_SIPARIS_INSERT_MT_B2B @CARIADI is NVARCHAR(40), the order cuts it to 60"));
+        // The client sends only what it sets: a parameter it never sets needs a default.
+        QVERIFY(faults.contains(
+            "kit: MB_SIPARIS_INSUPD_DT @ACIKLAMA is never set by the client and has no default"));
         QVERIFY(faults.contains("stand-in: reklamsearch returns no column KAMPANYADURUMU"));
         QVERIFY(faults.contains("kit: MB_SIPARIS_INSERT_MT_B2B @CARIADI declared NVARCHAR(40), shorter than "
                                 "the client's NVARCHAR(60)"));

@@ -155,6 +155,39 @@ private slots:
             QString());
     }
 
+    // A title or an address longer than the header procedure declares is cut to that length:
+    // Microsoft's driver would refuse it (22001) and lose the order, FreeTDS would cut it.
+    void longTitleAndAddressAreCutToTheDeclaredLengths()
+    {
+        StandInSession s;
+        ScriptedMessageService messages;
+        const Example e = prepareExample(s);
+        const int customer = s.dealer().id;
+        const QString title("ÖZTÜRK OTOMOTİV YEDEK PARÇA İTHALAT İHRACAT SANAYİ VE TİCARET LİMİTED ŞİRKETİ");
+        const QString street("ATATÜRK MAHALLESİ GAZİ MUSTAFA KEMAL PAŞA BULVARI NO: 112/4");
+        s.exec("UPDATE CARI SET ADI=:A WHERE ID=:C", {{"A", title}, {"C", customer}});
+        s.dm().Cari->refresh();
+        s.exec("DELETE FROM ADRES WHERE BOLUMID=11200 AND KARTID=:C", {{"C", customer}});
+        s.exec(
+            "INSERT INTO ADRES (KARTID, BOLUMID, ADRES1, ILCE, POSTAKODU) VALUES (:C, 11200, :A, 'ÇUKUROVA', "
+            "'01170-123456')",
+            {{"C", customer}, {"A", street}});
+        addToBasket(s, messages, e.productId, 118, "2");
+
+        OrderSubmission submission(s.dm(), messages);
+        QCOMPARE(submission.submit(e.deliveryTypeId, QString()), OrderSubmission::Outcome::Sent);
+        auto header = [&](const char* column) {
+            return s
+                .scalar(QStringLiteral("SELECT %1 FROM SIPARIS WHERE ID=:ID").arg(column),
+                        {{"ID", submission.headerId()}})
+                .toString();
+        };
+        QCOMPARE(header("CARIADI"), title.left(60));
+        QCOMPARE(header("ADRES1"), street.left(40));
+        QCOMPARE(header("ILCE"), QString("ÇUKUROVA"));
+        QCOMPARE(header("POSTAKODU"), QString("01170-1234"));
+    }
+
     void refusesWithoutApprovedLinesOrDeliveryType()
     {
         StandInSession s;
