@@ -82,11 +82,20 @@ int ConnectionString::port() const
 
 namespace {
 
-// ODBC attribute values holding ';', '{' or '}' (a password may) are braced, with '}' doubled.
-QString odbcValue(const QString& value)
+// Whether a value must go in braces. FreeTDS reads an unbraced value up to the next ';' whatever
+// it holds (a brace counts only at its start); other drivers get braces for any brace as well.
+bool needsBraces(OdbcDriverFamily family, const QString& value)
 {
-    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) &&
-        !value.contains(QLatin1Char('}')) && value.trimmed() == value)
+    if (value.contains(QLatin1Char(';')) || value.startsWith(QLatin1Char('{')) || value.trimmed() != value)
+        return true;
+    return family != OdbcDriverFamily::FreeTds &&
+           (value.contains(QLatin1Char('{')) || value.contains(QLatin1Char('}')));
+}
+
+// ODBC attribute values that need braces get them, with '}' doubled.
+QString odbcValue(OdbcDriverFamily family, const QString& value)
+{
+    if (!needsBraces(family, value))
         return value;
     QString escaped = value;
     escaped.replace(QLatin1String("}"), QLatin1String("}}"));
@@ -109,8 +118,10 @@ OdbcDriverFamily ConnectionString::driverFamily(const QString& odbcDriver)
 
 QString ConnectionString::unusablePassword(const QString& odbcDriver, const QString& password)
 {
-    if (driverFamily(odbcDriver) == OdbcDriverFamily::FreeTds && password.contains(QLatin1Char('}')))
-        return QStringLiteral("ERP şifresi '}' karakteri içeriyor; FreeTDS 1.3 bu karakteri sunucuya doğru "
+    if (driverFamily(odbcDriver) == OdbcDriverFamily::FreeTds && password.contains(QLatin1Char('}')) &&
+        needsBraces(OdbcDriverFamily::FreeTds, password))
+        return QStringLiteral("ERP şifresi '}' karakterini ';' ile, başta '{' ile ya da baştaki veya sondaki "
+                              "boşlukla birlikte içeriyor; FreeTDS 1.3 böyle bir şifreyi sunucuya doğru "
                               "iletemez. Veritabanı kullanıcısına '}' içermeyen bir şifre verin.");
     return QString();
 }
@@ -130,25 +141,35 @@ QString ConnectionString::toOdbc(const EngineRoute& route) const
             source += QLatin1Char('\\') + instance();
         if (port() > 0)
             source += QStringLiteral(",%1").arg(port());
-        parts << QStringLiteral("SERVER=") + odbcValue(source);
+        parts << QStringLiteral("SERVER=") + odbcValue(family, source);
     } else if (port() > 0 || instance().isEmpty()) {
         // With a port the instance name is not needed (and a browser look-up would only slow the
         // connect); without one FreeTDS resolves "server\instance" itself. A server named alone
         // is on SQL Server's own port, which FreeTDS 1.3 does not assume ("invalid port number").
-        parts << QStringLiteral("SERVER=") + odbcValue(server());
+        parts << QStringLiteral("SERVER=") + odbcValue(family, server());
         parts << QStringLiteral("PORT=%1").arg(port() > 0 ? port() : 1433);
     } else {
-        parts << QStringLiteral("SERVER=") + odbcValue(server() + QLatin1Char('\\') + instance());
+        parts << QStringLiteral("SERVER=") + odbcValue(family, server() + QLatin1Char('\\') + instance());
     }
-    parts << QStringLiteral("DATABASE=") + odbcValue(catalog());
-    parts << QStringLiteral("UID=") + odbcValue(user());
-    parts << QStringLiteral("PWD=") + odbcValue(password());
+    parts << QStringLiteral("DATABASE=") + odbcValue(family, catalog());
+    parts << QStringLiteral("UID=") + odbcValue(family, user());
+    parts << QStringLiteral("PWD=") + odbcValue(family, password());
     if (!workstation().isEmpty())
-        parts << QStringLiteral("WSID=") + odbcValue(workstation());
+        parts << QStringLiteral("WSID=") + odbcValue(family, workstation());
     parts << QStringLiteral("APP=B2BClient");
     // Microsoft's driver speaks its own protocol version and hands text to the client as UTF-16.
     if (family != OdbcDriverFamily::Microsoft)
         parts << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
+    if (route.requireEncryption) {
+        if (family == OdbcDriverFamily::Microsoft)
+            parts << QStringLiteral("Encrypt=yes") << QStringLiteral("TrustServerCertificate=no");
+        else if (family == OdbcDriverFamily::FreeTds)
+            parts << QStringLiteral("Encryption=require");
+        else
+            throw DatabaseError(QStringLiteral("Şifreli bağlantı istendi, ancak %1 sürücüsü için nasıl "
+                                               "isteneceği bilinmiyor; ODBC özniteliklerinde verin.")
+                                    .arg(route.odbcDriver));
+    }
     if (!route.odbcAttributes.trimmed().isEmpty())
         parts << route.odbcAttributes.trimmed();
     return parts.join(QLatin1Char(';'));

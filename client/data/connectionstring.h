@@ -28,10 +28,16 @@ struct EngineRoute
     QString odbcDriver = QStringLiteral("FreeTDS");
     QString standInFolder;
     int loginTimeoutSeconds = 15;
-    // More attributes of the installation for the ODBC connection string ("Encrypt=yes;
-    // TrustServerCertificate=no" for Microsoft's driver, "Encryption=require" for FreeTDS),
-    // added after the ones the connection string gives.
+    // More attributes of the installation for the ODBC connection string, added after the ones
+    // the connection string gives.
     QString odbcAttributes;
+    // The whole session encrypted, the server's certificate checked: Microsoft's driver
+    // "Encrypt=yes;TrustServerCertificate=no" (against the system's trusted authorities),
+    // FreeTDS "Encryption=require" and the authorities of certificateAuthorityFile, without
+    // which FreeTDS 1.3 encrypts but checks no certificate (and by default encrypts only the
+    // login). FreeTDS 1.3 takes the file only from freetds.conf (FreeTdsConfiguration).
+    bool requireEncryption = false;
+    QString certificateAuthorityFile;
 };
 
 // An OLE DB style connection string ("Provider=SQLOLEDB.1;Password=...;User ID=...;Initial
@@ -65,7 +71,9 @@ public:
     // Which family an installation's ODBC driver name (or library path) belongs to.
     static OdbcDriverFamily driverFamily(const QString& odbcDriver);
     // Why the driver cannot carry the password to the server, in Turkish; empty when it can.
-    // FreeTDS 1.3 ends a braced value at the first "};" and never reads "}}" as one '}'.
+    // FreeTDS 1.3 ends a braced value at the first "};" and never reads "}}" as one '}'; an
+    // unbraced value it reads up to the next ';', so only a password that needs the braces (a
+    // ';', a leading '{', blanks at either end) cannot hold a '}'.
     static QString unusablePassword(const QString& odbcDriver, const QString& password);
     // The stand-in database file a catalog names: an absolute path as it is, otherwise
     // "<folder>/<catalog>.db".

@@ -1,5 +1,6 @@
 #include "odbcdriver.h"
 
+#include "freetdsconfiguration.h"
 #include "odbcerror.h"
 #include "odbcstatement.h"
 #include "odbctext.h"
@@ -20,7 +21,11 @@ OdbcDriver::~OdbcDriver()
 
 void OdbcDriver::open(const ConnectionString& connection, const EngineRoute& route)
 {
-    openOdbc(connection.toOdbc(route), route.loginTimeoutSeconds);
+    const QString odbc = connection.toOdbc(route);
+    if (!route.certificateAuthorityFile.isEmpty() &&
+        ConnectionString::driverFamily(route.odbcDriver) == OdbcDriverFamily::FreeTds)
+        FreeTdsConfiguration::useCertificateAuthorities(route.certificateAuthorityFile);
+    openOdbc(odbc, route.loginTimeoutSeconds);
 }
 
 void OdbcDriver::openOdbc(const QString& connectionString, int loginTimeoutSeconds)

@@ -42,7 +42,8 @@ const char* Usage = R"(Usage:
   b2b-admin [--settings FILE] fallback --data-source SERVER\INSTANCE,PORT --database NAME
             --user USER [--no-password]
   b2b-admin [--settings FILE] erp --engine sqlserver|standin [--odbc-driver NAME]
-            [--odbc-attributes "KEY=VALUE;..."] [--standin-folder DIR] [--login-timeout SECONDS]
+            [--odbc-attributes "KEY=VALUE;..."] [--encryption required|driver] [--ca-file FILE]
+            [--standin-folder DIR] [--login-timeout SECONDS]
   b2b-admin [--settings FILE] supplier --web-page ADDRESS
   b2b-admin [--settings FILE] show
 
@@ -65,6 +66,11 @@ connection; an empty value removes them. Microsoft's driver encrypts by default 
 server's certificate: "Encrypt=yes" with a trusted certificate, or "Encrypt=yes;
 TrustServerCertificate=yes" for a self-signed one (the channel is then encrypted but the server
 is not verified). FreeTDS: "Encryption=require" (or "request", "off").
+--encryption required asks each driver for an encrypted session whose server certificate is
+checked: Microsoft's driver "Encrypt=yes;TrustServerCertificate=no" (the system's trusted
+authorities), FreeTDS "Encryption=require" with the authorities of --ca-file (FreeTDS 1.3 checks
+no certificate without one, and by default encrypts only the login); "driver" leaves it to the
+driver and the attributes. An empty --ca-file removes it.
 )";
 
 QString readPassword()
@@ -208,8 +214,10 @@ void show(const InstallationSettings& settings)
     }
     const EngineRoute route = settings.erpRoute();
     out() << "[ERP] engine " << InstallationSettings::engineName(route.engine) << ", ODBC driver "
-          << route.odbcDriver << ", ODBC attributes " << route.odbcAttributes << ", stand-in folder "
-          << route.standInFolder << ", login time-out " << route.loginTimeoutSeconds << " s\n";
+          << route.odbcDriver << ", ODBC attributes " << route.odbcAttributes << ", encryption "
+          << (route.requireEncryption ? "required" : "as the driver does") << ", certificate authorities "
+          << route.certificateAuthorityFile << ", stand-in folder " << route.standInFolder
+          << ", login time-out " << route.loginTimeoutSeconds << " s\n";
     out() << "[Supplier] web page " << settings.supplierWebPage() << "\n";
 }
 
@@ -219,7 +227,7 @@ int run(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const char* name :
          {"settings", "engine", "server", "database", "user", "data-source", "odbc-driver", "standin-folder",
-          "login-timeout", "web-page", "odbc-attributes", "tls", "tls-ca"})
+          "login-timeout", "web-page", "odbc-attributes", "tls", "tls-ca", "encryption", "ca-file"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     parser.addOption(QCommandLineOption(QStringLiteral("no-password")));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
@@ -274,6 +282,20 @@ int run(const QStringList& arguments)
             route.odbcDriver = parser.value(QStringLiteral("odbc-driver"));
         if (parser.isSet(QStringLiteral("odbc-attributes")))
             route.odbcAttributes = odbcAttributes(parser.value(QStringLiteral("odbc-attributes")));
+        if (parser.isSet(QStringLiteral("encryption"))) {
+            const QString encryption = parser.value(QStringLiteral("encryption"));
+            if (encryption != QLatin1String("required") && encryption != QLatin1String("driver"))
+                throw std::runtime_error("--encryption takes required or driver.");
+            route.requireEncryption = encryption == QLatin1String("required");
+        }
+        if (parser.isSet(QStringLiteral("ca-file"))) {
+            const QString file = parser.value(QStringLiteral("ca-file"));
+            route.certificateAuthorityFile = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+        }
+        if (route.requireEncryption &&
+            ConnectionString::driverFamily(route.odbcDriver) == OdbcDriverFamily::FreeTds &&
+            route.certificateAuthorityFile.isEmpty())
+            throw std::runtime_error("FreeTDS checks the server's certificate only with --ca-file.");
         QString fallbackPassword;
         try {
             fallbackPassword = settings.fallback().password;

@@ -180,6 +180,11 @@ EngineRoute InstallationSettings::erpRoute() const
     route.loginTimeoutSeconds =
         positive(ini.readString(Erp, QStringLiteral("LoginTimeout")), route.loginTimeoutSeconds);
     route.odbcAttributes = ini.readString(Erp, QStringLiteral("OdbcAttributes"));
+    route.requireEncryption = ini.readString(Erp, QStringLiteral("RequireEncryption"))
+                                  .compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+    const QString authorities = ini.readString(Erp, QStringLiteral("CertificateAuthorities"));
+    if (!authorities.isEmpty())
+        route.certificateAuthorityFile = QFileInfo(m_path).absoluteDir().absoluteFilePath(authorities);
     return route;
 }
 
@@ -219,6 +224,9 @@ void InstallationSettings::writeErpRoute(const EngineRoute& route)
     ini.writeString(Erp, QStringLiteral("StandInFolder"), route.standInFolder);
     ini.writeInteger(Erp, QStringLiteral("LoginTimeout"), route.loginTimeoutSeconds);
     ini.writeString(Erp, QStringLiteral("OdbcAttributes"), route.odbcAttributes);
+    ini.writeString(Erp, QStringLiteral("RequireEncryption"),
+                    route.requireEncryption ? QStringLiteral("yes") : QStringLiteral("no"));
+    ini.writeString(Erp, QStringLiteral("CertificateAuthorities"), route.certificateAuthorityFile);
 }
 
 void InstallationSettings::writeSupplierWebPage(const QString& address)

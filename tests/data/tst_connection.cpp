@@ -112,6 +112,32 @@ private slots:
         QCOMPARE(cs.toOdbc(route), expected);
     }
 
+    void requiredEncryptionIsAskedInEachDriversWords_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("FreeTDS") << "FreeTDS"
+                                 << ";TDS_Version=7.4;ClientCharset=UTF-8;Encryption=require";
+        // Driver 17 encrypts only when asked, and 18 checks the certificate only when not told to trust it.
+        QTest::newRow("Microsoft") << "ODBC Driver 17 for SQL Server"
+                                   << ";APP=B2BClient;Encrypt=yes;TrustServerCertificate=no";
+        QTest::newRow("unknown driver") << "SomeOtherDriver" << QString();
+    }
+    void requiredEncryptionIsAskedInEachDriversWords()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, tail);
+        const ConnectionString cs(
+            "Provider=SQLOLEDB.1;Password=pw;User ID=u;Initial Catalog=ERP;Data Source=srv");
+        EngineRoute route;
+        route.odbcDriver = driver;
+        route.requireEncryption = true;
+        if (tail.isEmpty()) // a driver whose words are not known is not connected unencrypted
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, cs.toOdbc(route));
+        else
+            QVERIFY2(cs.toOdbc(route).endsWith(tail), qPrintable(cs.toOdbc(route)));
+    }
+
     void unreachableSqlServerFailsWithDriverTextInBoundedTime()
     {
         // A port that nobody listens on: take one from the system and close it again.

@@ -356,23 +356,58 @@ private slots:
         QCOMPARE(login.database, QStringLiteral("VELMORA_ERP"));
     }
 
-    void closingBraceIsRefusedBeforeAnythingIsSent()
+    void closingBraceNeedingBracesIsRefusedBeforeAnythingIsSent_data()
     {
-        // FreeTDS 1.3 ends a braced value at the first "};" and keeps "}}" as two characters: the
-        // server would get another password. The client says so instead of trying.
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("refused");
+        // Unbraced, FreeTDS reads the value up to the next ';': a '}' travels as it is.
+        QTest::newRow("brace alone") << QStringLiteral("a}b") << false;
+        QTest::newRow("brace at the end") << QStringLiteral("Şifre9}") << false;
+        // A ';' needs braces, and inside braces FreeTDS 1.3 ends the value at the first "};".
+        QTest::newRow("brace and semicolon") << QStringLiteral("a};b") << true;
+        QTest::newRow("leading brace") << QStringLiteral("{a}") << true;
+    }
+    void closingBraceNeedingBracesIsRefusedBeforeAnythingIsSent()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, refused);
         LoginRecorder recorder;
         QVERIFY(recorder.listening());
         Connection connection(QStringLiteral("ErpConnection"));
         connection.setEngineRoute(route());
-        connection.setConnectionString(QStringLiteral("Provider=SQLOLEDB.1;Password=a}b;User ID=u;Initial "
-                                                      "Catalog=ERP;Data Source=127.0.0.1,%1")
+        connection.setConnectionString(QStringLiteral("Provider=SQLOLEDB.1;Password=%1;User ID=u;Initial "
+                                                      "Catalog=ERP;Data Source=127.0.0.1,%2")
+                                           .arg(ConnectionString::quoted(password))
                                            .arg(recorder.port()));
+        QString message;
         try {
             connection.open();
-            QFAIL("a password with '}' was sent");
         } catch (const DatabaseError& error) {
-            QVERIFY2(error.message().contains(QStringLiteral("'}' karakteri")), qPrintable(error.message()));
+            message = error.message();
         }
+        if (refused) {
+            QVERIFY2(message.contains(QStringLiteral("'}' karakterini")), qPrintable(message));
+            QVERIFY(recorder.login().isEmpty());
+        } else {
+            QCOMPARE(parseLogin(recorder.login()).password, password);
+        }
+    }
+
+    void requiredEncryptionSendsNoLoginToAServerWithout()
+    {
+        // The installation requires encryption; the listener answers that it has none. FreeTDS
+        // gives up before the login, so the password never travels in the clear. (A server with
+        // a certificate, and its check against the authorities file, is not played here.)
+        LoginRecorder recorder;
+        QVERIFY(recorder.listening());
+        EngineRoute required = route();
+        required.requireEncryption = true;
+        Connection connection(QStringLiteral("ErpConnection"));
+        connection.setEngineRoute(required);
+        connection.setConnectionString(QStringLiteral("Provider=SQLOLEDB.1;Password=gizli;User ID=u;Initial "
+                                                      "Catalog=ERP;Data Source=127.0.0.1,%1")
+                                           .arg(recorder.port()));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, connection.open());
         QVERIFY(recorder.login().isEmpty());
     }
 

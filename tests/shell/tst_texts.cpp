@@ -245,15 +245,15 @@ private slots:
         QVERIFY(!shown.second.contains("gizli"));
         QVERIFY(shown.second.contains("(set, encrypted)"));
 
-        // FreeTDS (the default driver) cannot carry a '}' in the ERP password: refused in Turkish,
-        // nothing written.
+        // FreeTDS (the default driver) cannot carry a '}' in an ERP password that needs braces (it
+        // starts with '{'): refused in Turkish, nothing written.
         const QStringList fallback{QStringLiteral("fallback"), QStringLiteral("--data-source"),
                                    QStringLiteral("srv,1433"), QStringLiteral("--database"),
                                    QStringLiteral("VELMORA"),  QStringLiteral("--user"),
                                    QStringLiteral("sa")};
-        const auto brace = run(fallback, "gizli}yedek\n");
+        const auto brace = run(fallback, "{gizli}yedek\n");
         QCOMPARE(brace.first, 1);
-        QVERIFY2(QString::fromUtf8(brace.second).contains(QStringLiteral("'}' karakteri içeriyor")),
+        QVERIFY2(QString::fromUtf8(brace.second).contains(QStringLiteral("'}' karakterini")),
                  brace.second.constData());
         QCOMPARE(InstallationSettings(file).fallback().password, QStringLiteral("gizli-yedek"));
 
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(run(microsoft, {}).first, 0);
         QCOMPARE(InstallationSettings(file).erpRoute().odbcAttributes,
                  QStringLiteral("Encrypt=yes;TrustServerCertificate=yes"));
-        QCOMPARE(run(fallback, "gizli}yedek\n").first, 0);
+        QCOMPARE(run(fallback, "{gizli}yedek\n").first, 0);
         // Going back to FreeTDS with that password stored is refused; so is an attribute that
         // would override the connection's own settings.
         QCOMPARE(run({QStringLiteral("erp"), QStringLiteral("--engine"), QStringLiteral("sqlserver"),
