@@ -29,6 +29,8 @@ TDM::TDM(QObject* parent, Registration registration) : QObject(parent)
                                 QStringLiteral("MB_SIPARIS_INSERT_MT_B2B;1"));
     SiparisDetail =
         makeDataset(QStringLiteral("SiparisDetail"), K::Procedure, QStringLiteral("MB_SIPARIS_INSUPD_DT;1"));
+    SiparisGonder =
+        makeDataset(QStringLiteral("SiparisGonder"), K::Procedure, QStringLiteral("B2B_SIPARIS_GONDER"));
     CariAylik = makeDataset(QStringLiteral("CariAylik"), K::Command,
                             QStringLiteral("SELECT * FROM CARI_AYLIK WHERE AY=0 AND YIL=0 AND KARTID=:ID"));
     CariAylik->addCalculatedField(QStringLiteral("TOTAL"));

@@ -42,6 +42,8 @@ public:
     Dataset* BasketGet;
     Dataset* SiparisMaster;
     Dataset* SiparisDetail;
+    // The whole order in one call on the server, where the installation's kit has it.
+    Dataset* SiparisGonder;
     Dataset* CariAylik;
     Dataset* FirsatUrunleri;
     Dataset* BasketCount;

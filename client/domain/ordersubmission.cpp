@@ -1,6 +1,7 @@
 #include "ordersubmission.h"
 
 #include "basket.h"
+#include "databaseerror.h"
 #include "messageservice.h"
 #include "tdm.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 const QString nothingApproved = QStringLiteral(
     "Lütfen sepete ürün ekleyin ya da sepetteki ürünlerden sipariş etmek istediklerinize onay verin.");
+const char* const anotherSubmission =
+    "Aynı cari için başka bir sipariş gönderiliyor; lütfen birkaç saniye sonra yeniden deneyin.";
 const QString noDeliveryType = QStringLiteral(
     "Siparişiniz için bir teslimat şekli bulunamadı. Lütfen Velmora Ruv yetkilisi ile iletişime geçiniz.");
 
@@ -107,9 +110,12 @@ QString OrderSubmission::allocateOrderNumber(int customerId)
 {
     Dataset& general = *m_dm.General;
     const QString prefix = QStringLiteral("B2B-%1-").arg(customerId);
+    // The number travels as varchar, the type of the ERP's FISNO: an nvarchar parameter would
+    // have the server convert the column of every order (a scan under SQL collations). A number
+    // is ASCII, so against an nvarchar column the varchar value converts instead.
     general.close();
-    general.setSql(QStringLiteral(
-        "SELECT FISNO FROM SIPARIS WHERE ID=(SELECT MAX(ID) FROM SIPARIS WHERE FISNO LIKE :PARAM)"));
+    general.setSql(QStringLiteral("SELECT FISNO FROM SIPARIS WHERE ID=(SELECT MAX(ID) FROM SIPARIS WHERE "
+                                  "FISNO LIKE CAST(:PARAM AS VARCHAR(20)))"));
     general.param(QStringLiteral("PARAM")).setValue(prefix + QStringLiteral("%"));
     general.open();
     QString last =
@@ -119,7 +125,7 @@ QString OrderSubmission::allocateOrderNumber(int customerId)
     // Older orders may carry the same number (an earlier release started again at 0000 after
     // 9999); skip every number that is taken.
     general.close();
-    general.setSql(QStringLiteral("SELECT COUNT(*) FROM SIPARIS WHERE FISNO=:FN"));
+    general.setSql(QStringLiteral("SELECT COUNT(*) FROM SIPARIS WHERE FISNO=CAST(:FN AS VARCHAR(20))"));
     while (true) {
         general.close();
         general.param(QStringLiteral("FN")).setValue(number);
@@ -290,11 +296,13 @@ OrderSubmission::Outcome OrderSubmission::submit(std::optional<int> deliveryType
     if (m_dm.BasketGet->state() == Dataset::State::Edit)
         m_dm.BasketGet->post();
 
-    Basket::reopenApproved(m_dm);
-    if (m_dm.BasketGet->isEmpty()) {
-        m_messages.showMessage(nothingApproved);
-        Basket::reopen(m_dm); // the dealer sees the whole basket again, not an empty grid
-        return Outcome::NothingApproved;
+    const bool onServer = serverStepInstalled();
+    // The server's step finds out itself whether anything is approved; the basket is read here
+    // only for the line-by-line road, and to say which of the two messages applies.
+    if (!onServer || !deliveryTypeId) {
+        Basket::reopenApproved(m_dm);
+        if (m_dm.BasketGet->isEmpty())
+            return nothingToSend();
     }
     if (!deliveryTypeId) {
         m_messages.showMessage(noDeliveryType);
@@ -303,6 +311,87 @@ OrderSubmission::Outcome OrderSubmission::submit(std::optional<int> deliveryType
     }
 
     const int customerId = m_dm.Cari->field(QStringLiteral("ID")).asInteger();
+    try {
+        const Outcome outcome = onServer ? sendOnServer(customerId, *deliveryTypeId, note)
+                                         : sendLineByLine(customerId, *deliveryTypeId, note);
+        if (outcome != Outcome::Sent)
+            return outcome;
+    } catch (...) {
+        m_orderNumber.clear();
+        m_headerId = 0;
+        // The original error is what the dealer must see; a failing reopen after it would only
+        // hide it.
+        try {
+            Basket::reopen(m_dm);
+        } catch (...) {
+        }
+        throw;
+    }
+
+    Basket::reopen(m_dm);
+    m_messages.showMessage(QStringLiteral("Sipariş Tamamlandı"));
+    if (m_basketChanged)
+        m_basketChanged();
+    return Outcome::Sent;
+}
+
+OrderSubmission::Outcome OrderSubmission::nothingToSend()
+{
+    m_messages.showMessage(nothingApproved);
+    Basket::reopen(m_dm); // the dealer sees the whole basket again, not an empty grid
+    return Outcome::NothingApproved;
+}
+
+bool OrderSubmission::serverStepInstalled()
+{
+    // The procedure's declaration comes from the server's catalogue once per session; a server
+    // without it answers that there is no such procedure, and the order goes line by line.
+    try {
+        m_dm.SiparisGonder->paramCount();
+        return true;
+    } catch (const DatabaseError& error) {
+        if (error.message().startsWith(QLatin1String("Could not find stored procedure")))
+            return false;
+        throw;
+    }
+}
+
+OrderSubmission::Outcome OrderSubmission::sendOnServer(int customerId, int deliveryTypeId,
+                                                       const QString& note)
+{
+    Dataset& send = *m_dm.SiparisGonder;
+    send.close();
+    const QDateTime now = QDateTime::currentDateTime();
+    auto set = [&](const char* name, const QVariant& value) {
+        send.param(QString::fromLatin1(name)).setValue(value);
+    };
+    set("@CARIID", customerId);
+    set("@CARIGRUP", m_dm.Cari->field(QStringLiteral("OZELGRUP5")).asInteger());
+    set("@OZELGRUP2", deliveryTypeId);
+    set("@NOTLAR", note);
+    set("@FISTAR", now.date());
+    set("@FISSAAT", now.time());
+    set("@CARIADI", m_dm.Cari->field(QStringLiteral("ADI")).asString());
+    set("@BEKLEME", orderLockWaitMilliseconds);
+    // Outputs only; values a previous call left would go back to the server.
+    for (const char* output : {"@FISNO", "@RETURNID", "@SATIR"})
+        set(output, QVariant());
+    send.execProc();
+    const int lines = send.param(QStringLiteral("@SATIR")).asInteger();
+    if (lines < 0)
+        throw std::runtime_error(anotherSubmission);
+    if (lines == 0)
+        return nothingToSend();
+    m_orderNumber = send.param(QStringLiteral("@FISNO")).asString();
+    m_headerId = send.param(QStringLiteral("@RETURNID")).asInteger();
+    if (m_headerId <= 0)
+        throw std::runtime_error("Sipariş başlığı oluşturulamadı.");
+    return Outcome::Sent;
+}
+
+OrderSubmission::Outcome OrderSubmission::sendLineByLine(int customerId, int deliveryTypeId,
+                                                         const QString& note)
+{
     Connection& connection = *m_dm.ErpConnection;
     // The approved lines are read once, inside the transaction (another client of the same
     // customer may have sent them a moment ago), and that reading is the order: its totals, its
@@ -314,19 +403,16 @@ OrderSubmission::Outcome OrderSubmission::submit(std::optional<int> deliveryType
         // name holds no range of the ERP's order table, whose own order entry goes on.
         if (!connection.lockUntilTransactionEnds(QStringLiteral("B2B-SIPARIS-%1").arg(customerId),
                                                  orderLockWaitMilliseconds))
-            throw std::runtime_error(
-                "Aynı cari için başka bir sipariş gönderiliyor; lütfen birkaç saniye sonra yeniden deneyin.");
+            throw std::runtime_error(anotherSubmission);
         Basket::reopenApprovedForOrder(m_dm);
         if (m_dm.BasketGet->isEmpty()) {
             connection.rollbackTransaction();
-            m_messages.showMessage(nothingApproved);
-            Basket::reopen(m_dm); // the dealer sees the whole basket again, not an empty grid
-            return Outcome::NothingApproved;
+            return nothingToSend();
         }
         const QList<OrderLine> lines = readLines(*m_dm.BasketGet);
         Basket::recalculate(m_dm); // over the lines just read; ends on the full basket
         m_orderNumber = allocateOrderNumber(customerId);
-        writeHeader(customerId, *deliveryTypeId, totals(lines));
+        writeHeader(customerId, deliveryTypeId, totals(lines));
 
         // The note goes to the header this submission created, found by its id.
         Dataset& note_ = *m_dm.siparisonay;
@@ -341,25 +427,12 @@ OrderSubmission::Outcome OrderSubmission::submit(std::optional<int> deliveryType
             Basket::removeLine(m_dm, line.basketLineId);
         connection.commitTransaction();
     } catch (...) {
-        // The original error is what the dealer must see; a failing rollback or reopen after it
-        // would only hide it.
         try {
             if (connection.inTransaction())
                 connection.rollbackTransaction();
         } catch (...) {
         }
-        m_orderNumber.clear();
-        m_headerId = 0;
-        try {
-            Basket::reopen(m_dm);
-        } catch (...) {
-        }
         throw;
     }
-
-    Basket::reopen(m_dm);
-    m_messages.showMessage(QStringLiteral("Sipariş Tamamlandı"));
-    if (m_basketChanged)
-        m_basketChanged();
     return Outcome::Sent;
 }

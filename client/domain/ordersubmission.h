@@ -41,6 +41,12 @@ struct OrderTotals
 // one line per approved line), the note is stored on that header, and the sent lines leave the
 // basket. From reading the approved lines to the basket clean-up everything runs in one database
 // transaction, so a failure leaves neither a partial order nor a changed basket.
+//
+// Where the ERP has the kit's B2B_SIPARIS_GONDER (the client asks the server's procedure catalogue
+// once per session), that one call does all of it on the server, with the same ERP procedures
+// and the same values as the line-by-line road: an order costs two round trips (the call and the
+// basket shown again) instead of about three per line, while the order lock is held. Without
+// it the client takes each step itself.
 class OrderSubmission
 {
 public:
@@ -75,6 +81,10 @@ public:
     static constexpr int orderLockWaitMilliseconds = 30000;
 
 private:
+    Outcome nothingToSend();
+    bool serverStepInstalled();
+    Outcome sendOnServer(int customerId, int deliveryTypeId, const QString& note);
+    Outcome sendLineByLine(int customerId, int deliveryTypeId, const QString& note);
     QString allocateOrderNumber(int customerId);
     void writeHeader(int customerId, int deliveryTypeId, const OrderTotals& totals);
     void writeLines(const QList<OrderLine>& lines);

@@ -223,7 +223,23 @@ ResultTable SqliteDriver::callProcedure(const QString& procedure, QVector<Proced
         throw DatabaseError(QStringLiteral("Operation is not allowed when the object is closed."));
     CommandTimeout timeout(m_db, timeoutSeconds);
     ++m_roundTrips.procedureCalls;
-    ResultTable table = m_procedures->run(SqlDialect::procedureName(procedure), parameters);
+    // Outside a transaction of the caller's, a call is a write transaction of its own from its
+    // start, as a procedure that writes is one unit on a server: two sessions whose calls read
+    // first and write then would otherwise meet in SQLite's lock upgrade, and one would fail
+    // ("database is locked") instead of waiting.
+    const bool own = sqlite3_get_autocommit(m_db) != 0;
+    if (own)
+        exec("BEGIN IMMEDIATE");
+    ResultTable table;
+    try {
+        table = m_procedures->run(SqlDialect::procedureName(procedure), parameters);
+        if (own)
+            exec("COMMIT");
+    } catch (const DatabaseError&) {
+        if (own && !sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
     if (!table.columns.isEmpty())
         ++m_roundTrips.results;
     return table;

@@ -91,6 +91,41 @@ Procedure loadProcedure(sqlite3* db, const QString& name)
     return procedure;
 }
 
+ResultTable runProcedure(sqlite3* db, const QString& procedureName, QVector<ProcedureParameter>& parameters);
+
+// "EXEC NAME" as the first column's name: the statement's rows are calls of another procedure.
+QString calledProcedure(sqlite3_stmt* statement)
+{
+    const char* first = sqlite3_column_count(statement) > 0 ? sqlite3_column_name(statement, 0) : nullptr;
+    if (!first || qstrnicmp(first, "EXEC ", 5) != 0)
+        return QString();
+    return QString::fromUtf8(first + 5).trimmed();
+}
+
+// Calls `procedure` once per row of the statement, the other columns ("@NAME") its arguments;
+// after each call the outputs that the row names go to the caller's parameters of the same name.
+void callPerRow(sqlite3* db, sqlite3_stmt* statement, const QString& procedure, const Procedure& caller,
+                QVector<QVariant>& values)
+{
+    const int columnCount = sqlite3_column_count(statement);
+    for (;;) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE)
+            return;
+        if (rc != SQLITE_ROW)
+            throw DatabaseError(errorText(db));
+        QVector<ProcedureParameter> arguments;
+        for (int c = 1; c < columnCount; ++c)
+            arguments.append({QString::fromUtf8(sqlite3_column_name(statement, c)),
+                              sqliteColumnValue(statement, c), false, true});
+        runProcedure(db, procedure, arguments);
+        for (const ProcedureParameter& argument : std::as_const(arguments))
+            if (const int index = caller.indexOf(ProcedureArguments::withAt(argument.name));
+                index >= 0 && caller.parameters[index].isOutput)
+                values[index] = argument.value;
+    }
+}
+
 bool isAssignment(sqlite3_stmt* statement)
 {
     const int count = sqlite3_column_count(statement);
@@ -132,6 +167,10 @@ void runBody(sqlite3* db, const Procedure& procedure, QVector<QVariant>& values,
                 throw DatabaseError(errorText(db));
         }
 
+        if (const QString called = calledProcedure(raw); !called.isEmpty()) {
+            callPerRow(db, raw, called, procedure, values);
+            continue;
+        }
         const bool assignment = isAssignment(raw);
         const bool collect = !assignment && !haveResult && sqlite3_column_count(raw) > 0;
         const int columnCount = sqlite3_column_count(raw);
@@ -164,6 +203,34 @@ void runBody(sqlite3* db, const Procedure& procedure, QVector<QVariant>& values,
             }
         }
     }
+}
+
+ResultTable runProcedure(sqlite3* db, const QString& procedureName, QVector<ProcedureParameter>& parameters)
+{
+    const Procedure procedure = loadProcedure(db, procedureName);
+
+    QStringList declaredNames;
+    for (const ProcedureDeclaration& declared : std::as_const(procedure.parameters))
+        declaredNames << declared.name;
+    const ProcedureArguments arguments(procedureName, declaredNames, parameters);
+    QVector<QVariant> values = arguments.values();
+
+    ResultTable result;
+    execute(db, "SAVEPOINT STANDIN_PROCEDURE");
+    try {
+        runBody(db, procedure, values, result);
+    } catch (const DatabaseError&) {
+        sqlite3_exec(db, "ROLLBACK TO STANDIN_PROCEDURE", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "RELEASE STANDIN_PROCEDURE", nullptr, nullptr, nullptr);
+        throw;
+    }
+    execute(db, "RELEASE STANDIN_PROCEDURE");
+
+    // A call that gets here succeeded: its status is 0.
+    arguments.writeBack(
+        parameters, [&](int declared) { return procedure.parameters[declared].isOutput; },
+        [&](int declared) { return values[declared]; }, QVariant(qlonglong(0)));
+    return result;
 }
 
 } // namespace
@@ -240,28 +307,5 @@ QVector<ProcedureDeclaration> SqliteProcedureRunner::declaration(const QString& 
 
 ResultTable SqliteProcedureRunner::run(const QString& procedureName, QVector<ProcedureParameter>& parameters)
 {
-    const Procedure procedure = loadProcedure(m_db, procedureName);
-
-    QStringList declaredNames;
-    for (const ProcedureDeclaration& declared : std::as_const(procedure.parameters))
-        declaredNames << declared.name;
-    const ProcedureArguments arguments(procedureName, declaredNames, parameters);
-    QVector<QVariant> values = arguments.values();
-
-    ResultTable result;
-    execute(m_db, "SAVEPOINT STANDIN_PROCEDURE");
-    try {
-        runBody(m_db, procedure, values, result);
-    } catch (const DatabaseError&) {
-        sqlite3_exec(m_db, "ROLLBACK TO STANDIN_PROCEDURE", nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, "RELEASE STANDIN_PROCEDURE", nullptr, nullptr, nullptr);
-        throw;
-    }
-    execute(m_db, "RELEASE STANDIN_PROCEDURE");
-
-    // A call that gets here succeeded: its status is 0.
-    arguments.writeBack(
-        parameters, [&](int declared) { return procedure.parameters[declared].isOutput; },
-        [&](int declared) { return values[declared]; }, QVariant(qlonglong(0)));
-    return result;
+    return runProcedure(m_db, procedureName, parameters);
 }

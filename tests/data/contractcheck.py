@@ -79,6 +79,10 @@ CONTRACT = {
         "@TESLIMEDILDI": "SMALLINT", "@PLAN_TESLIM_TAR": "DATETIME", "@RESERVE": "SMALLINT",
         "@OZELGRUP1": "INT", "@OZELGRUP2": "INT", "@SUBEID": "INT", "@YETKIKODID": "INT",
         "@OWNER_STOK_ID": "INT", "@OWNER_TREE_ID": "INT", "@RETURNID": "INT OUTPUT"}, []),
+    "B2B_SIPARIS_GONDER": ({
+        "@CARIID": "INT", "@CARIGRUP": "INT", "@OZELGRUP2": "INT", "@NOTLAR": "NVARCHAR(4000)",
+        "@FISTAR": "DATETIME", "@FISSAAT": "DATETIME", "@CARIADI": "NVARCHAR(255)", "@BEKLEME": "INT",
+        "@FISNO": "NVARCHAR(15) OUTPUT", "@RETURNID": "INT OUTPUT", "@SATIR": "INT OUTPUT"}, []),
     "ZEP_USERPREVIEW": ({"@CARIID": "INT", "@SIRANO": "INT", "@STOKID": "INT", "@PROGRAM_ADI": "NVARCHAR(255)"},
                         []),
     "ZEP_EKSTRE": ({
@@ -91,7 +95,7 @@ CONTRACT = {
 }
 
 PARAMETER = re.compile(
-    r"^\s*(@\w+)\s+([A-Za-z]+(?:\s*\(\s*\d+\s*(?:,\s*\d+\s*)?\))?)(\s*=\s*[^,\n]+?)?(\s+OUTPUT)?\s*$",
+    r"^\s*(@\w+)\s+([A-Za-z]+(?:\s*\(\s*(?:\d+|MAX)\s*(?:,\s*\d+\s*)?\))?)(\s*=\s*[^,\n]+?)?(\s+OUTPUT)?\s*$",
     re.IGNORECASE)
 
 

@@ -17,14 +17,15 @@ looks a row up by its ID.
 What this sqlglot (10.6) cannot read, and how the check treats it:
   - CREATE PROCEDURE / FUNCTION / VIEW: the header is skipped, the statements of the body are
     checked one by one;
-  - IF and ELSE: the condition is checked as an expression (SELECT CASE WHEN ... END), the
-    statement it guards is checked on its own; BEGIN ... END blocks are opened;
+  - IF, ELSE and WHILE: the condition is checked as an expression (SELECT CASE WHEN ... END),
+    the statement it guards is checked on its own; BEGIN ... END blocks are opened;
   - SET @variable = expression: the expression is checked (SELECT expression);
   - a query hint at the end of a statement (OPTION (RECOMPILE)): counted as not read, the
     statement before it is checked;
   - DECLARE, SET NOCOUNT / XACT_ABORT / NOEXEC, THROW, PRINT, BEGIN / COMMIT TRANSACTION,
     CREATE TABLE with its inline indexes, CREATE CLUSTERED INDEX (of an indexed view), and the
-    role's CREATE ROLE / GRANT: counted as not read;
+    role's CREATE ROLE / GRANT, EXEC of a procedure, the cursor's OPEN / FETCH / CLOSE /
+    DEALLOCATE and BREAK: counted as not read;
   - a table-valued function called with its schema (FROM dbo.F(...)): read without the schema.
 """
 
@@ -190,13 +191,14 @@ def top_level_split(sql):
 
 WORD = re.compile(r"[A-Za-z_@][\w@]*")
 STARTERS = {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "MERGE", "SET", "THROW", "BEGIN", "RETURN",
-            "DECLARE", "COMMIT", "IF", "CREATE", "PRINT", "GRANT", "DENY", "REVOKE", "ALTER"}
+            "DECLARE", "COMMIT", "IF", "CREATE", "PRINT", "GRANT", "DENY", "REVOKE", "ALTER", "WHILE", "BREAK",
+            "EXEC", "OPEN", "FETCH", "CLOSE", "DEALLOCATE", "ROLLBACK"}
 
 
-def split_condition(text):
-    """'IF <condition> <statement>' -> (condition, statement), the condition ending at the first
-    statement keyword outside parentheses."""
-    depth, i = 0, 2
+def split_condition(text, keyword="IF"):
+    """'IF <condition> <statement>' (or WHILE) -> (condition, statement), the condition ending at
+    the first statement keyword outside parentheses."""
+    depth, i = 0, len(keyword)
     while i < len(text):
         c = text[i]
         if c == "(":
@@ -206,11 +208,11 @@ def split_condition(text):
         elif depth == 0 and (c.isalpha() or c == "_") and not (text[i - 1].isalnum() or text[i - 1] in "_@"):
             word = WORD.match(text, i).group(0)
             if word.upper() in STARTERS:
-                return text[2:i].strip(), text[i:].strip()
+                return text[len(keyword):i].strip(), text[i:].strip()
             i += len(word)
             continue
         i += 1
-    return text[2:].strip(), ""
+    return text[len(keyword):].strip(), ""
 
 
 def kit_pieces(statement):
@@ -222,9 +224,18 @@ def kit_pieces(statement):
     if upper.startswith("IF"):
         condition, rest = split_condition(text)
         return [("check", f"SELECT CASE WHEN {condition} THEN 1 END")] + kit_pieces(rest)
+    if re.match(r"^WHILE\b", upper):
+        condition, rest = split_condition(text, "WHILE")
+        return [("check", f"SELECT CASE WHEN {condition} THEN 1 END")] + kit_pieces(rest)
     if re.match(r"^ELSE\b", upper):
         return kit_pieces(text[4:])
-    if re.match(r"^BEGIN\s+TRAN", upper) or re.match(r"^COMMIT\b", upper):
+    if re.match(r"^EXEC(UTE)?\b", upper):
+        return [("unread", "EXEC")]
+    if re.match(r"^(OPEN|FETCH|CLOSE|DEALLOCATE)\b", upper):
+        return [("unread", "cursor")]
+    if re.match(r"^BREAK\b", upper):
+        return [("unread", "BREAK")] + kit_pieces(text[5:])
+    if re.match(r"^BEGIN\s+TRAN", upper) or re.match(r"^(COMMIT|ROLLBACK)\b", upper):
         return [("unread", "BEGIN / COMMIT TRANSACTION")]
     if re.match(r"^BEGIN\b", upper):
         return kit_pieces(text[5:])

@@ -336,7 +336,7 @@ private slots:
     void dataModuleHasItsNamedObjects()
     {
         TDM dm;
-        QCOMPARE(dm.datasets().size(), 23);
+        QCOMPARE(dm.datasets().size(), 24);
         QCOMPARE(dm.findChildren<DataSource*>().size(), 10);
         QVERIFY(!dm.ErpConnection->isOpen());
         QCOMPARE(DM, &dm);

@@ -63,6 +63,25 @@ void setApproval(StandInSession& s, int productId, int approved)
     basket.post();
 }
 
+// The two roads of an order: the server's one-call step (the stand-in has B2B_SIPARIS_GONDER, as a
+// server with the kit has), and the client's line-by-line road of a server without it.
+enum class Road
+{
+    ServerStep,
+    LineByLine
+};
+
+void addRoadColumn()
+{
+    QTest::addColumn<Road>("road");
+}
+
+void takeRoad(StandInSession& s, Road road)
+{
+    if (road == Road::LineByLine)
+        s.exec("DELETE FROM STANDIN_PROCEDURES WHERE NAME='B2B_SIPARIS_GONDER'");
+}
+
 int count(StandInSession& s, const QString& sql, int customer)
 {
     return s.scalar(sql, sql.contains(":C") ? QVariantMap{{"C", customer}} : QVariantMap{}).toInt();
@@ -70,15 +89,25 @@ int count(StandInSession& s, const QString& sql, int customer)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Road)
+
 class TestOrderSubmission : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
 
+    void sendsApprovedLinesWithTheWorkedExampleValues_data()
+    {
+        addRoadColumn();
+        QTest::newRow("server step") << Road::ServerStep;
+        QTest::newRow("line by line") << Road::LineByLine;
+    }
     void sendsApprovedLinesWithTheWorkedExampleValues()
     {
+        QFETCH(Road, road);
         StandInSession s;
+        takeRoad(s, road);
         ScriptedMessageService messages;
         const Example e = prepareExample(s);
         addToBasket(s, messages, e.productId, 118, "2");
@@ -157,9 +186,17 @@ private slots:
 
     // A title or an address longer than the header procedure declares is cut to that length:
     // Microsoft's driver would refuse it (22001) and lose the order, FreeTDS would cut it.
+    void longTitleAndAddressAreCutToTheDeclaredLengths_data()
+    {
+        addRoadColumn();
+        QTest::newRow("server step") << Road::ServerStep;
+        QTest::newRow("line by line") << Road::LineByLine;
+    }
     void longTitleAndAddressAreCutToTheDeclaredLengths()
     {
+        QFETCH(Road, road);
         StandInSession s;
+        takeRoad(s, road);
         ScriptedMessageService messages;
         const Example e = prepareExample(s);
         const int customer = s.dealer().id;
@@ -188,9 +225,58 @@ private slots:
         QCOMPARE(header("POSTAKODU"), QString("01170-1234"));
     }
 
+    // The same basket sent by either road gives the same header and lines, column for column: a
+    // line with a discount, one without a VAT rate, one without a unit row, two at once.
+    void bothRoadsLandTheSameRows()
+    {
+        auto send = [](Road road) {
+            StandInSession s;
+            takeRoad(s, road);
+            ScriptedMessageService messages;
+            const Example e = prepareExample(s);
+            s.exec("INSERT INTO STOK (ID, KOD, ADI, OZELGRUP8) VALUES (990003, 'ORN-3', 'KDVSİZ', 99077)");
+            addToBasket(s, messages, e.productId, 118, "2");
+            addToBasket(s, messages, e.plainProductId, 10.35, "3");
+            addToBasket(s, messages, 990003, 7.5, "4");
+            OrderSubmission submission(s.dm(), messages);
+            if (submission.submit(e.deliveryTypeId, "Aynı satırlar") != OrderSubmission::Outcome::Sent)
+                return QStringList{QStringLiteral("not sent")};
+            QStringList rows;
+            auto read = [&](const QString& sql, const QStringList& skipped) {
+                Dataset d(s.dm().ErpConnection, "rows", Dataset::Kind::Query);
+                d.setSql(sql);
+                d.param("ID").setValue(submission.headerId());
+                d.open();
+                for (d.first(); !d.eof(); d.next()) {
+                    QStringList values;
+                    for (int c = 0; c < d.fieldCount(); ++c)
+                        if (!skipped.contains(d.fieldAt(c).name()))
+                            values << d.fieldAt(c).name() + '=' + d.fieldAt(c).asString();
+                    rows << values.join(' ');
+                }
+            };
+            read("SELECT * FROM SIPARIS WHERE ID=:ID", {"ID", "FISSAAT"});
+            read("SELECT * FROM SIP_HAR WHERE FISID=:ID ORDER BY SIRANO", {"ID", "FISID"});
+            rows << s.scalar("SELECT COUNT(*) FROM KRT_BASKET WHERE CARIID=:C", {{"C", s.dealer().id}})
+                        .toString();
+            return rows;
+        };
+        const QStringList server = send(Road::ServerStep);
+        QCOMPARE(server.size(), 5); // the header, three lines, the basket emptied
+        QCOMPARE(server, send(Road::LineByLine));
+    }
+
+    void refusesWithoutApprovedLinesOrDeliveryType_data()
+    {
+        addRoadColumn();
+        QTest::newRow("server step") << Road::ServerStep;
+        QTest::newRow("line by line") << Road::LineByLine;
+    }
     void refusesWithoutApprovedLinesOrDeliveryType()
     {
+        QFETCH(Road, road);
         StandInSession s;
+        takeRoad(s, road);
         ScriptedMessageService messages;
         const Example e = prepareExample(s);
         addToBasket(s, messages, e.productId, 118, "2");
@@ -214,21 +300,29 @@ private slots:
 
     void failureAtAnyStepLeavesNothingBehind_data()
     {
+        QTest::addColumn<Road>("road");
         QTest::addColumn<QString>("fault");
-        QTest::newRow("header")
-            << "CREATE TRIGGER F BEFORE INSERT ON SIPARIS BEGIN SELECT RAISE(ABORT,'injected'); END";
-        QTest::newRow("note") << "CREATE TRIGGER F BEFORE UPDATE OF NOTLAR ON SIPARIS BEGIN SELECT "
-                                 "RAISE(ABORT,'injected'); END";
-        QTest::newRow("unit query") << "ALTER TABLE STK_BIRIM RENAME TO STK_BIRIM_GONE";
-        QTest::newRow("line") << "CREATE TRIGGER F BEFORE INSERT ON SIP_HAR WHEN NEW.SIRANO=2 BEGIN SELECT "
-                                 "RAISE(ABORT,'injected'); END";
-        QTest::newRow("clean-up")
-            << "CREATE TRIGGER F BEFORE DELETE ON KRT_BASKET BEGIN SELECT RAISE(ABORT,'injected'); END";
+        const QList<QPair<const char*, QString>> faults{
+            {"header", "CREATE TRIGGER F BEFORE INSERT ON SIPARIS BEGIN SELECT RAISE(ABORT,'injected'); END"},
+            {"note",
+             "CREATE TRIGGER F BEFORE UPDATE OF NOTLAR ON SIPARIS BEGIN SELECT RAISE(ABORT,'injected'); END"},
+            {"unit query", "ALTER TABLE STK_BIRIM RENAME TO STK_BIRIM_GONE"},
+            {"line", "CREATE TRIGGER F BEFORE INSERT ON SIP_HAR WHEN NEW.SIRANO=2 BEGIN SELECT "
+                     "RAISE(ABORT,'injected'); END"},
+            {"clean-up",
+             "CREATE TRIGGER F BEFORE DELETE ON KRT_BASKET BEGIN SELECT RAISE(ABORT,'injected'); END"},
+        };
+        for (const auto& [road, name] :
+             {std::pair{Road::ServerStep, "server step"}, {Road::LineByLine, "line by line"}})
+            for (const auto& [step, fault] : faults)
+                QTest::addRow("%s: %s", name, step) << road << fault;
     }
     void failureAtAnyStepLeavesNothingBehind()
     {
+        QFETCH(Road, road);
         QFETCH(QString, fault);
         StandInSession s;
+        takeRoad(s, road);
         ScriptedMessageService messages;
         const Example e = prepareExample(s);
         addToBasket(s, messages, e.productId, 118, "2");
@@ -271,23 +365,31 @@ private slots:
     // neither sent, nor counted in the header, nor removed from the basket.
     void anotherComputersLineWaitsInTheBasket_data()
     {
+        QTest::addColumn<Road>("road");
         QTest::addColumn<QString>("otherComputer");
-        QTest::newRow("approved after the lines were read")
-            << "CREATE TRIGGER other_computer AFTER INSERT ON SIP_HAR BEGIN "
-               "UPDATE KRT_BASKET SET ONAY=1 WHERE CARIID=%1 AND STOKID=%2; END";
-        QTest::newRow("added after the totals")
-            << "CREATE TRIGGER other_computer AFTER INSERT ON SIPARIS BEGIN "
-               "UPDATE KRT_BASKET SET ONAY=1 WHERE CARIID=%1 AND STOKID=%2; END";
-        QTest::newRow("new line after the totals")
-            << "CREATE TRIGGER other_computer AFTER INSERT ON SIPARIS BEGIN "
-               "DELETE FROM KRT_BASKET WHERE CARIID=%1 AND STOKID=%2; "
-               "INSERT INTO KRT_BASKET (STOKID, CARIID, MIKTAR, FIYAT, TUTAR, ONAY, BEKLET) "
-               "VALUES (%2, %1, 1, 10, 10, 1, 0); END";
+        const QList<QPair<const char*, QString>> moments{
+            {"approved after the lines were read",
+             "CREATE TRIGGER other_computer AFTER INSERT ON SIP_HAR BEGIN "
+             "UPDATE KRT_BASKET SET ONAY=1 WHERE CARIID=%1 AND STOKID=%2; END"},
+            {"added after the totals", "CREATE TRIGGER other_computer AFTER INSERT ON SIPARIS BEGIN "
+                                       "UPDATE KRT_BASKET SET ONAY=1 WHERE CARIID=%1 AND STOKID=%2; END"},
+            {"new line after the totals",
+             "CREATE TRIGGER other_computer AFTER INSERT ON SIPARIS BEGIN "
+             "DELETE FROM KRT_BASKET WHERE CARIID=%1 AND STOKID=%2; "
+             "INSERT INTO KRT_BASKET (STOKID, CARIID, MIKTAR, FIYAT, TUTAR, ONAY, BEKLET) "
+             "VALUES (%2, %1, 1, 10, 10, 1, 0); END"},
+        };
+        for (const auto& [road, name] :
+             {std::pair{Road::ServerStep, "server step"}, {Road::LineByLine, "line by line"}})
+            for (const auto& [moment, trigger] : moments)
+                QTest::addRow("%s: %s", name, moment) << road << trigger;
     }
     void anotherComputersLineWaitsInTheBasket()
     {
+        QFETCH(Road, road);
         QFETCH(QString, otherComputer);
         StandInSession s;
+        takeRoad(s, road);
         ScriptedMessageService messages;
         const Example e = prepareExample(s);
         const int customer = s.dealer().id;
@@ -339,9 +441,17 @@ private slots:
         QCOMPARE(OrderSubmission::nextOrderNumber("B2B-201-", last), next);
     }
 
+    void takenNumbersAreSkipped_data()
+    {
+        addRoadColumn();
+        QTest::newRow("server step") << Road::ServerStep;
+        QTest::newRow("line by line") << Road::LineByLine;
+    }
     void takenNumbersAreSkipped()
     {
+        QFETCH(Road, road);
         StandInSession s;
+        takeRoad(s, road);
         ScriptedMessageService messages;
         const Example e = prepareExample(s);
         const int customer = s.dealer().id;
@@ -358,9 +468,17 @@ private slots:
         QCOMPARE(count(s, "SELECT COUNT(*) FROM SIPARIS WHERE NOTLAR='yeni'", customer), 1);
     }
 
+    void racingClientsGetDistinctNumbersAndLoseNoLine_data()
+    {
+        addRoadColumn();
+        QTest::newRow("server step") << Road::ServerStep;
+        QTest::newRow("line by line") << Road::LineByLine;
+    }
     void racingClientsGetDistinctNumbersAndLoseNoLine()
     {
+        QFETCH(Road, road);
         StandInSession s;
+        takeRoad(s, road);
         ScriptedMessageService scripted;
         const Example e = prepareExample(s);
         const int customer = s.dealer().id;
