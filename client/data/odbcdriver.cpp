@@ -207,29 +207,30 @@ ResultTable OdbcDriver::callProcedure(const QString& procedureName, QVector<Proc
         declaredNames << parameter.name;
     const ProcedureArguments arguments(procedureName, declaredNames, parameters);
 
-    // SQL Server is sent only the parameters the caller set, each by its name, so a procedure of
-    // the ERP keeps its defaults for the others (a NULL in their place would override them).
-    // Other servers (MariaDB) know no defaults and no names: every declared parameter is bound,
-    // in declared order, one never set as NULL of its type.
+    // SQL Server is sent only the parameters the caller set; the call leaves an empty place for
+    // each of the others, so a procedure of the ERP keeps its defaults there (a NULL in their
+    // place would override them, and FreeTDS 1.3 refuses SQL_DEFAULT_PARAM). Other servers
+    // (MariaDB) know no defaults: every declared parameter is bound, one never set as NULL of
+    // its type.
     OdbcStatement statement(session());
     const int first = procedure.returnsStatus ? 2 : 1;
     if (procedure.returnsStatus)
         statement.parameters().bind(statement.handle(), 1, QVariant(), OdbcType{SQL_INTEGER, 10, 0},
                                     OdbcParameters::Direction::Out);
     QVector<int> positionOf(procedure.parameters.size(), -1);
+    QVector<bool> sent(procedure.parameters.size(), false);
     int bound = 0;
     for (int i = 0; i < procedure.parameters.size(); ++i) {
         const OdbcProcedure::Parameter& declared = procedure.parameters[i];
         if (m_sqlServer && !arguments.isAssigned(i) && declared.direction == OdbcParameters::Direction::In)
             continue;
+        sent[i] = true;
         positionOf[i] = first + bound++;
         statement.parameters().bind(statement.handle(), positionOf[i], arguments.values()[i], declared.type,
                                     declared.direction);
-        if (m_sqlServer)
-            statement.parameters().name(statement.handle(), positionOf[i], declared.name);
     }
     ++m_roundTrips.procedureCalls;
-    ResultTable table = run(statement, procedure.callText(bound), timeoutSeconds);
+    ResultTable table = run(statement, procedure.callText(sent), timeoutSeconds);
     --m_roundTrips.statements; // counted as the procedure call it is
 
     // A server without return statuses (MariaDB) counts as a call that returned 0.

@@ -11,7 +11,8 @@ class OdbcStatement;
 // The ERP on SQL Server, reached through unixODBC and the installation's ODBC driver (FreeTDS or
 // Microsoft's). Statements go to the server as the client wrote them, with `:NAME` parameters
 // bound by position; procedures are called with the ODBC call syntax, each parameter bound with
-// the SQL type the procedure declares (on SQL Server only those the caller set, by name), output
+// the SQL type the procedure declares (on SQL Server only those the caller set, the others left
+// to the procedure's defaults), output
 // parameters and the return status read once every result of the call is drained. The command
 // time-out cancels a statement that runs too long; the session stays in auto-commit, a
 // transaction being the server's own; a session the server has dropped is closed, so that the

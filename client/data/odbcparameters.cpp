@@ -222,15 +222,6 @@ void OdbcParameters::bind(void* statement, int position, const QVariant& value, 
         throw OdbcError::fromHandle(SQL_HANDLE_STMT, statement);
 }
 
-void OdbcParameters::name(void* statement, int position, const QString& name)
-{
-    SQLHDESC parameters = nullptr;
-    if (!SQL_SUCCEEDED(SQLGetStmtAttrW(statement, SQL_ATTR_IMP_PARAM_DESC, &parameters, 0, nullptr)) ||
-        !SQL_SUCCEEDED(
-            SQLSetDescFieldW(parameters, SQLSMALLINT(position), SQL_DESC_NAME, OdbcText::of(name), SQL_NTS)))
-        throw OdbcError::fromHandle(SQL_HANDLE_STMT, statement);
-}
-
 const OdbcParameters::Slot* OdbcParameters::slot(int position) const
 {
     for (const Slot& slot : m_slots)

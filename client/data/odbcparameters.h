@@ -51,9 +51,6 @@ public:
     // Throws DatabaseError with the driver's text when the driver refuses the binding.
     void bind(void* statement, int position, const QVariant& value, const OdbcType& type,
               Direction direction = Direction::In);
-    // Names the bound parameter at `position` ("@NAME"): the server then places it by name, and a
-    // declared parameter that no bound one names keeps the procedure's default.
-    void name(void* statement, int position, const QString& name);
     // The value of an InOut or Out parameter after the call; null when the server sent NULL.
     QVariant value(int position) const;
 

@@ -2,16 +2,16 @@
 
 #include <QStringList>
 
-QString OdbcProcedure::callText(int markers) const
+QString OdbcProcedure::callText(const QVector<bool>& sent) const
 {
     QString text = returnsStatus ? QStringLiteral("{? = call ") : QStringLiteral("{call ");
     text += callName;
-    const int count = markers < 0 ? int(parameters.size()) : markers;
-    if (count > 0) {
-        QStringList marks;
-        for (int i = 0; i < count; ++i)
-            marks << QStringLiteral("?");
-        text += QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
+    QStringList places;
+    for (const bool marker : sent)
+        places << (marker ? QStringLiteral("?") : QString());
+    while (!places.isEmpty() && places.last().isEmpty())
+        places.removeLast();
+    if (!places.isEmpty())
+        text += QLatin1Char('(') + places.join(QLatin1Char(',')) + QLatin1Char(')');
     return text + QLatin1Char('}');
 }

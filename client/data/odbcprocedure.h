@@ -21,7 +21,10 @@ struct OdbcProcedure
     bool returnsStatus = false; // SQL Server procedures return an integer status
     QVector<Parameter> parameters;
 
-    // "{? = call dbo.NAME(?,?)}", "{call NAME(?)}" or "{call NAME}", with one marker for each of
-    // the first `markers` parameters (all of them when negative).
-    QString callText(int markers = -1) const;
+    // "{? = call dbo.NAME(?,?)}", "{call NAME(?)}" or "{call NAME}": given which declared
+    // parameters are sent, a marker for those and an empty place for the others ("{call
+    // NAME(?,,?)}"), so that the server applies the procedure's default there (the ODBC
+    // call syntax for an omitted parameter, which FreeTDS 1.3 and Microsoft's driver both send as
+    // "default"). Empty places at the end are left out.
+    QString callText(const QVector<bool>& sent) const;
 };

@@ -1,3 +1,4 @@
+#include "odbcprocedure.h"
 #include "sqldialect.h"
 
 #include <QTest>
@@ -61,6 +62,34 @@ private slots:
         QCOMPARE(order, QStringList({"A", "c", "a"}));
         // Time literals and casts are not parameters.
         QCOMPARE(SqlDialect::parameterNames("SELECT '12:30', X::INT FROM T"), QStringList());
+    }
+
+    // A parameter the client never set gets an empty place in the call, where both SQL Server
+    // drivers send "default"; the places after the last one sent are left out.
+    void callLeavesAnEmptyPlaceForEachParameterNotSent_data()
+    {
+        QTest::addColumn<bool>("returnsStatus");
+        QTest::addColumn<QVector<bool>>("sent");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all sent") << true << QVector<bool>{true, true, true} << "{? = call dbo.P(?,?,?)}";
+        QTest::newRow("one in the middle left")
+            << true << QVector<bool>{true, false, true} << "{? = call dbo.P(?,,?)}";
+        QTest::newRow("the last ones left")
+            << false << QVector<bool>{true, false, false} << "{call dbo.P(?)}";
+        QTest::newRow("the first left") << false << QVector<bool>{false, true} << "{call dbo.P(,?)}";
+        QTest::newRow("none sent") << true << QVector<bool>{false, false} << "{? = call dbo.P}";
+        QTest::newRow("no parameters") << false << QVector<bool>{} << "{call dbo.P}";
+    }
+    void callLeavesAnEmptyPlaceForEachParameterNotSent()
+    {
+        QFETCH(bool, returnsStatus);
+        QFETCH(QVector<bool>, sent);
+        QFETCH(QString, text);
+        OdbcProcedure procedure;
+        procedure.callName = QStringLiteral("dbo.P");
+        procedure.returnsStatus = returnsStatus;
+        procedure.parameters.resize(sent.size());
+        QCOMPARE(procedure.callText(sent), text);
     }
 
     void normalisesProcedureNames_data()
