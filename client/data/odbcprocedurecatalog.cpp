@@ -98,6 +98,11 @@ const OdbcProcedure& OdbcProcedureCatalog::procedure(void* connection, const QSt
     const QString key = name.trimmed().toUpper();
     if (auto found = m_procedures.constFind(key); found != m_procedures.constEnd())
         return *found;
+    const auto missing = [&] {
+        return DatabaseError(QStringLiteral("Could not find stored procedure '%1'.").arg(name.trimmed()));
+    };
+    if (m_missing.contains(key))
+        throw missing();
 
     QString bare = withoutVersion(name.trimmed());
     QString schema;
@@ -139,8 +144,10 @@ const OdbcProcedure& OdbcProcedureCatalog::procedure(void* connection, const QSt
         if (!SQL_SUCCEEDED(SQLProceduresW(procedures.handle(), wide(catalog), wideLength(catalog),
                                           wide(schema), wideLength(schema), wide(bare), wideLength(bare))))
             throw OdbcError::fromHandle(SQL_HANDLE_STMT, procedures.handle());
-        if (rowsNaming(procedures.readOpenResult(), bare).isEmpty())
-            throw DatabaseError(QStringLiteral("Could not find stored procedure '%1'.").arg(name.trimmed()));
+        if (rowsNaming(procedures.readOpenResult(), bare).isEmpty()) {
+            m_missing.insert(key);
+            throw missing();
+        }
     }
 
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {

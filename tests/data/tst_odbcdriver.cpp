@@ -148,6 +148,22 @@ private slots:
         }
     }
 
+    void missingProcedureIsAskedOfTheServerOncePerSession()
+    {
+        // The order asks for the kit's one-call procedure before every order; a server without
+        // it is asked once, and the answer stands until the session ends.
+        const int before = driver().roundTrips().catalogueLookups;
+        for (int ask = 0; ask < 3; ++ask)
+            QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                     driver().procedureDeclaration(QStringLiteral("YOK_BOYLE")));
+        QCOMPARE(driver().roundTrips().catalogueLookups - before, 2); // the parameters, then the list
+        try {
+            driver().procedureDeclaration(QStringLiteral("YOK_BOYLE"));
+        } catch (const DatabaseError& error) {
+            QCOMPARE(error.message(), QStringLiteral("Could not find stored procedure 'YOK_BOYLE'."));
+        }
+    }
+
     void directoryDriverTakesTheSameProcedureCall()
     {
         // The dataset hands every driver the return value first; the directory's MySQL driver
