@@ -1,7 +1,7 @@
 -- Writes one sales order header and returns its id in @RETURNID. Amounts are stored at the
 -- precision of their parameters; the order is open (neither invoiced nor dispatched). The ERP's
 -- SIPARIS numbers its rows itself (an identity column). The client sends only the parameters it
--- sets, by name; those it never sets have defaults here.
+-- sets; those it never sets have defaults here.
 -- An ERP that has dbo.MB_SIPARIS_INSERT_MT_B2B already keeps its own, unless the administrator names it in
 -- B2B_REPLACE (see README.md).
 SET QUOTED_IDENTIFIER ON;

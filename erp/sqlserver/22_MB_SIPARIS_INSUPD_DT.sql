@@ -1,7 +1,7 @@
 -- Writes one order line of the order @SIPFISID: a new line, or, when @RETURNID names an
 -- existing line, that line anew. @RETURNID returns the line id. Amounts are stored at the
 -- precision of their parameters. A line needs its order. The client sends only the parameters
--- it sets, by name; those it never sets have defaults here.
+-- it sets; those it never sets have defaults here.
 -- An ERP that has dbo.MB_SIPARIS_INSUPD_DT already keeps its own, unless the administrator names it in
 -- B2B_REPLACE (see README.md).
 SET QUOTED_IDENTIFIER ON;
