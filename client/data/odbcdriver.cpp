@@ -207,11 +207,11 @@ ResultTable OdbcDriver::callProcedure(const QString& procedureName, QVector<Proc
         declaredNames << parameter.name;
     const ProcedureArguments arguments(procedureName, declaredNames, parameters);
 
-    // SQL Server is sent only the parameters the caller set; the call leaves an empty place for
-    // each of the others, so a procedure of the ERP keeps its defaults there (a NULL in their
-    // place would override them, and FreeTDS 1.3 refuses SQL_DEFAULT_PARAM). Other servers
-    // (MariaDB) know no defaults: every declared parameter is bound, one never set as NULL of
-    // its type.
+    // SQL Server is sent only the parameters the caller set, so a procedure of the ERP keeps its
+    // defaults for the others (a NULL in their place would override them, and FreeTDS 1.3
+    // refuses SQL_DEFAULT_PARAM): where one is left, the call goes as an EXEC that names those
+    // it sends (OdbcProcedure::execText). Other servers (MariaDB) know no defaults: every
+    // declared parameter is bound, one never set as NULL of its type.
     OdbcStatement statement(session());
     const int first = procedure.returnsStatus ? 2 : 1;
     if (procedure.returnsStatus)
@@ -230,7 +230,9 @@ ResultTable OdbcDriver::callProcedure(const QString& procedureName, QVector<Proc
                                     declared.direction);
     }
     ++m_roundTrips.procedureCalls;
-    ResultTable table = run(statement, procedure.callText(sent), timeoutSeconds);
+    const bool leavesDefaults = bound < procedure.parameters.size();
+    ResultTable table =
+        run(statement, leavesDefaults ? procedure.execText(sent) : procedure.callText(), timeoutSeconds);
     --m_roundTrips.statements; // counted as the procedure call it is
 
     // A server without return statuses (MariaDB) counts as a call that returned 0.

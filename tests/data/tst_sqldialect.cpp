@@ -64,23 +64,20 @@ private slots:
         QCOMPARE(SqlDialect::parameterNames("SELECT '12:30', X::INT FROM T"), QStringList());
     }
 
-    // A parameter the client never set gets an empty place in the call, where both SQL Server
-    // drivers send "default"; the places after the last one sent are left out.
-    void callLeavesAnEmptyPlaceForEachParameterNotSent_data()
+    // A call that leaves parameters to the procedure's defaults names the ones it sends, in
+    // declared order, so that no value lands on another parameter.
+    void callLeavingDefaultsNamesWhatItSends_data()
     {
         QTest::addColumn<bool>("returnsStatus");
         QTest::addColumn<QVector<bool>>("sent");
         QTest::addColumn<QString>("text");
-        QTest::newRow("all sent") << true << QVector<bool>{true, true, true} << "{? = call dbo.P(?,?,?)}";
-        QTest::newRow("one in the middle left")
-            << true << QVector<bool>{true, false, true} << "{? = call dbo.P(?,,?)}";
-        QTest::newRow("the last ones left")
-            << false << QVector<bool>{true, false, false} << "{call dbo.P(?)}";
-        QTest::newRow("the first left") << false << QVector<bool>{false, true} << "{call dbo.P(,?)}";
-        QTest::newRow("none sent") << true << QVector<bool>{false, false} << "{? = call dbo.P}";
-        QTest::newRow("no parameters") << false << QVector<bool>{} << "{call dbo.P}";
+        QTest::newRow("one in the middle left") << true << QVector<bool>{true, false, true, true}
+                                                << "EXEC ? = dbo.P @A = ?, @C = ?, @D = ? OUTPUT";
+        QTest::newRow("the first left")
+            << false << QVector<bool>{false, true, false, false} << "EXEC dbo.P @B = ?";
+        QTest::newRow("none sent") << true << QVector<bool>{false, false, false, false} << "EXEC ? = dbo.P";
     }
-    void callLeavesAnEmptyPlaceForEachParameterNotSent()
+    void callLeavingDefaultsNamesWhatItSends()
     {
         QFETCH(bool, returnsStatus);
         QFETCH(QVector<bool>, sent);
@@ -88,8 +85,13 @@ private slots:
         OdbcProcedure procedure;
         procedure.callName = QStringLiteral("dbo.P");
         procedure.returnsStatus = returnsStatus;
-        procedure.parameters.resize(sent.size());
-        QCOMPARE(procedure.callText(sent), text);
+        for (const char* name : {"@A", "@B", "@C", "@D"})
+            procedure.parameters.append(
+                {QString::fromLatin1(name), QStringLiteral("INT"), {}, OdbcParameters::Direction::In});
+        procedure.parameters.last().direction = OdbcParameters::Direction::InOut;
+        QCOMPARE(procedure.execText(sent), text);
+        QCOMPARE(procedure.callText(),
+                 returnsStatus ? QString("{? = call dbo.P(?,?,?,?)}") : QString("{call dbo.P(?,?,?,?)}"));
     }
 
     void normalisesProcedureNames_data()
