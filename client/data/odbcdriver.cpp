@@ -138,7 +138,8 @@ DatabaseError OdbcDriver::failure(const OdbcError& error)
     return DatabaseError(error.message());
 }
 
-ResultTable OdbcDriver::run(OdbcStatement& statement, const QString& text, int timeoutSeconds)
+ResultTable OdbcDriver::run(OdbcStatement& statement, const QString& text, int timeoutSeconds,
+                            ResultTable* last)
 {
     // Both SQL Server drivers keep the statement's query time-out themselves and cancel on their
     // own thread; a cancel from the watchdog could reach a statement that has just ended, which
@@ -152,7 +153,7 @@ ResultTable OdbcDriver::run(OdbcStatement& statement, const QString& text, int t
         m_watchdog.arm(statement.handle(), timeoutSeconds);
     ++m_roundTrips.statements;
     try {
-        ResultTable table = statement.run(text);
+        ResultTable table = statement.run(text, last);
         m_watchdog.disarm();
         if (!table.columns.isEmpty())
             ++m_roundTrips.results;
@@ -209,39 +210,61 @@ ResultTable OdbcDriver::callProcedure(const QString& procedureName, QVector<Proc
 
     // SQL Server is sent only the parameters the caller set, so a procedure of the ERP keeps its
     // defaults for the others (a NULL in their place would override them, and FreeTDS 1.3
-    // refuses SQL_DEFAULT_PARAM): where one is left, the call goes as an EXEC that names those
-    // it sends (OdbcProcedure::execText). Other servers (MariaDB) know no defaults: every
+    // refuses SQL_DEFAULT_PARAM): where one is left, the call goes as a batch that names those
+    // it sends (OdbcProcedure::execCall). Other servers (MariaDB) know no defaults: every
     // declared parameter is bound, one never set as NULL of its type.
+    QVector<bool> sent(procedure.parameters.size(), true);
+    if (m_sqlServer)
+        for (int i = 0; i < procedure.parameters.size(); ++i)
+            sent[i] =
+                arguments.isAssigned(i) || procedure.parameters[i].direction != OdbcParameters::Direction::In;
+    const auto isOutput = [&](int declared) {
+        return procedure.parameters[declared].direction != OdbcParameters::Direction::In;
+    };
     OdbcStatement statement(session());
+    ++m_roundTrips.procedureCalls;
+    if (sent.contains(false)) {
+        const OdbcProcedure::ExecCall call = procedure.execCall(sent);
+        for (int marker = 0; marker < call.markers.size(); ++marker) {
+            const int declared = call.markers[marker];
+            statement.parameters().bind(statement.handle(), marker + 1, arguments.values()[declared],
+                                        procedure.parameters[declared].type);
+        }
+        ResultTable outputs;
+        ResultTable table = run(statement, call.text, timeoutSeconds, &outputs);
+        --m_roundTrips.statements; // counted as the procedure call it is
+        if (!table.columns.isEmpty() && table.columns.first() == OdbcProcedure::ExecCall::outputsMark) {
+            // The procedure returned no rows of its own.
+            const int rowsAffected = table.rowsAffected;
+            outputs = std::move(table);
+            table = ResultTable();
+            table.rowsAffected = rowsAffected;
+        }
+        const int first = procedure.returnsStatus ? 2 : 1;
+        const auto output = [&](int column) {
+            return outputs.rowCount > 0 && column < outputs.columns.size() ? outputs.at(0, column)
+                                                                           : QVariant();
+        };
+        arguments.writeBack(
+            parameters, isOutput,
+            [&](int declared) { return output(first + int(call.outputs.indexOf(declared))); },
+            procedure.returnsStatus ? output(1) : QVariant(qlonglong(0)));
+        return table;
+    }
+
     const int first = procedure.returnsStatus ? 2 : 1;
     if (procedure.returnsStatus)
         statement.parameters().bind(statement.handle(), 1, QVariant(), OdbcType{SQL_INTEGER, 10, 0},
                                     OdbcParameters::Direction::Out);
-    QVector<int> positionOf(procedure.parameters.size(), -1);
-    QVector<bool> sent(procedure.parameters.size(), false);
-    int bound = 0;
-    for (int i = 0; i < procedure.parameters.size(); ++i) {
-        const OdbcProcedure::Parameter& declared = procedure.parameters[i];
-        if (m_sqlServer && !arguments.isAssigned(i) && declared.direction == OdbcParameters::Direction::In)
-            continue;
-        sent[i] = true;
-        positionOf[i] = first + bound++;
-        statement.parameters().bind(statement.handle(), positionOf[i], arguments.values()[i], declared.type,
-                                    declared.direction);
-    }
-    ++m_roundTrips.procedureCalls;
-    const bool leavesDefaults = bound < procedure.parameters.size();
-    ResultTable table =
-        run(statement, leavesDefaults ? procedure.execText(sent) : procedure.callText(), timeoutSeconds);
+    for (int i = 0; i < procedure.parameters.size(); ++i)
+        statement.parameters().bind(statement.handle(), first + i, arguments.values()[i],
+                                    procedure.parameters[i].type, procedure.parameters[i].direction);
+    ResultTable table = run(statement, procedure.callText(), timeoutSeconds);
     --m_roundTrips.statements; // counted as the procedure call it is
 
     // A server without return statuses (MariaDB) counts as a call that returned 0.
     arguments.writeBack(
-        parameters,
-        [&](int declared) {
-            return procedure.parameters[declared].direction != OdbcParameters::Direction::In;
-        },
-        [&](int declared) { return statement.parameters().value(positionOf[declared]); },
+        parameters, isOutput, [&](int declared) { return statement.parameters().value(first + declared); },
         procedure.returnsStatus ? statement.parameters().value(1) : QVariant(qlonglong(0)));
     return table;
 }

@@ -49,8 +49,9 @@ private:
     void* session() const;
     // What every session on SQL Server needs before the first statement.
     void prepareSession();
-    // Runs the text on the statement under the command time-out.
-    ResultTable run(OdbcStatement& statement, const QString& text, int timeoutSeconds);
+    // Runs the text on the statement under the command time-out; see OdbcStatement::run.
+    ResultTable run(OdbcStatement& statement, const QString& text, int timeoutSeconds,
+                    ResultTable* last = nullptr);
     // The error to throw for a failure on the session; a lost session is closed first.
     DatabaseError failure(const OdbcError& error);
     enum class Transaction

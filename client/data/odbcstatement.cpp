@@ -70,7 +70,7 @@ void OdbcStatement::free()
     m_handle = nullptr;
 }
 
-ResultTable OdbcStatement::run(const QString& text)
+ResultTable OdbcStatement::run(const QString& text, ResultTable* last)
 {
     ResultTable table;
     SQLRETURN rc = SQLExecDirectW(m_handle, OdbcText::of(text), SQLINTEGER(text.size()));
@@ -81,8 +81,12 @@ ResultTable OdbcStatement::run(const QString& text)
         if (rc != SQL_NO_DATA)
             check(SQLNumResultCols(m_handle, &columns), m_handle);
         if (columns > 0) {
-            if (table.columns.isEmpty())
+            if (table.columns.isEmpty()) {
                 readRows(table);
+            } else if (last) {
+                *last = ResultTable();
+                readRows(*last);
+            }
         } else {
             SQLLEN count = 0;
             if (rc != SQL_NO_DATA)

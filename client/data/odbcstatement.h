@@ -24,7 +24,9 @@ public:
     // Runs the text and reads every result it produces, so that output parameters are in place
     // afterwards: the first result that has columns gives the rows (a row count the server sends
     // before them is not mistaken for them), row counts add up in rowsAffected.
-    ResultTable run(const QString& text);
+    // With `last`, the last of the further results that have columns is kept there (the row a
+    // batch selects after a call, say); it stays empty when there is none.
+    ResultTable run(const QString& text, ResultTable* last = nullptr);
 
     // For the catalogue functions: reads the open result of the statement, every row.
     ResultTable readOpenResult();

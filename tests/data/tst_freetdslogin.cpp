@@ -5,8 +5,12 @@
 #include "connectionstring.h"
 #include "databaseerror.h"
 #include "odbcdriver.h"
+#include "odbcprocedure.h"
+#include "odbcstatement.h"
+#include "odbctext.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -15,6 +19,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <sql.h>
+#include <sqlext.h>
 
 #include <atomic>
 #include <thread>
@@ -251,6 +258,134 @@ private:
     std::thread m_thread;
 };
 
+// A session as SQL Server 2017 would begin it: the pre-login and the login answered (a login
+// acknowledgement), then every request answered "done" and recorded, its packet type (0x01 a SQL
+// batch, 0x03 a remote procedure call, 0x0E a transaction request) and its data. It plays no
+// server's semantics: it shows what the driver sends for what the client asks.
+class SessionRecorder
+{
+public:
+    struct Request
+    {
+        quint8 type = 0;
+        QByteArray data;
+        // The request's text wherever it is UTF-16, on either byte alignment.
+        QString text() const
+        {
+            return QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData()), data.size() / 2) +
+                   QLatin1Char('\n') +
+                   QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData() + 1),
+                                      (data.size() - 1) / 2);
+        }
+    };
+
+    SessionRecorder()
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(m_listener, 1) != 0) {
+            close(m_listener);
+            m_listener = -1;
+            return;
+        }
+        socklen_t length = sizeof address;
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~SessionRecorder()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_listener >= 0)
+            close(m_listener);
+    }
+    quint16 port() const { return m_port; }
+    QList<Request> requests()
+    {
+        QMutexLocker lock(&m_lock);
+        return m_requests;
+    }
+
+private:
+    static void answer(int client, const QByteArray& tokens)
+    {
+        QByteArray packet;
+        packet.append(char(0x04)).append(char(0x01));
+        const int length = 8 + int(tokens.size());
+        packet.append(char(length >> 8)).append(char(length & 0xFF));
+        packet.append(char(0)).append(char(0)).append(char(1)).append(char(0));
+        packet.append(tokens);
+        send(client, packet.constData(), size_t(packet.size()), MSG_NOSIGNAL);
+    }
+    static QByteArray done() { return QByteArray("\xFD\x00\x00\x00\x00", 5) + QByteArray(8, '\0'); }
+    static QByteArray loginAcknowledgement()
+    {
+        const QString product = QStringLiteral("Microsoft SQL Server");
+        QByteArray body;
+        body.append(char(0x01));                        // the T-SQL interface
+        body.append(QByteArray("\x74\x00\x00\x04", 4)); // TDS 7.4
+        body.append(char(product.size()));
+        body.append(reinterpret_cast<const char*>(product.utf16()), product.size() * 2);
+        body.append(QByteArray("\x0E\x00\x0C\x1C", 4));
+        QByteArray token;
+        token.append(char(0xAD)).append(char(body.size() & 0xFF)).append(char(body.size() >> 8)).append(body);
+        return token + done();
+    }
+
+    void serve()
+    {
+        int client = -1;
+        while (!m_stop && client < 0) {
+            pollfd wait{m_listener, POLLIN, 0};
+            if (poll(&wait, 1, 100) > 0)
+                client = accept(m_listener, nullptr, nullptr);
+        }
+        if (client < 0)
+            return;
+        quint8 type = 0;
+        if (readMessage(client, &type).isEmpty() || type != 0x12) {
+            close(client);
+            return;
+        }
+        // VERSION and ENCRYPTION = not supported, then the terminator.
+        const char prelogin[] = {0x04,       0x01, 0x00, 0x1A, 0x00,       0x00, 0x01, 0x00, 0x00,
+                                 0x00,       0x0B, 0x00, 0x06, 0x01,       0x00, 0x11, 0x00, 0x01,
+                                 char(0xFF), 0x0F, 0x00, 0x07, char(0xD0), 0x00, 0x00, 0x02};
+        send(client, prelogin, sizeof prelogin, MSG_NOSIGNAL);
+        if (readMessage(client, &type).isEmpty() || type != 0x10) {
+            close(client);
+            return;
+        }
+        answer(client, loginAcknowledgement());
+        while (!m_stop) {
+            pollfd wait{client, POLLIN, 0};
+            if (poll(&wait, 1, 100) <= 0)
+                continue;
+            const QByteArray data = readMessage(client, &type);
+            if (data.isEmpty())
+                break;
+            {
+                QMutexLocker lock(&m_lock);
+                m_requests.append({type, data});
+            }
+            answer(client, done());
+        }
+        close(client);
+    }
+
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    QMutex m_lock;
+    QList<Request> m_requests;
+};
+
 } // namespace
 
 class TestFreeTdsLogin : public QObject
@@ -409,6 +544,96 @@ private slots:
                                            .arg(recorder.port()));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, connection.open());
         QVERIFY(recorder.login().isEmpty());
+    }
+
+    void transactionsAndDefaultsGoToTheServerAsTheClientWroteThem()
+    {
+        // The real FreeTDS against a recorded session. A transaction is the client's own
+        // statements, never a transaction request of the driver's (auto-commit stays on: no
+        // implicit transactions, no driver-side begin whose end could fail with Msg 3903); a call
+        // that leaves parameters to their defaults reaches the server as the client's batch, its
+        // values placed by the parameters' names and the parameter left out named nowhere. How
+        // SQL Server answers any of it is not shown here.
+        SessionRecorder server;
+        QVERIFY(server.port() != 0);
+        const QString odbc = QStringLiteral("DRIVER={%1};SERVER=127.0.0.1;PORT=%2;UID=u;PWD=p;DATABASE=ERP;"
+                                            "TDS_Version=7.4;ClientCharset=UTF-8")
+                                 .arg(m_driver)
+                                 .arg(server.port());
+        {
+            OdbcDriver driver;
+            driver.openOdbc(odbc, 10);
+            driver.beginTransaction();
+            driver.commitTransaction();
+            driver.beginTransaction();
+            driver.rollbackTransaction();
+        }
+        QStringList batches;
+        for (const SessionRecorder::Request& request : server.requests()) {
+            QVERIFY2(request.type == 0x01, qPrintable(QString::number(request.type)));
+            batches << request.text();
+        }
+        const QStringList steps{QStringLiteral("SET TEXTSIZE"), QStringLiteral("BEGIN TRANSACTION"),
+                                QStringLiteral("COMMIT TRANSACTION"), QStringLiteral("BEGIN TRANSACTION"),
+                                QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")};
+        QCOMPARE(batches.size(), steps.size());
+        for (int i = 0; i < steps.size(); ++i)
+            QVERIFY2(batches[i].contains(steps[i]), qPrintable(batches[i]));
+
+        SessionRecorder callServer;
+        SQLHENV environment = nullptr;
+        SQLHDBC connection = nullptr;
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
+        SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
+        const QString callOdbc =
+            QString(odbc).replace(QString::number(server.port()), QString::number(callServer.port()));
+        QVERIFY(SQL_SUCCEEDED(SQLDriverConnectW(connection, nullptr, OdbcText::of(callOdbc),
+                                                SQLSMALLINT(callOdbc.size()), nullptr, 0, nullptr,
+                                                SQL_DRIVER_NOPROMPT)));
+        OdbcProcedure procedure;
+        procedure.callName = QStringLiteral("dbo.MB_SIPARIS_INSUPD_DT");
+        procedure.returnsStatus = true;
+        procedure.parameters = {
+            {QStringLiteral("@SIRANO"), QStringLiteral("smallint"), {SQL_SMALLINT, 5, 0}},
+            {QStringLiteral("@OZELALAN1"), QStringLiteral("nvarchar(40)"), {SQL_WVARCHAR, 40, 0}},
+            {QStringLiteral("@KARTID"), QStringLiteral("int"), {SQL_INTEGER, 10, 0}},
+            {QStringLiteral("@RETURNID"),
+             QStringLiteral("int"),
+             {SQL_INTEGER, 10, 0},
+             OdbcParameters::Direction::InOut}};
+        {
+            // The line procedure with its note left to the default: what the order sends.
+            const OdbcProcedure::ExecCall call = procedure.execCall({true, false, true, true});
+            const QVariantList values{7, QVariant(), 990001, QVariant()};
+            OdbcStatement statement(connection);
+            for (int marker = 0; marker < call.markers.size(); ++marker)
+                statement.parameters().bind(statement.handle(), marker + 1, values[call.markers[marker]],
+                                            procedure.parameters[call.markers[marker]].type);
+            try {
+                statement.run(call.text);
+            } catch (const DatabaseError&) {
+            }
+        }
+        SQLDisconnect(connection);
+        SQLFreeHandle(SQL_HANDLE_DBC, connection);
+        SQLFreeHandle(SQL_HANDLE_ENV, environment);
+
+        const QList<SessionRecorder::Request> calls = callServer.requests();
+        QVERIFY(!calls.isEmpty());
+        const SessionRecorder::Request& call = calls.last();
+        QCOMPARE(call.type, quint8(0x03)); // a remote procedure call: sp_executesql with the statement
+        const QString text = call.text();
+        // sp_executesql (procedure 10) with the statement, its markers as @P1...
+        QVERIFY2(
+            text.contains(QStringLiteral("DECLARE @B2B_RETURN INT, @B2B_OUT4 int = @P1; EXEC @B2B_RETURN = "
+                                         "dbo.MB_SIPARIS_INSUPD_DT @SIRANO = @P2, @KARTID = @P3, "
+                                         "@RETURNID = @B2B_OUT4 OUTPUT; SELECT 0 AS B2B_CALL_OUTPUTS, "
+                                         "@B2B_RETURN, @B2B_OUT4")),
+            qPrintable(text));
+        // ... declared with the procedure's types, and the parameter left out named nowhere.
+        QVERIFY2(text.contains(QStringLiteral("@P1 INT,@P2 SMALLINT,@P3 INT")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("@OZELALAN1")));
     }
 
     void freeTdsKeepsDoubledBraces()

@@ -64,34 +64,45 @@ private slots:
         QCOMPARE(SqlDialect::parameterNames("SELECT '12:30', X::INT FROM T"), QStringList());
     }
 
-    // A call that leaves parameters to the procedure's defaults names the ones it sends, in
-    // declared order, so that no value lands on another parameter.
+    // A call that leaves parameters to the procedure's defaults names the ones it sends, so that
+    // no value lands on another parameter, and selects its outputs after its mark; its markers
+    // are bound in the order the text has them.
     void callLeavingDefaultsNamesWhatItSends_data()
     {
         QTest::addColumn<bool>("returnsStatus");
         QTest::addColumn<QVector<bool>>("sent");
         QTest::addColumn<QString>("text");
-        QTest::newRow("one in the middle left") << true << QVector<bool>{true, false, true, true}
-                                                << "EXEC ? = dbo.P @A = ?, @C = ?, @D = ? OUTPUT";
-        QTest::newRow("the first left")
-            << false << QVector<bool>{false, true, false, false} << "EXEC dbo.P @B = ?";
-        QTest::newRow("none sent") << true << QVector<bool>{false, false, false, false} << "EXEC ? = dbo.P";
+        QTest::addColumn<QVector<int>>("markers");
+        QTest::newRow("one in the middle left")
+            << true << QVector<bool>{true, false, true, true}
+            << "DECLARE @B2B_RETURN INT, @B2B_OUT4 int = ?; EXEC @B2B_RETURN = dbo.P @A = ?, @C = ?, "
+               "@D = @B2B_OUT4 OUTPUT; SELECT 0 AS B2B_CALL_OUTPUTS, @B2B_RETURN, @B2B_OUT4"
+            << QVector<int>{3, 0, 2};
+        QTest::newRow("the first left, no status")
+            << false << QVector<bool>{false, true, false, false}
+            << "EXEC dbo.P @B = ?; SELECT 0 AS B2B_CALL_OUTPUTS" << QVector<int>{1};
+        QTest::newRow("none sent") << true << QVector<bool>{false, false, false, false}
+                                   << "DECLARE @B2B_RETURN INT; EXEC @B2B_RETURN = dbo.P; SELECT 0 AS "
+                                      "B2B_CALL_OUTPUTS, @B2B_RETURN"
+                                   << QVector<int>{};
     }
     void callLeavingDefaultsNamesWhatItSends()
     {
         QFETCH(bool, returnsStatus);
         QFETCH(QVector<bool>, sent);
         QFETCH(QString, text);
+        QFETCH(QVector<int>, markers);
         OdbcProcedure procedure;
         procedure.callName = QStringLiteral("dbo.P");
         procedure.returnsStatus = returnsStatus;
         for (const char* name : {"@A", "@B", "@C", "@D"})
             procedure.parameters.append(
-                {QString::fromLatin1(name), QStringLiteral("INT"), {}, OdbcParameters::Direction::In});
+                {QString::fromLatin1(name), QStringLiteral("int"), {}, OdbcParameters::Direction::In});
         procedure.parameters.last().direction = OdbcParameters::Direction::InOut;
-        QCOMPARE(procedure.execText(sent), text);
-        QCOMPARE(procedure.callText(),
-                 returnsStatus ? QString("{? = call dbo.P(?,?,?,?)}") : QString("{call dbo.P(?,?,?,?)}"));
+        const OdbcProcedure::ExecCall call = procedure.execCall(sent);
+        QCOMPARE(call.text, text);
+        QCOMPARE(call.markers, markers);
+        QCOMPARE(call.outputs, sent.last() ? QVector<int>{3} : QVector<int>{});
     }
 
     void normalisesProcedureNames_data()
