@@ -127,11 +127,35 @@ bool localhostIsIpv4First()
 }
 
 // Listens on 127.0.0.1 (on a given port, or one the system picks), answers one client's
-// pre-login as a server without encryption, records its login packet and closes.
+// pre-login as a server without encryption and records its login packet. Then it closes, or, to
+// play a session as SQL Server 2017 would begin it, acknowledges the login and answers every
+// request "done", recording each: its packet type (0x01 a SQL batch, 0x03 a remote procedure
+// call, 0x0E a transaction request) and its data. It plays no server's semantics: it shows what
+// the driver sends for what the client asks.
 class LoginRecorder
 {
 public:
-    explicit LoginRecorder(quint16 port = 0)
+    enum class AfterLogin
+    {
+        Close,
+        Acknowledge
+    };
+    struct Request
+    {
+        quint8 type = 0;
+        QByteArray data;
+        // The request's text wherever it is UTF-16, on either byte alignment.
+        QString text() const
+        {
+            return QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData()), data.size() / 2) +
+                   QLatin1Char('\n') +
+                   QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData() + 1),
+                                      (data.size() - 1) / 2);
+        }
+    };
+
+    explicit LoginRecorder(quint16 port = 0, AfterLogin afterLogin = AfterLogin::Close)
+        : m_afterLogin(afterLogin)
     {
         m_listener = socket(AF_INET, SOCK_STREAM, 0);
         const int yes = 1;
@@ -170,8 +194,57 @@ public:
             m_thread.join();
         return m_login;
     }
+    QList<Request> requests()
+    {
+        QMutexLocker lock(&m_lock);
+        return m_requests;
+    }
 
 private:
+    static void answer(int client, const QByteArray& tokens)
+    {
+        QByteArray packet;
+        packet.append(char(0x04)).append(char(0x01));
+        const int length = 8 + int(tokens.size());
+        packet.append(char(length >> 8)).append(char(length & 0xFF));
+        packet.append(char(0)).append(char(0)).append(char(1)).append(char(0));
+        packet.append(tokens);
+        send(client, packet.constData(), size_t(packet.size()), MSG_NOSIGNAL);
+    }
+    static QByteArray done() { return QByteArray("\xFD\x00\x00\x00\x00", 5) + QByteArray(8, '\0'); }
+    static QByteArray loginAcknowledgement()
+    {
+        const QString product = QStringLiteral("Microsoft SQL Server");
+        QByteArray body;
+        body.append(char(0x01));                        // the T-SQL interface
+        body.append(QByteArray("\x74\x00\x00\x04", 4)); // TDS 7.4
+        body.append(char(product.size()));
+        body.append(reinterpret_cast<const char*>(product.utf16()), product.size() * 2);
+        body.append(QByteArray("\x0E\x00\x0C\x1C", 4));
+        QByteArray token;
+        token.append(char(0xAD)).append(char(body.size() & 0xFF)).append(char(body.size() >> 8)).append(body);
+        return token + done();
+    }
+
+    void recordRequests(int client)
+    {
+        answer(client, loginAcknowledgement());
+        while (!m_stop) {
+            pollfd wait{client, POLLIN, 0};
+            if (poll(&wait, 1, 100) <= 0)
+                continue;
+            quint8 type = 0;
+            const QByteArray data = readMessage(client, &type);
+            if (data.isEmpty())
+                break;
+            {
+                QMutexLocker lock(&m_lock);
+                m_requests.append({type, data});
+            }
+            answer(client, done());
+        }
+    }
+
     void serve()
     {
         int client = -1;
@@ -191,12 +264,18 @@ private:
                                    char(0xFF), 0x0F, 0x00, 0x07, char(0xD0), 0x00, 0x00, 0x02};
             send(client, answer, sizeof answer, MSG_NOSIGNAL);
             const QByteArray login = readMessage(client, &type);
-            if (type == 0x10)
+            if (type == 0x10) {
                 m_login = login;
+                if (m_afterLogin == AfterLogin::Acknowledge)
+                    recordRequests(client);
+            }
         }
         close(client);
     }
 
+    AfterLogin m_afterLogin;
+    QMutex m_lock;
+    QList<Request> m_requests;
     int m_listener = -1;
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
@@ -256,134 +335,6 @@ public:
 private:
     int m_socket = -1;
     std::thread m_thread;
-};
-
-// A session as SQL Server 2017 would begin it: the pre-login and the login answered (a login
-// acknowledgement), then every request answered "done" and recorded, its packet type (0x01 a SQL
-// batch, 0x03 a remote procedure call, 0x0E a transaction request) and its data. It plays no
-// server's semantics: it shows what the driver sends for what the client asks.
-class SessionRecorder
-{
-public:
-    struct Request
-    {
-        quint8 type = 0;
-        QByteArray data;
-        // The request's text wherever it is UTF-16, on either byte alignment.
-        QString text() const
-        {
-            return QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData()), data.size() / 2) +
-                   QLatin1Char('\n') +
-                   QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData() + 1),
-                                      (data.size() - 1) / 2);
-        }
-    };
-
-    SessionRecorder()
-    {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(m_listener, 1) != 0) {
-            close(m_listener);
-            m_listener = -1;
-            return;
-        }
-        socklen_t length = sizeof address;
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~SessionRecorder()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_listener >= 0)
-            close(m_listener);
-    }
-    quint16 port() const { return m_port; }
-    QList<Request> requests()
-    {
-        QMutexLocker lock(&m_lock);
-        return m_requests;
-    }
-
-private:
-    static void answer(int client, const QByteArray& tokens)
-    {
-        QByteArray packet;
-        packet.append(char(0x04)).append(char(0x01));
-        const int length = 8 + int(tokens.size());
-        packet.append(char(length >> 8)).append(char(length & 0xFF));
-        packet.append(char(0)).append(char(0)).append(char(1)).append(char(0));
-        packet.append(tokens);
-        send(client, packet.constData(), size_t(packet.size()), MSG_NOSIGNAL);
-    }
-    static QByteArray done() { return QByteArray("\xFD\x00\x00\x00\x00", 5) + QByteArray(8, '\0'); }
-    static QByteArray loginAcknowledgement()
-    {
-        const QString product = QStringLiteral("Microsoft SQL Server");
-        QByteArray body;
-        body.append(char(0x01));                        // the T-SQL interface
-        body.append(QByteArray("\x74\x00\x00\x04", 4)); // TDS 7.4
-        body.append(char(product.size()));
-        body.append(reinterpret_cast<const char*>(product.utf16()), product.size() * 2);
-        body.append(QByteArray("\x0E\x00\x0C\x1C", 4));
-        QByteArray token;
-        token.append(char(0xAD)).append(char(body.size() & 0xFF)).append(char(body.size() >> 8)).append(body);
-        return token + done();
-    }
-
-    void serve()
-    {
-        int client = -1;
-        while (!m_stop && client < 0) {
-            pollfd wait{m_listener, POLLIN, 0};
-            if (poll(&wait, 1, 100) > 0)
-                client = accept(m_listener, nullptr, nullptr);
-        }
-        if (client < 0)
-            return;
-        quint8 type = 0;
-        if (readMessage(client, &type).isEmpty() || type != 0x12) {
-            close(client);
-            return;
-        }
-        // VERSION and ENCRYPTION = not supported, then the terminator.
-        const char prelogin[] = {0x04,       0x01, 0x00, 0x1A, 0x00,       0x00, 0x01, 0x00, 0x00,
-                                 0x00,       0x0B, 0x00, 0x06, 0x01,       0x00, 0x11, 0x00, 0x01,
-                                 char(0xFF), 0x0F, 0x00, 0x07, char(0xD0), 0x00, 0x00, 0x02};
-        send(client, prelogin, sizeof prelogin, MSG_NOSIGNAL);
-        if (readMessage(client, &type).isEmpty() || type != 0x10) {
-            close(client);
-            return;
-        }
-        answer(client, loginAcknowledgement());
-        while (!m_stop) {
-            pollfd wait{client, POLLIN, 0};
-            if (poll(&wait, 1, 100) <= 0)
-                continue;
-            const QByteArray data = readMessage(client, &type);
-            if (data.isEmpty())
-                break;
-            {
-                QMutexLocker lock(&m_lock);
-                m_requests.append({type, data});
-            }
-            answer(client, done());
-        }
-        close(client);
-    }
-
-    int m_listener = -1;
-    quint16 m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-    QMutex m_lock;
-    QList<Request> m_requests;
 };
 
 } // namespace
@@ -554,7 +505,7 @@ private slots:
         // that leaves parameters to their defaults reaches the server as the client's batch, its
         // values placed by the parameters' names and the parameter left out named nowhere. How
         // SQL Server answers any of it is not shown here.
-        SessionRecorder server;
+        LoginRecorder server(0, LoginRecorder::AfterLogin::Acknowledge);
         QVERIFY(server.port() != 0);
         const QString odbc = QStringLiteral("DRIVER={%1};SERVER=127.0.0.1;PORT=%2;UID=u;PWD=p;DATABASE=ERP;"
                                             "TDS_Version=7.4;ClientCharset=UTF-8")
@@ -569,7 +520,7 @@ private slots:
             driver.rollbackTransaction();
         }
         QStringList batches;
-        for (const SessionRecorder::Request& request : server.requests()) {
+        for (const LoginRecorder::Request& request : server.requests()) {
             QVERIFY2(request.type == 0x01, qPrintable(QString::number(request.type)));
             batches << request.text();
         }
@@ -580,7 +531,7 @@ private slots:
         for (int i = 0; i < steps.size(); ++i)
             QVERIFY2(batches[i].contains(steps[i]), qPrintable(batches[i]));
 
-        SessionRecorder callServer;
+        LoginRecorder callServer(0, LoginRecorder::AfterLogin::Acknowledge);
         SQLHENV environment = nullptr;
         SQLHDBC connection = nullptr;
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
@@ -619,9 +570,9 @@ private slots:
         SQLFreeHandle(SQL_HANDLE_DBC, connection);
         SQLFreeHandle(SQL_HANDLE_ENV, environment);
 
-        const QList<SessionRecorder::Request> calls = callServer.requests();
+        const QList<LoginRecorder::Request> calls = callServer.requests();
         QVERIFY(!calls.isEmpty());
-        const SessionRecorder::Request& call = calls.last();
+        const LoginRecorder::Request& call = calls.last();
         QCOMPARE(call.type, quint8(0x03)); // a remote procedure call: sp_executesql with the statement
         const QString text = call.text();
         // sp_executesql (procedure 10) with the statement, its markers as @P1...
