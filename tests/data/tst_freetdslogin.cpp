@@ -9,6 +9,7 @@
 #include "odbcstatement.h"
 #include "odbctext.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
 #include <QTest>
@@ -129,8 +130,9 @@ bool localhostIsIpv4First()
 // Listens on 127.0.0.1 (on a given port, or one the system picks), answers one client's
 // pre-login as a server without encryption and records its login packet. Then it closes, or, to
 // play a session as SQL Server 2017 would begin it, acknowledges the login and answers every
-// request "done", recording each: its packet type (0x01 a SQL batch, 0x03 a remote procedure
-// call, 0x0E a transaction request) and its data. It plays no server's semantics: it shows what
+// request "done" (a WAITFOR only once the driver cancels it), recording each: its packet type
+// (0x01 a SQL batch, 0x03 a remote procedure call, 0x0E a transaction request, 0x06 a cancel) and
+// its data. It plays no server's semantics: it shows what
 // the driver sends for what the client asks.
 class LoginRecorder
 {
@@ -235,13 +237,19 @@ private:
                 continue;
             quint8 type = 0;
             const QByteArray data = readMessage(client, &type);
-            if (data.isEmpty())
+            if (data.isEmpty() && type != 0x06) // a cancel carries no data
                 break;
+            const Request request{type, data};
             {
                 QMutexLocker lock(&m_lock);
-                m_requests.append({type, data});
+                m_requests.append(request);
             }
-            answer(client, done());
+            // A WAITFOR is left unanswered until the driver gives up on it (an attention), which
+            // is answered as acknowledged.
+            if (type == 0x06)
+                answer(client, QByteArray("\xFD\x20\x00\x00\x00", 5) + QByteArray(8, '\0'));
+            else if (!request.text().contains(QLatin1String("WAITFOR")))
+                answer(client, done());
         }
     }
 
@@ -585,6 +593,39 @@ private slots:
         // ... declared with the procedure's types, and the parameter left out named nowhere.
         QVERIFY2(text.contains(QStringLiteral("@P1 INT,@P2 SMALLINT,@P3 INT")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("@OZELALAN1")));
+    }
+
+    void commandTimeOutIsTheDriversOwn()
+    {
+        // On SQL Server the statement's query time-out is the driver's: FreeTDS cancels the
+        // statement itself (an attention), the client sends no SQLCancel from another thread, and
+        // the session goes on.
+        LoginRecorder server(0, LoginRecorder::AfterLogin::Acknowledge);
+        OdbcDriver driver;
+        driver.openOdbc(QStringLiteral("DRIVER={%1};SERVER=127.0.0.1;PORT=%2;UID=u;PWD=p;DATABASE=ERP;"
+                                       "TDS_Version=7.4;ClientCharset=UTF-8")
+                            .arg(m_driver)
+                            .arg(server.port()),
+                        10);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            driver.execute(QStringLiteral("WAITFOR DELAY '00:10:00'"), {}, 1);
+            QFAIL("the statement ran past its time-out");
+        } catch (const DatabaseError& error) {
+            // The driver's own words ("HYT00: [FreeTDS][SQL Server]Timeout expired"), not the
+            // watchdog's "HYT00: Query timeout expired" over a cancelled statement.
+            QVERIFY2(
+                error.message().startsWith(QStringLiteral("HYT00: [FreeTDS][SQL Server]Timeout expired")),
+                qPrintable(error.message()));
+        }
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        driver.execute(QStringLiteral("SELECT 1"), {}, 1);
+        QVERIFY(driver.isOpen());
+        QList<quint8> types;
+        for (const LoginRecorder::Request& request : server.requests())
+            types << request.type;
+        QCOMPARE(types, (QList<quint8>{0x01, 0x01, 0x06, 0x01})); // TEXTSIZE, WAITFOR, cancel, SELECT
     }
 
     void freeTdsKeepsDoubledBraces()
