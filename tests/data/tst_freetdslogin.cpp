@@ -228,6 +228,19 @@ private:
         return token + done();
     }
 
+    // The order lock's answer: one row, RESULT = 0 (granted at once).
+    static QByteArray lockGranted()
+    {
+        const QString name = QStringLiteral("RESULT");
+        QByteArray tokens("\x81\x01\x00", 3);                                 // column metadata, one column
+        tokens.append(QByteArray(4, '\0')).append(QByteArray("\x01\x00", 2)); // user type, flags
+        tokens.append(QByteArray("\x26\x04", 2));                             // int, 4 bytes
+        tokens.append(char(name.size())).append(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+        tokens.append(QByteArray("\xD1\x04\x00\x00\x00\x00", 6)); // the row
+        tokens.append(QByteArray("\xFD\x10\x00\x00\x00\x01", 6)).append(QByteArray(7, '\0'));
+        return tokens;
+    }
+
     void recordRequests(int client)
     {
         answer(client, loginAcknowledgement());
@@ -248,6 +261,8 @@ private:
             // is answered as acknowledged.
             if (type == 0x06)
                 answer(client, QByteArray("\xFD\x20\x00\x00\x00", 5) + QByteArray(8, '\0'));
+            else if (request.text().contains(QLatin1String("sp_getapplock")))
+                answer(client, lockGranted());
             else if (!request.text().contains(QLatin1String("WAITFOR")))
                 answer(client, done());
         }
@@ -509,7 +524,10 @@ private slots:
     {
         // The real FreeTDS against a recorded session. A transaction is the client's own
         // statements, never a transaction request of the driver's (auto-commit stays on: no
-        // implicit transactions, no driver-side begin whose end could fail with Msg 3903); a call
+        // implicit transactions, no driver-side begin whose end could fail with Msg 3903), and the
+        // order's lock batch runs after the client's BEGIN TRANSACTION, so it is inside a
+        // transaction whatever a driver makes of auto-commit off (sp_getapplock's -999 under
+        // Microsoft's implicit transactions cannot arise); a call
         // that leaves parameters to their defaults reaches the server as the client's batch, its
         // values placed by the parameters' names and the parameter left out named nowhere. How
         // SQL Server answers any of it is not shown here.
@@ -523,18 +541,21 @@ private slots:
             OdbcDriver driver;
             driver.openOdbc(odbc, 10);
             driver.beginTransaction();
+            QVERIFY(driver.lockUntilTransactionEnds(QStringLiteral("B2B-SIPARIS-201"), 30000));
             driver.commitTransaction();
             driver.beginTransaction();
             driver.rollbackTransaction();
         }
         QStringList batches;
         for (const LoginRecorder::Request& request : server.requests()) {
-            QVERIFY2(request.type == 0x01, qPrintable(QString::number(request.type)));
+            // Batches, the lock's with its parameters through sp_executesql; no transaction request.
+            QVERIFY2(request.type == 0x01 || request.type == 0x03, qPrintable(QString::number(request.type)));
             batches << request.text();
         }
-        const QStringList steps{QStringLiteral("SET TEXTSIZE"), QStringLiteral("BEGIN TRANSACTION"),
-                                QStringLiteral("COMMIT TRANSACTION"), QStringLiteral("BEGIN TRANSACTION"),
-                                QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")};
+        const QStringList steps{
+            QStringLiteral("SET TEXTSIZE"),      QStringLiteral("BEGIN TRANSACTION"),
+            QStringLiteral("sp_getapplock"),     QStringLiteral("COMMIT TRANSACTION"),
+            QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")};
         QCOMPARE(batches.size(), steps.size());
         for (int i = 0; i < steps.size(); ++i)
             QVERIFY2(batches[i].contains(steps[i]), qPrintable(batches[i]));
