@@ -85,7 +85,7 @@ BEGIN
 
     DECLARE @N INT, @STOKID INT, @MIKTAR FLOAT, @FIYAT FLOAT, @ONAY INT, @KDVSIZ FLOAT, @ORAN FLOAT,
             @ISKONTO1 FLOAT, @ISKONTO2 FLOAT, @ISK1 FLOAT, @ISK2 FLOAT, @KDV FLOAT, @TUTAR FLOAT, @SAAT DATETIME,
-            @BOS INT, @BOSMETIN NVARCHAR(1);
+            @BOS INT;
 
     -- Each line rewritten through the basket procedure in update mode: quantity, price, amount
     -- and approval; the terms left null keep what is stored.
