@@ -98,7 +98,12 @@ private slots:
         QVERIFY(fitsTheScreen);
 
         onDialog<QFileDialog>([&](QFileDialog* dialog) {
-            dialog->selectFile(documents() + QStringLiteral("/Siparişler/siparis-listesi.xlsx"));
+            // Pasted into the name box: selectFile() leaves the box alone while it has the focus,
+            // and the test's keys cannot type "ş".
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->selectAll();
+            name->insert(documents() + QStringLiteral("/Siparişler/siparis-listesi.xlsx"));
             static_cast<QDialog*>(dialog)->accept(); // as "Aç" does
         });
         QVERIFY(!Messages().openFileName(QStringLiteral("Liste Dosyaları|*.xlsx")).isEmpty());
