@@ -22,7 +22,12 @@ QImage decodeFrom(const QByteArray& bytes)
     const QSize announced = reader.size();
     if (announced.isValid() && (announced.width() > LargestSide || announced.height() > LargestSide))
         reader.setScaledSize(announced.scaled(LargestSide, LargestSide, Qt::KeepAspectRatio));
-    return reader.read();
+    QImage image = reader.read();
+    // A format that cannot tell its size before it decodes is scaled after: within the
+    // allocation limit, it has cost no more than that.
+    if (image.width() > LargestSide || image.height() > LargestSide)
+        image = image.scaled(LargestSide, LargestSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
 }
 
 } // namespace

@@ -319,6 +319,11 @@ void ControlsTest::largePicturesAreBounded()
     }
     const QImage refused = decodePicture(claimed);
     QVERIFY(refused.isNull() || (refused.width() <= 2048 && refused.height() <= 2048));
+
+    // A GIF behind a short header whose size shows only once it is decoded (255 x 18,290).
+    const QImage tall =
+        decodePicture(QByteArray::fromBase64("/9lHSUY4N2H/AHJHAABJLAIRKAEDEQACEQED/4lQTkcDdQ=="));
+    QVERIFY(tall.isNull() || (tall.width() <= 2048 && tall.height() <= 2048));
 }
 
 void ControlsTest::pictureControlModesAndMenu()
