@@ -408,6 +408,7 @@ private slots:
         QTest::addColumn<ReportFormat>("format");
         QTest::addColumn<QByteArray>("start"); // how a complete file of the format begins
         QTest::newRow("pdf") << ReportFormat::Pdf << QByteArray("%PDF-");
+        QTest::newRow("xls") << ReportFormat::Xls << QByteArray("\xD0\xCF\x11\xE0", 4);
         QTest::newRow("xlsx") << ReportFormat::Xlsx << QByteArray("PK\x03\x04");
     }
 
