@@ -105,10 +105,9 @@ client in a folder of their own, which the distributor's signed releases
 update without administrator rights.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the MySQL driver of the directory, the
-# SQL Server ODBC driver of the ERP, Qt's Turkish texts, and the spreadsheet libraries the client
-# loads with the first workbook written (the versions dpkg-shlibdeps asked when they were linked).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-mysql, tdsodbc, qt6-translations-l10n, libgsf-1-114 (>= 1.14.8), \
-libxlsxwriter4 (>= 1.1.4)")
+# SQL Server ODBC driver of the ERP, Qt's Turkish texts, and libxlsxwriter, which the client loads
+# with the first .xlsx written (the version dpkg-shlibdeps asked when it was linked).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-mysql, tdsodbc, qt6-translations-l10n, libxlsxwriter4 (>= 1.1.4)")
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${control_extra})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

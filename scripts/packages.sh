@@ -5,7 +5,7 @@
 b2b_build_packages=(
   cmake g++ ninja-build lld pkg-config git ccache
   qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc qt6-translations-l10n
-  unixodbc-dev libgsf-1-dev zlib1g-dev libxlsxwriter-dev libsqlite3-dev libsodium-dev
+  unixodbc-dev zlib1g-dev libxlsxwriter-dev libsqlite3-dev libsodium-dev
 )
 
 # Running the tests and the demo: the ODBC drivers and the directory server they talk to, the

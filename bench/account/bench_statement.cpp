@@ -11,7 +11,6 @@
 //
 //   bench_statement [movements] [database file]
 #include "benchsupport.h"
-#include "compoundfile.h"
 #include "datagrid.h"
 #include "displayformat.h"
 #include "extreform.h"
@@ -242,7 +241,10 @@ qint64 xlsRaw(Dataset* rows, QByteArray* file)
             book.setNumber(row, column++, Money::roundToCents(rows->valueAt(row, field).toDouble()),
                            numberFormat);
     }
-    *file = compoundFile(QStringLiteral("Workbook"), book.workbookStream(QStringLiteral("Ekstre")));
+    file->clear();
+    QBuffer buffer(file);
+    buffer.open(QIODevice::WriteOnly);
+    book.write(buffer, QStringLiteral("Ekstre"));
     return clock.nsecsElapsed();
 }
 

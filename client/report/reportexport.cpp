@@ -67,6 +67,12 @@ bool exportPrepared(const PreparedReport& report, ReportFormat format, const QSt
     } catch (const ReportCancelled&) {
         file.cancelWriting();
         return false;
+    } catch (const std::runtime_error&) {
+        // A write the disk refused (full, or over a quota) is told as the file that could not be
+        // written; the half-written file goes with the save file.
+        if (file.error() != QFileDevice::NoError)
+            cannotWrite(path, file.errorString());
+        throw;
     }
     if (!file.commit())
         cannotWrite(path, file.errorString());

@@ -1,6 +1,5 @@
 #include "reportxls.h"
 
-#include "compoundfile.h"
 #include "money.h"
 #include "reportcancelled.h"
 #include "xlsworkbook.h"
@@ -272,7 +271,7 @@ void write(const PreparedReport& report, QIODevice& device, const ReportProgress
 {
     XlsWorkbook book;
     fillSheet(report, book, progress);
-    writeAll(device, compoundFile(QStringLiteral("Workbook"), book.workbookStream(sheetName(report.title))));
+    book.write(device, sheetName(report.title));
 }
 
 void writeXlsx(const PreparedReport& report, QIODevice& device, const ReportProgress& progress)

@@ -1,5 +1,7 @@
 #include "xlsworkbook.h"
 
+#include "compoundfilewriter.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -43,9 +45,16 @@ constexpr int FirstCustomFormat = 164;
 constexpr int StyleXfCount = 15;
 constexpr quint16 AutomaticColor = 0x7FFF;
 
+// The records of a part of the stream. Given a sink, it hands its records on whenever it holds
+// this many bytes, so a sheet of 65,536 rows is never all in memory.
+constexpr qsizetype FlushSize = 64 * 1024;
+
 class RecordWriter
 {
 public:
+    RecordWriter() = default;
+    explicit RecordWriter(const XlsWorkbook::StreamSink& sink) : m_sink(&sink) {}
+
     QByteArray bytes;
 
     void begin(quint16 type)
@@ -60,6 +69,13 @@ public:
         if (length > 8224)
             throw std::logic_error("BIFF record too long");
         qToLittleEndian<quint16>(quint16(length), bytes.data() + m_start + 2);
+        if (m_sink && bytes.size() >= FlushSize)
+            flush();
+    }
+    void flush()
+    {
+        (*m_sink)(bytes);
+        bytes.truncate(0);
     }
     void u8(quint8 v) { bytes.append(char(v)); }
     void u16(quint16 v)
@@ -108,6 +124,7 @@ public:
     }
 
 private:
+    const XlsWorkbook::StreamSink* m_sink = nullptr;
     qsizetype m_start = 0;
 };
 
@@ -253,6 +270,20 @@ int XlsWorkbook::colorIndex(const QColor& color) const
 
 QByteArray XlsWorkbook::workbookStream(const QString& sheetName) const
 {
+    QByteArray stream;
+    writeStream(sheetName, [&stream](QByteArrayView records) { stream.append(records); });
+    return stream;
+}
+
+void XlsWorkbook::write(QIODevice& device, const QString& sheetName) const
+{
+    CompoundFileWriter file(device, QStringLiteral("Workbook"));
+    writeStream(sheetName, [&file](QByteArrayView records) { file.write(records); });
+    file.finish();
+}
+
+void XlsWorkbook::writeStream(const QString& sheetName, const StreamSink& sink) const
+{
     // Workbook globals.
     RecordWriter g;
     writeBof(g, 0x0005);
@@ -337,9 +368,10 @@ QByteArray XlsWorkbook::workbookStream(const QString& sheetName) const
     g.begin(Eof);
     g.end();
     qToLittleEndian<quint32>(quint32(g.bytes.size()), g.bytes.data() + sheetOffsetAt);
+    sink(g.bytes);
 
     // The sheet.
-    RecordWriter s;
+    RecordWriter s(sink);
     writeBof(s, 0x0010);
     QVector<int> breaks = m_pageBreaks;
     std::sort(breaks.begin(), breaks.end());
@@ -439,5 +471,5 @@ QByteArray XlsWorkbook::workbookStream(const QString& sheetName) const
     s.end();
     s.begin(Eof);
     s.end();
-    return g.bytes + s.bytes;
+    s.flush();
 }

@@ -7,10 +7,14 @@
 #include <QDateTime>
 #include <QString>
 #include <QVector>
+#include <functional>
+
+class QIODevice;
 
 // A one-sheet Excel 97-2003 workbook (BIFF8 records): text, number and date cells with fonts,
 // number formats, alignment and fills, column widths, row heights, page breaks, the page set-up
-// and the print area. workbookStream() gives the "Workbook" stream that the compound file holds.
+// and the print area. write() gives the .xls file: the "Workbook" stream of the records in the
+// compound file that holds it.
 class XlsWorkbook : public SheetLayout
 {
 public:
@@ -48,9 +52,18 @@ public:
     // A new printed page starts at the row.
     void addPageBreak(int row);
 
+    // The .xls file, written to the device as its records are made. Throws std::runtime_error with
+    // a Turkish text when the device refuses a write.
+    void write(QIODevice& device, const QString& sheetName) const;
+    // The "Workbook" stream alone, in memory.
     QByteArray workbookStream(const QString& sheetName) const;
 
+    // Takes the stream's records in order, a part at a time.
+    using StreamSink = std::function<void(QByteArrayView records)>;
+
 private:
+    void writeStream(const QString& sheetName, const StreamSink& sink) const;
+
     struct Cell
     {
         int row;

@@ -1,15 +1,13 @@
 #include "compounddocument.h"
 
+#include "compoundformat.h"
 #include "readrefusal.h"
 
 #include <QtEndian>
 
 namespace {
 
-const QByteArray Magic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-constexpr quint32 EndOfChain = 0xFFFFFFFE;
-constexpr qsizetype DirectoryEntrySize = 128;
-constexpr qsizetype MiniSectorSize = 64;
+using namespace CompoundFormat;
 
 quint32 u32(const char* at)
 {
@@ -20,7 +18,7 @@ quint32 u32(const char* at)
 
 CompoundDocument::CompoundDocument(const QByteArray& bytes) : m_bytes(bytes)
 {
-    if (m_bytes.size() < 512 || !m_bytes.startsWith(Magic))
+    if (m_bytes.size() < 512 || !m_bytes.startsWith(QByteArrayView(Magic, MagicSize)))
         ReadRefusal::refuseDamaged();
     const char* header = m_bytes.constData();
     const quint16 sectorShift = qFromLittleEndian<quint16>(header + 30);
@@ -42,7 +40,7 @@ CompoundDocument::CompoundDocument(const QByteArray& bytes) : m_bytes(bytes)
 
     // The sectors of the allocation table: 109 in the header, the rest in a chain of DIFAT sectors.
     QVector<quint32> fatSectorList;
-    for (int i = 0; i < 109 && quint32(fatSectorList.size()) < fatSectors; ++i)
+    for (int i = 0; i < HeaderDifatEntries && quint32(fatSectorList.size()) < fatSectors; ++i)
         fatSectorList << u32(header + 76 + 4 * i);
     const qsizetype perDifat = m_sectorSize / 4 - 1;
     for (quint32 visited = 0; quint32(fatSectorList.size()) < fatSectors; ++visited) {

@@ -1,6 +1,7 @@
 // The band report engine on a small database: pagination with the column header on every page,
 // a master kept with its lines, hooks that colour a band, totals, and the outputs read back by
 // independent readers (pdftotext, pdfinfo, pdftoppm, python3-xlrd, python3-openpyxl).
+#include "compounddocument.h"
 #include "report.h"
 #include "reportcancelled.h"
 #include "reportexport.h"
@@ -18,10 +19,18 @@
 #include <QFile>
 #include <QImage>
 #include <QProgressDialog>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QtEndian>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -98,11 +107,19 @@ QString sumText(int rows)
     return QLocale().toString(sum, 'f', 2);
 }
 
-// Whether the process has the shared library loaded.
-bool loaded(const QByteArray& library)
+// The shared libraries the process has loaded.
+QSet<QString> loadedLibraries()
 {
+    QSet<QString> libraries;
     QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+    if (!maps.open(QIODevice::ReadOnly))
+        return libraries;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype path = line.indexOf('/');
+        if (path >= 0 && line.contains(".so"))
+            libraries.insert(QString::fromUtf8(line.mid(path)));
+    }
+    return libraries;
 }
 
 } // namespace
@@ -216,23 +233,32 @@ private slots:
     void workbookReadsBackAsCellsAndNumbers_data()
     {
         QTest::addColumn<ReportFormat>("format");
-        QTest::addColumn<QByteArray>("library");
-        QTest::newRow("xls") << ReportFormat::Xls << QByteArray("/libgsf-1.so");
-        QTest::newRow("xlsx") << ReportFormat::Xlsx << QByteArray("/libxlsxwriter.so");
+        QTest::addColumn<QString>("library"); // the one the format loads; empty: none
+        QTest::newRow("xls") << ReportFormat::Xls << QString();
+        QTest::newRow("xlsx") << ReportFormat::Xlsx << QStringLiteral("/libxlsxwriter.so");
     }
 
     void workbookReadsBackAsCellsAndNumbers()
     {
         QFETCH(ReportFormat, format);
-        QFETCH(QByteArray, library);
+        QFETCH(QString, library);
         ReportFixture f(100);
         const QString path = f.file(QStringLiteral("rapor.") + ReportExport::defaultExtension(format));
         const Report report = sampleReport(f, false);
         const PreparedReport prepared = report.prepare();
-        // The library that writes the format comes with the first workbook, not with the program.
-        QVERIFY(!loaded(library));
+        // A library that writes the format comes with the first workbook, not with the program;
+        // the .xls is all our own and brings none.
+        const QSet<QString> before = loadedLibraries();
+        QVERIFY(!before.isEmpty());
         QVERIFY(ReportExport::exportPrepared(prepared, format, path));
-        QVERIFY(loaded(library));
+        const QSet<QString> added = loadedLibraries() - before;
+        if (library.isEmpty()) {
+            QVERIFY2(added.isEmpty(), qPrintable(QStringList(added.values()).join(u' ')));
+        } else {
+            auto byName = [&](const QString& loaded) { return loaded.contains(library); };
+            QVERIFY(std::none_of(before.cbegin(), before.cend(), byName));
+            QVERIFY(std::any_of(added.cbegin(), added.cend(), byName));
+        }
         const QStringList lines = readWorkbook(path);
         QCOMPARE(lines.first(), QStringLiteral("1"));
         const QStringList rows = lines.mid(1, lines.size() - 2);
@@ -290,11 +316,99 @@ private slots:
         QCOMPARE(lines[70001], QStringLiteral("\tn:12.5"));
     }
 
+    // The largest sheet Excel 97-2003 holds, written to the file as its records are made: its
+    // allocation table needs DIFAT sectors past the header's 109, and every row reads back.
+    void largestSheetReadsBackWhole()
+    {
+        XlsWorkbook book;
+        const int text = book.addFormat({});
+        XlsWorkbook::CellFormat amount;
+        amount.numberFormat = QStringLiteral("#,##0.00");
+        const int number = book.addFormat(amount);
+        for (int row = 0; row < XlsWorkbook::MaximumRows; ++row) {
+            book.setText(row, 0, QStringLiteral("Yurt İçi Satış Faturası"), text);
+            book.setText(row, 1, QStringLiteral("BN%1").arg(row + 1), text);
+            book.setNumber(row, 2, row + 0.25, number);
+            book.setNumber(row, 3, row * 2, number);
+        }
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("en-uzun.xls")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        book.write(file, QStringLiteral("Ekstre"));
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        QVERIFY(qFromLittleEndian<quint32>(bytes.constData() + 44) > 109); // allocation table sectors
+        QVERIFY(qFromLittleEndian<quint32>(bytes.constData() + 72) > 0);   // DIFAT sectors
+        QCOMPARE(CompoundDocument(bytes).stream(QStringLiteral("Workbook")),
+                 book.workbookStream(QStringLiteral("Ekstre")));
+
+        const QStringList lines = readWorkbook(file.fileName());
+        QCOMPARE(lines.size(), XlsWorkbook::MaximumRows + 2); // the sheet count, the rows, the breaks
+        QCOMPARE(lines[1], QStringLiteral("Yurt İçi Satış Faturası\tBN1\tn:0.25\tn:0"));
+        QCOMPARE(lines[XlsWorkbook::MaximumRows],
+                 QStringLiteral("Yurt İçi Satış Faturası\tBN65536\tn:65535.2\tn:131070"));
+    }
+
+    // A disk that fills while the workbook is written: the Turkish message with the file's name,
+    // and no file left behind, not even the half-written one.
+    void fullDiskLeavesNoFile()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("the file size limit that plays the full disk is Unix's");
+#else
+        ReportFixture f(300);
+        const PreparedReport prepared = sampleReport(f, false).prepare();
+        const QString path = f.file(QStringLiteral("dolu.xls"));
+        const QStringList before = QDir(f.folder()).entryList(QDir::Files);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = 16 * 1024;
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        QString message;
+        try {
+            ReportExport::exportPrepared(prepared, ReportFormat::Xls, path);
+        } catch (const std::runtime_error& error) {
+            message = QString::fromUtf8(error.what());
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY2(message.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(" dosyası yazılamadı: ")),
+                 qPrintable(message));
+        QCOMPARE(QDir(f.folder()).entryList(QDir::Files), before);
+#endif
+    }
+
+    // LibreOffice, where it is installed, opens the .xls and finds the cells.
+    void workbookOpensInLibreOffice()
+    {
+        const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (office.isEmpty())
+            QSKIP("LibreOffice is not installed");
+        ReportFixture f(100);
+        const QString path = f.file(QStringLiteral("rapor.xls"));
+        QVERIFY(ReportExport::exportPrepared(sampleReport(f, false).prepare(), ReportFormat::Xls, path));
+        runTool(office, {QStringLiteral("-env:UserInstallation=file://") + f.file(QStringLiteral("profil")),
+                         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                         QStringLiteral("--outdir"), f.folder(), path});
+        QFile csv(f.file(QStringLiteral("rapor.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(csv.readAll());
+        for (const QString& expected : {QStringLiteral("Yurt İçi Satış Faturası"),
+                                        QStringLiteral("Satır 100"), QStringLiteral("İşlem Sayısı :")})
+            QVERIFY2(text.contains(expected), qPrintable(text.left(2000)));
+    }
+
     void cancelledExportLeavesTheFileAsItWas_data()
     {
         QTest::addColumn<ReportFormat>("format");
         QTest::addColumn<QByteArray>("start"); // how a complete file of the format begins
         QTest::newRow("pdf") << ReportFormat::Pdf << QByteArray("%PDF-");
+        QTest::newRow("xls") << ReportFormat::Xls << QByteArray("\xD0\xCF\x11\xE0", 4);
         QTest::newRow("xlsx") << ReportFormat::Xlsx << QByteArray("PK\x03\x04");
     }
 
