@@ -68,6 +68,16 @@ public:
     virtual ResultTable execute(const QString& statement, const QVector<NamedValue>& parameters,
                                 int timeoutSeconds) = 0;
 
+    // Like execute(), for a result of which at most `rows` rows are wanted. A driver that reads
+    // rows from the network as they come stops there, whatever the server goes on sending, and
+    // may end its session to drop the rest unread; the local engines, which honour the
+    // statement's own limit, read as execute() does.
+    virtual ResultTable executeFirstRows(const QString& statement, const QVector<NamedValue>& parameters,
+                                         int /*rows*/, int timeoutSeconds)
+    {
+        return execute(statement, parameters, timeoutSeconds);
+    }
+
     // The declared parameters of a stored procedure, in declared order, without the return value.
     virtual QVector<ProcedureDeclaration> procedureDeclaration(const QString& procedure) = 0;
 

@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "databaseerror.h"
 #include "installationsettings.h"
+#include "readcancellation.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -10,7 +11,9 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <thread>
 
@@ -23,8 +26,61 @@ std::atomic<int> open{0};
 struct Shared
 {
     std::mutex mutex;
-    bool done = false;
+    std::condition_variable endedSignal;
+    bool done = false;        // the outcome is there
+    bool threadEnded = false; // the thread has nothing left to do but return
     DirectoryLookup::Outcome outcome;
+    std::atomic<bool> cancelled{false};
+};
+
+// The reads given up on: each was told to end (its session shut at once) and is joined once it
+// has, at the latest when the application object goes, before the program's static objects do.
+class AbandonedReads
+{
+public:
+    static AbandonedReads& instance()
+    {
+        static AbandonedReads reads;
+        return reads;
+    }
+
+    void keep(std::thread thread, std::shared_ptr<Shared> shared)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_postRoutineAdded) {
+            qAddPostRoutine([] { AbandonedReads::instance().join(std::chrono::seconds(2)); });
+            m_postRoutineAdded = true;
+        }
+        m_reads.push_back({std::move(thread), std::move(shared)});
+    }
+
+    bool join(std::chrono::milliseconds bound)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto read = m_reads.begin(); read != m_reads.end();) {
+            std::unique_lock<std::mutex> state(read->shared->mutex);
+            if (!read->shared->endedSignal.wait_until(state, deadline,
+                                                      [&] { return read->shared->threadEnded; })) {
+                ++read;
+                continue;
+            }
+            state.unlock();
+            read->thread.join();
+            read = m_reads.erase(read);
+        }
+        return m_reads.empty();
+    }
+
+private:
+    struct Read
+    {
+        std::thread thread;
+        std::shared_ptr<Shared> shared;
+    };
+    std::mutex m_mutex;
+    std::list<Read> m_reads;
+    bool m_postRoutineAdded = false;
 };
 
 ConnectionFailure failure(ConnectionFailure::Reason reason, const QString& detail)
@@ -47,8 +103,8 @@ DirectoryLookup::Outcome readNow(const DirectorySettings& settings)
             directory.close();
             --open;
         });
-        const ResultTable table =
-            directory.driver().execute(DirectoryRow::statement(), {}, settings.loginTimeoutSeconds);
+        const ResultTable table = directory.driver().executeFirstRows(DirectoryRow::statement(), {}, 1,
+                                                                      settings.loginTimeoutSeconds);
         if (table.rowCount == 0) {
             outcome.failure = failure(ConnectionFailure::Reason::NoDirectoryRow,
                                       QStringLiteral("b2b_connections: CUSTOMER='Velmora Ruv' satırı yok."));
@@ -83,12 +139,19 @@ DirectoryLookup::Outcome DirectoryLookup::read(const DirectorySettings& settings
                                                const std::function<bool()>& stop)
 {
     auto shared = std::make_shared<Shared>();
-    std::thread([shared, settings] {
-        Outcome outcome = readNow(settings);
+    std::thread reader([shared, settings] {
+        {
+            const ReadCancellation cancellation(
+                std::shared_ptr<const std::atomic<bool>>(shared, &shared->cancelled));
+            Outcome outcome = readNow(settings);
+            const std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->outcome = std::move(outcome);
+            shared->done = true;
+        }
         const std::lock_guard<std::mutex> lock(shared->mutex);
-        shared->outcome = std::move(outcome);
-        shared->done = true;
-    }).detach();
+        shared->threadEnded = true;
+        shared->endedSignal.notify_all();
+    });
 
     // A short poll rather than a signal from the thread: the thread may outlive this call and
     // every object of the login, and then must reach nothing but what it shares.
@@ -110,15 +173,28 @@ DirectoryLookup::Outcome DirectoryLookup::read(const DirectorySettings& settings
     poll.start(10);
     wait.exec();
 
-    const std::lock_guard<std::mutex> lock(shared->mutex);
-    if (shared->done)
-        return std::move(shared->outcome);
+    {
+        const std::lock_guard<std::mutex> lock(shared->mutex);
+        if (shared->done) {
+            Outcome outcome = std::move(shared->outcome);
+            reader.join();
+            return outcome;
+        }
+    }
+    // Given up on: its session is shut down at once, wherever it waits, and its row dropped.
+    shared->cancelled = true;
+    AbandonedReads::instance().keep(std::move(reader), shared);
     Outcome outcome;
     outcome.failure = failure(ConnectionFailure::Reason::TimedOut,
                               QStringLiteral("Dizin sunucusu %1 saniyede yanıt vermedi (%2).")
                                   .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count())
                                   .arg(settings.server));
     return outcome;
+}
+
+bool DirectoryLookup::endAbandonedReads(std::chrono::milliseconds bound)
+{
+    return AbandonedReads::instance().join(bound);
 }
 
 int DirectoryLookup::sessionsMade()

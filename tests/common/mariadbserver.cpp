@@ -1,11 +1,11 @@
 #include "mariadbserver.h"
 
+#include "databaseerror.h"
+#include "mysqldriver.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QThread>
@@ -24,6 +24,8 @@ QString findProgram(const QString& name)
 }
 
 } // namespace
+
+MariaDbServer::MariaDbServer() = default;
 
 MariaDbServer::~MariaDbServer()
 {
@@ -86,46 +88,42 @@ QString MariaDbServer::start(const QStringList& serverArguments)
         return QStringLiteral("mariadbd did not start");
 
     // Ready when a root session can be opened.
-    m_connectionName = QStringLiteral("mariadb-root-%1").arg(m_port);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
-    db.setHostName(QStringLiteral("127.0.0.1"));
-    db.setPort(m_port);
-    db.setUserName(QStringLiteral("root"));
+    m_root = std::make_unique<MySqlDriver>();
+    const ConnectionString root(
+        QStringLiteral("Provider=SQLOLEDB.1;User ID=root;Password=;Data Source=127.0.0.1,%1").arg(m_port));
+    EngineRoute route;
+    route.engine = DatabaseEngine::MySql;
     const QDeadlineTimer deadline(120000);
-    while (!db.open()) {
-        if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
-            QFile log(m_folder.filePath(QStringLiteral("error.log")));
-            log.open(QIODevice::ReadOnly);
-            return QStringLiteral("mariadbd is not answering: ") + db.lastError().text() + QLatin1Char('\n') +
-                   QString::fromLocal8Bit(log.readAll().right(2000));
+    for (;;) {
+        try {
+            m_root->open(root, route);
+            return QString();
+        } catch (const DatabaseError& error) {
+            if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
+                QFile log(m_folder.filePath(QStringLiteral("error.log")));
+                log.open(QIODevice::ReadOnly);
+                return QStringLiteral("mariadbd is not answering: ") + error.message() + QLatin1Char('\n') +
+                       QString::fromLocal8Bit(log.readAll().right(2000));
+            }
         }
         QThread::msleep(200);
     }
-    return QString();
 }
 
-void MariaDbServer::exec(const QString& sql, const QVariantList& values)
+void MariaDbServer::exec(const QString& sql, const QVector<NamedValue>& values)
 {
-    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    if (!values.isEmpty()) {
-        query.prepare(sql);
-        for (const QVariant& value : values)
-            query.addBindValue(value);
-        if (!query.exec())
-            throw std::runtime_error(query.lastError().text().toStdString());
-        return;
+    try {
+        if (!m_root || !m_root->isOpen())
+            throw DatabaseError(QStringLiteral("the server is not running"));
+        m_root->execute(sql, values, 60);
+    } catch (const DatabaseError& error) {
+        throw std::runtime_error(error.message().toStdString());
     }
-    if (!query.exec(sql))
-        throw std::runtime_error(query.lastError().text().toStdString());
 }
 
 void MariaDbServer::stop()
 {
-    if (!m_connectionName.isEmpty()) {
-        QSqlDatabase::database(m_connectionName, false).close();
-        QSqlDatabase::removeDatabase(m_connectionName);
-        m_connectionName.clear();
-    }
+    m_root.reset();
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "driver.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <memory>
+
+class MySqlDriver;
 
 // A MariaDB server of the test's own: a throwaway data folder, 127.0.0.1 on a free port, root
 // without a password. Never a server of the system.
 class MariaDbServer
 {
 public:
-    MariaDbServer() = default;
+    MariaDbServer();
     ~MariaDbServer();
 
     static bool isInstalled();
@@ -21,8 +26,9 @@ public:
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     int port() const { return m_port; }
 
-    // Runs statements as root; throws std::runtime_error with the server's text.
-    void exec(const QString& sql, const QVariantList& values = {});
+    // Runs a statement as root, through the client's own MySQL driver, with `:NAME` values bound;
+    // throws std::runtime_error with the server's text.
+    void exec(const QString& sql, const QVector<NamedValue>& values = {});
 
     // A port on which nothing listens.
     static int freePort();
@@ -31,5 +37,5 @@ private:
     QTemporaryDir m_folder;
     QProcess m_process;
     int m_port = 0;
-    QString m_connectionName;
+    std::unique_ptr<MySqlDriver> m_root;
 };

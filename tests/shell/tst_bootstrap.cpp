@@ -64,12 +64,12 @@ private:
             QStringLiteral("INSERT INTO b2bdirectory.b2b_connections (CUSTOMER, SERVER_IP, SQL_INSTANCE, "
                            "SQL_PORT, SQL_DATA, SQL_USER, SQL_PASSWORD, APP_VERSION, UP_URL) VALUES "
                            "('Baska Firma', '10.9.9.9', 'X', 1, 'other', 'u', 'p', 9.5, 'http://x/')"));
-        m_server.exec(
-            QStringLiteral("INSERT INTO b2bdirectory.b2b_connections (CUSTOMER, SERVER_IP, SQL_INSTANCE, "
-                           "SQL_PORT, SQL_DATA, SQL_USER, SQL_PASSWORD, APP_VERSION, UP_URL) VALUES "
-                           "('Velmora Ruv', '10.1.1.20', 'ERP', 1433, ?, 'sa', 'erp-secret', ?, "
-                           "'http://guncelleme.example/dosya/B2BClient')"),
-            {catalog, version});
+        m_server.exec(QStringLiteral(
+                          "INSERT INTO b2bdirectory.b2b_connections (CUSTOMER, SERVER_IP, SQL_INSTANCE, "
+                          "SQL_PORT, SQL_DATA, SQL_USER, SQL_PASSWORD, APP_VERSION, UP_URL) VALUES "
+                          "('Velmora Ruv', '10.1.1.20', 'ERP', 1433, :CATALOG, 'sa', 'erp-secret', :VERSION, "
+                          "'http://guncelleme.example/dosya/B2BClient')"),
+                      {{QStringLiteral("CATALOG"), catalog}, {QStringLiteral("VERSION"), version}});
     }
 
     // The ERP route of the installation: SQL Server through the driver library given, the
