@@ -27,9 +27,12 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <map>
+#include <memory>
 
 // The connection bootstrap against a real MySQL-protocol directory: a MariaDB server of the
 // test's own on 127.0.0.1, read through the client's MySQL connection, with the ERP stand-in
@@ -42,8 +45,8 @@ class BootstrapTest : public QObject
 private:
     MariaDbServer m_server;
     std::unique_ptr<ShellFixture> m_fixture;
-    // A second directory server, over TLS, with the certificates the test made.
-    std::unique_ptr<MariaDbServer> m_tlsServer;
+    // Directory servers over TLS, by the certificate (made by the test) each shows.
+    std::map<QString, std::unique_ptr<MariaDbServer>> m_tlsServers;
     QTemporaryDir m_certificates;
 
     void createDirectoryTable(const QString& versionType, const QVariant& version, const QString& catalog)
@@ -176,7 +179,7 @@ private slots:
     void cleanupTestCase()
     {
         m_server.stop();
-        m_tlsServer.reset();
+        m_tlsServers.clear();
     }
 
     // A certificate authority of the test's own signs the TLS directory server's certificate
@@ -191,11 +194,14 @@ private slots:
                        QStringLiteral(
                            "for ca in ca other; do openssl req -x509 -newkey rsa:2048 -nodes -keyout $ca.key "
                            "-out $ca.pem -days 2 -subj \"/CN=B2B test $ca\" 2>/dev/null; done\n"
-                           "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr "
-                           "-subj /CN=127.0.0.1 2>/dev/null\n"
-                           "printf 'subjectAltName=IP:127.0.0.1\\n' > san.ext\n"
-                           "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial "
-                           "-out server.pem -days 2 -extfile san.ext 2>/dev/null\n")});
+                           "make() { openssl req -newkey rsa:2048 -nodes -keyout $1.key -out $1.csr "
+                           "-subj /CN=$2 2>/dev/null\n"
+                           "printf 'subjectAltName=%s\\n' $3 > $1.ext\n"
+                           "openssl x509 -req -in $1.csr -CA ca.pem -CAkey ca.key -CAcreateserial "
+                           "-out $1.pem -days 2 -extfile $1.ext 2>/dev/null; }\n"
+                           // The directory's own address, and another host's name.
+                           "make server 127.0.0.1 IP:127.0.0.1\n"
+                           "make elsewhere dizin.example DNS:dizin.example\n")});
         QVERIFY(openssl.waitForFinished(60000));
         QVERIFY2(openssl.exitCode() == 0, openssl.readAll().constData());
     }
@@ -206,36 +212,44 @@ private slots:
     }
 
     // The directory row crosses the network only over TLS with the server's certificate checked:
-    // signed by the installation's authority it is read; signed by another, or a server that
-    // offers no TLS at all, and nothing of the row is read: the dealer learns why.
+    // signed by the installation's authority for the address connected to, it is read; signed by
+    // another, naming another host (signed by the same authority), or a server that offers no
+    // TLS at all, and nothing of the row is read: the dealer learns why.
     void tlsDirectory_data()
     {
         QTest::addColumn<QString>("authority");
-        QTest::addColumn<bool>("serverOffersTls");
+        QTest::addColumn<QString>("serverCertificate"); // empty: the server offers no TLS
         QTest::addColumn<bool>("rowRead");
-        QTest::newRow("certificate of the installation's authority") << "ca" << true << true;
-        QTest::newRow("certificate of another authority") << "other" << true << false;
-        QTest::newRow("server without TLS") << "ca" << false << false;
+        QTest::newRow("certificate of the installation's authority") << "ca"
+                                                                     << "server" << true;
+        QTest::newRow("certificate of another authority") << "other"
+                                                          << "server" << false;
+        QTest::newRow("certificate of another host") << "ca"
+                                                     << "elsewhere" << false;
+        QTest::newRow("server without TLS") << "ca" << QString() << false;
     }
     void tlsDirectory()
     {
         QFETCH(QString, authority);
-        QFETCH(bool, serverOffersTls);
+        QFETCH(QString, serverCertificate);
         QFETCH(bool, rowRead);
-        if (!m_tlsServer) {
-            if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
-                QSKIP("openssl is not installed");
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+            QSKIP("openssl is not installed");
+        if (m_tlsServers.empty())
             makeCertificates();
-            m_tlsServer = std::make_unique<MariaDbServer>();
-            const QString error = m_tlsServer->start(
-                {QStringLiteral("--ssl-ca=") + certificate(QStringLiteral("ca")),
-                 QStringLiteral("--ssl-cert=") + certificate(QStringLiteral("server")),
-                 QStringLiteral("--ssl-key=") + m_certificates.filePath(QStringLiteral("server.key"))});
+        std::unique_ptr<MariaDbServer>& tlsServer = m_tlsServers[serverCertificate];
+        if (!serverCertificate.isEmpty() && !tlsServer) {
+            tlsServer = std::make_unique<MariaDbServer>();
+            const QString error =
+                tlsServer->start({QStringLiteral("--ssl-ca=") + certificate(QStringLiteral("ca")),
+                                  QStringLiteral("--ssl-cert=") + certificate(serverCertificate),
+                                  QStringLiteral("--ssl-key=") +
+                                      m_certificates.filePath(serverCertificate + QStringLiteral(".key"))});
             QVERIFY2(error.isEmpty(), qPrintable(error));
-            ShellFixture::prepareDirectoryServer(*m_tlsServer);
-            createDirectoryTable(*m_tlsServer, QStringLiteral("DOUBLE"), 2.72, QStringLiteral("velmora"));
+            ShellFixture::prepareDirectoryServer(*tlsServer);
+            createDirectoryTable(*tlsServer, QStringLiteral("DOUBLE"), 2.72, QStringLiteral("velmora"));
         }
-        m_fixture->useServerDirectory(serverOffersTls ? m_tlsServer->port() : m_server.port(),
+        m_fixture->useServerDirectory(tlsServer ? tlsServer->port() : m_server.port(),
                                       certificate(authority));
         m_fixture->startClient();
         m_fixture->showLogin();
@@ -577,6 +591,46 @@ private slots:
         QCOMPARE(LoginForm->KodEdit->text(), QStringLiteral("B0042"));
         QVERIFY(DM->ErpConnection->isOpen());
         QCOMPARE(DM->ErpConnection->connectionString(), fallbackErpString());
+    }
+
+    // A directory read given up on ends at once wherever it waits, in a greeting that a server
+    // drips or in the answer to the directory's statement, which the server keeps back: no
+    // thread of it and no session are left for the program's end.
+    void abandonedDirectoryReadEnds_data()
+    {
+        QTest::addColumn<bool>("inStatement");
+        QTest::newRow("greeting") << false;
+        QTest::newRow("statement") << true;
+    }
+    void abandonedDirectoryReadEnds()
+    {
+        QFETCH(bool, inStatement);
+        HostileServer dripping{HostileServer::Behaviour::Dripping};
+        if (inStatement) {
+            m_server.exec(QStringLiteral("DROP TABLE b2bdirectory.b2b_connections"));
+            m_server.exec(QStringLiteral(
+                "CREATE VIEW b2bdirectory.b2b_connections AS SELECT 'Velmora Ruv' AS CUSTOMER, '10.1.1.20' "
+                "AS SERVER_IP, 'ERP' AS SQL_INSTANCE, 1433 AS SQL_PORT, 'velmora' AS SQL_DATA, 'sa' AS "
+                "SQL_USER, 'erp-secret' AS SQL_PASSWORD, 2.72 AS APP_VERSION, 'http://x/' AS UP_URL "
+                "FROM (SELECT SLEEP(5) AS S) AS W"));
+        } else {
+            dripping.start();
+            m_fixture->useServerDirectory(dripping.port());
+        }
+        const auto restore = qScopeGuard([&] {
+            if (inStatement)
+                m_server.exec(QStringLiteral("DROP VIEW b2bdirectory.b2b_connections"));
+        });
+        const int made = DirectoryLookup::sessionsMade();
+        const DirectoryLookup::Outcome outcome =
+            DirectoryLookup::read(InstallationSettings().directory(), std::chrono::milliseconds(1500), {});
+        QVERIFY(!outcome.row);
+        QVERIFY(outcome.failure);
+        QCOMPARE(outcome.failure->reason(), ConnectionFailure::Reason::TimedOut);
+        // Connected only when the statement was what kept it waiting.
+        QCOMPARE(DirectoryLookup::sessionsMade(), made + (inStatement ? 1 : 0));
+        QVERIFY(DirectoryLookup::endAbandonedReads(std::chrono::seconds(2)));
+        QCOMPARE(DirectoryLookup::sessionsOpen(), 0);
     }
 
     // The dealer closes the login while a silent ERP keeps the session opening: the program
