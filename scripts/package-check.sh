@@ -130,8 +130,8 @@ echo "lintian: no errors ($(grep -c '^W:' "$work/lintian.txt" || true) warnings 
 
 if [ $remove_build_packages = 1 ]; then
   step "Removing the build's packages"
-  apt-get purge -y qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc \
-    qt6-translations-l10n tdsodbc odbc-mariadb unixodbc-dev libsodium-dev libgl-dev \
+  apt-get purge -y qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc \
+    qt6-translations-l10n tdsodbc odbc-mariadb libmariadb-dev unixodbc-dev libsodium-dev libgl-dev \
     libsqlite3-dev libxlsxwriter-dev >/dev/null
   apt-get autoremove --purge -y >/dev/null
   for gone in libqt6widgets6 libxlsxwriter4; do
@@ -141,7 +141,7 @@ fi
 
 step "Installing $(basename "$deb") with apt-get"
 apt-get install -y "$deb"
-for needed in libqt6widgets6 libqt6sql6-mysql tdsodbc libsodium23 libxlsxwriter4; do
+for needed in libqt6widgets6 libmariadb3 tdsodbc libsodium23 libxlsxwriter4; do
   dpkg -s "$needed" >/dev/null 2>&1 || fail "$needed was not installed with the package"
 done
 dpkg-query -W -f='Installed-Size: ${Installed-Size} KiB\n' "$package"

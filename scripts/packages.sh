@@ -4,8 +4,8 @@
 # Building the client, the updater, b2b-admin and the release tools.
 b2b_build_packages=(
   cmake g++ ninja-build lld pkg-config git ccache
-  qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc qt6-translations-l10n
-  unixodbc-dev zlib1g-dev libxlsxwriter-dev libsqlite3-dev libsodium-dev
+  qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-odbc qt6-translations-l10n
+  libmariadb-dev unixodbc-dev zlib1g-dev libxlsxwriter-dev libsqlite3-dev libsodium-dev
 )
 
 # Running the tests and the demo: the ODBC drivers and the directory server they talk to, the
