@@ -104,11 +104,11 @@ balance and statement of account. Each dealer runs a copy of the installed
 client in a folder of their own, which the distributor's signed releases
 update without administrator rights.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time, so dpkg-shlibdeps cannot see them: the SQL Server ODBC driver of the ERP,
-# Qt's Turkish texts, and libxlsxwriter, which the client loads with the first .xlsx written (the
-# version dpkg-shlibdeps asked when it was linked). The directory's MySQL client library
-# (libmariadb3) is linked, and found by dpkg-shlibdeps.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "tdsodbc, qt6-translations-l10n, libxlsxwriter4 (>= 1.1.4)")
+# Loaded at run time, so dpkg-shlibdeps cannot see them: the MySQL client library the directory
+# session loads (its non-blocking API, 3.x), the SQL Server ODBC driver of the ERP, Qt's Turkish
+# texts, and libxlsxwriter, which the client loads with the first .xlsx written (the version
+# dpkg-shlibdeps asked when it was linked).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmariadb3, tdsodbc, qt6-translations-l10n, libxlsxwriter4 (>= 1.1.4)")
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${control_extra})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

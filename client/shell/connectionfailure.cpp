@@ -31,7 +31,7 @@ bool anyStartsWith(const QStringList& states, const QString& prefix)
 bool mentions(const QString& text, std::initializer_list<const char*> words)
 {
     for (const char* word : words)
-        if (text.contains(QLatin1String(word), Qt::CaseInsensitive))
+        if (text.contains(QString::fromUtf8(word), Qt::CaseInsensitive))
             return true;
     return false;
 }
@@ -43,7 +43,7 @@ ConnectionFailure::Reason reasonOf(const QString& text)
     // The driver manager's own states (IM002 no such driver, IM003 the driver cannot be loaded)
     // and the words that stand for them where no state is given.
     if (anyStartsWith(states, QStringLiteral("IM")) ||
-        mentions(text, {"Can't open lib", "sürücüsü bulunamadı",
+        mentions(text, {"Can't open lib", "sürücüsü bulunamadı", "kütüphanesi yüklenemedi",
                         "driver for this connection is not installed", "Driver not loaded"}))
         return Reason::DriverMissing;
     // Login failed (SQL Server 18456 comes as 28000), access denied (MySQL 1045).

@@ -689,6 +689,11 @@ private slots:
             << int(R::LoginRefused);
         QTest::newRow("MySQL, certificate")
             << directory << "TLS/SSL error: unable to get local issuer certificate" << int(R::SecureChannel);
+        QTest::newRow("MySQL client library missing")
+            << directory
+            << "Dizin sunucusu bağlantısı için gereken libmariadb.so.3 kütüphanesi yüklenemedi. Lütfen "
+               "programı yeniden kurunuz."
+            << int(R::DriverMissing);
     }
     void driverTextsGiveTheReason()
     {
