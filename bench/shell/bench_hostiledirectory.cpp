@@ -1,14 +1,14 @@
 // The login against directory servers it cannot trust: one that accepts and keeps silent, one
 // that drips its greeting a byte every two seconds (each byte within any per-read time-out, the
-// greeting never complete), and a real MariaDB whose b2b_connections is a view of 20 million
-// rows of about 250 bytes each. For each, the login window is shown with the installation's
-// default directory time-out and left until the bootstrap has ended (a Turkish reason shown, or
-// the session open and the window waiting for the dealer). Prints for each: the seconds until
-// then, the peak resident memory above the client at rest (goal: at most 256 MB) and the longest
-// time the GUI thread did not answer, measured as the longest gap between the ticks of a 10 ms
-// timer (goal: under 0.2 s), each also as a ratio to its goal. One more row shows a silent ERP
-// server behind the fallback, with the directory down: the ERP session opens on a thread of its
-// own within the ERP's login time-out.
+// greeting never complete), one that speaks MySQL and answers the directory's statement (which
+// asks for one row) with rows of about 250 bytes that never end, and a real MariaDB whose
+// b2b_connections is a view of 20 million such rows. For each, the login window is shown with the
+// installation's default directory time-out and left until the bootstrap has ended (a Turkish reason shown,
+// or the session open and the window waiting for the dealer). Prints for each: the seconds until then, the
+// peak resident memory above the client at rest (goal: at most 256 MB) and the longest time the GUI thread
+// did not answer, measured as the longest gap between the ticks of a 10 ms timer (goal: under 0.2 s), each
+// also as a ratio to its goal. One more row shows a silent ERP server behind the fallback, with the directory
+// down: the ERP session opens on a thread of its own within the ERP's login time-out.
 //
 //   bench_hostiledirectory [--rows N]
 #include "benchsupport.h"
@@ -144,14 +144,15 @@ int main(int argc, char** argv)
         out.flush();
     };
 
-    for (const auto behaviour : {HostileServer::Behaviour::Silent, HostileServer::Behaviour::Dripping}) {
+    for (const auto& [behaviour, name] :
+         {std::pair{HostileServer::Behaviour::Silent, QStringLiteral("silent")},
+          std::pair{HostileServer::Behaviour::Dripping, QStringLiteral("dripping")},
+          std::pair{HostileServer::Behaviour::EndlessRows, QStringLiteral("endless rows")}}) {
         HostileServer server{behaviour};
         server.start();
         ShellFixture fixture;
         useDirectory(fixture, server.port());
-        print(behaviour == HostileServer::Behaviour::Silent ? QStringLiteral("silent")
-                                                            : QStringLiteral("dripping"),
-              measureLogin(fixture));
+        print(name, measureLogin(fixture));
     }
 
     // The directory is down and the fallback ERP server accepts and keeps silent.

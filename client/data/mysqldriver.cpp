@@ -214,11 +214,7 @@ void bindValue(MYSQL_BIND& bind, BoundValue& storage, const QVariant& value)
 
 MySqlDriver::~MySqlDriver()
 {
-    try {
-        close();
-    } catch (...) {
-        drop();
-    }
+    close();
 }
 
 void MySqlDriver::open(const ConnectionString& connection, const EngineRoute& route)
@@ -236,7 +232,10 @@ void MySqlDriver::open(const ConnectionString& connection, const EngineRoute& ro
     m_mysql = mysql_init(nullptr);
     if (!m_mysql)
         throw DatabaseError(QStringLiteral("The MySQL client library is out of memory."));
-    mysql_options(m_mysql, MYSQL_OPT_NONBLOCK, nullptr);
+    // The library runs each non-blocking call on a stack of its own; the TLS handshake needs
+    // more than its default.
+    const size_t callStack = 512 * 1024;
+    mysql_options(m_mysql, MYSQL_OPT_NONBLOCK, &callStack);
     const unsigned int seconds = unsigned(std::max(1, route.loginTimeoutSeconds));
     mysql_options(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &seconds);
     mysql_options(m_mysql, MYSQL_OPT_READ_TIMEOUT, &seconds);

@@ -593,6 +593,23 @@ private slots:
         QCOMPARE(DM->ErpConnection->connectionString(), fallbackErpString());
     }
 
+    // A server that answers the directory's statement, which asks for one row, with rows that
+    // never end: the first row is taken and the session ended, the rest never read.
+    void endlessDirectoryAnswerGivesItsFirstRow()
+    {
+        HostileServer endless{HostileServer::Behaviour::EndlessRows};
+        endless.start();
+        m_fixture->useServerDirectory(endless.port());
+        const DirectoryLookup::Outcome outcome =
+            DirectoryLookup::read(InstallationSettings().directory(), std::chrono::seconds(20), {});
+        QVERIFY2(outcome.row, outcome.failure ? qPrintable(outcome.failure->detail()) : "no row");
+        QCOMPARE(outcome.row->sqlData, QStringLiteral("velmora"));
+        QCOMPARE(outcome.row->sqlPort, 1433);
+        QVERIFY(outcome.row->upUrl.endsWith(QStringLiteral("bbb0")));
+        QCOMPARE(DirectoryLookup::sessionsOpen(), 0);
+        QVERIFY(endless.rowsSent() > 1);
+    }
+
     // A directory read given up on ends at once wherever it waits, in a greeting that a server
     // drips or in the answer to the directory's statement, which the server keeps back: no
     // thread of it and no session are left for the program's end.
