@@ -11,8 +11,21 @@ namespace {
 constexpr int LargestSide = 2048;
 constexpr int AllocationLimitMegabytes = 64;
 
+// A JPEG cut short still decodes: the decoder paints what is missing grey and only warns. Its
+// last scan must be followed by the end-of-image marker. Inside a scan every 0xFF byte of data is
+// followed by a zero, so neither marker occurs there by chance, and the end marker of a thumbnail
+// stored in the header lies before the picture's own scans.
+bool isCutShortJpeg(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("\xFF\xD8\xFF"))
+        return false;
+    return bytes.lastIndexOf("\xFF\xD9") < bytes.lastIndexOf("\xFF\xDA");
+}
+
 QImage decodeFrom(const QByteArray& bytes)
 {
+    if (isCutShortJpeg(bytes))
+        return QImage();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -285,6 +285,17 @@ void ControlsTest::picturesFromBlobs_data()
     QTest::newRow("ppm") << encoded(image, "PPM") << true;
     QTest::newRow("behind a short header")
         << QByteArray("TGraphic\x10\x00", 10) + encoded(image, "PNG") << true;
+    // A picture cut short after its header: the decoder fills the missing part with grey and
+    // only warns, so the picture would be cached and shown half painted.
+    QImage gradient(200, 100, QImage::Format_RGB32);
+    for (int y = 0; y < gradient.height(); ++y)
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixel(x, y, qRgb(x, y * 2, (x * y) % 256));
+    for (const char* format : {"JPG", "PNG"}) {
+        const QByteArray whole = encoded(gradient, format);
+        QTest::newRow(qPrintable(QStringLiteral("%1 cut short").arg(QLatin1String(format))))
+            << whole.left(whole.size() / 2) << false;
+    }
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("not a picture") << QByteArray("RESİM YOK") << false;
 }
