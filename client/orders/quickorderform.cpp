@@ -390,7 +390,8 @@ void TQuickOrderForm::chooseFile()
     // One file at a time: the window answers while a file is read.
     if (m_reading)
         return;
-    const QString path = Messages().openFileName(QStringLiteral("Liste Dosyaları|*.csv;*.xls;*.xlsx"));
+    // Excel saves its "Unicode Text" as .txt; without it in the list the dealer never sees the file.
+    const QString path = Messages().openFileName(QStringLiteral("Liste Dosyaları|*.csv;*.txt;*.xls;*.xlsx"));
     if (!path.isEmpty())
         openFile(path);
 }

@@ -300,13 +300,18 @@ private slots:
         QVERIFY(form->source()->text().endsWith("liste.csv (2 satır)"));
         QVERIFY(form->summary()->text().startsWith("2 satır: 1 satır sepete eklenmeye hazır"));
 
-        // Excel's "Unicode Text": UTF-16 with its mark, tab-separated.
+        // Excel's "Unicode Text": UTF-16 with its mark, tab-separated, saved as .txt; the open
+        // dialog lists such files beside the others.
         const QString unicodeText = "Kod\tAdet\r\nTST-118\t6";
-        form->openFile(write("liste.txt", QByteArray("\xFF\xFE") +
-                                              QByteArray(reinterpret_cast<const char*>(unicodeText.utf16()),
-                                                         unicodeText.size() * 2)));
+        messages->answerOpen(
+            write("liste.txt",
+                  QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(unicodeText.utf16()),
+                                                      unicodeText.size() * 2)));
+        form->chooseFile();
         QCOMPARE(form->model()->order().orderQuantity(0), 6.0);
-        QVERIFY(messages->shown.isEmpty());
+        QCOMPARE(messages->shown.size(), 1);
+        QCOMPARE(messages->shown.first().kind, QString("open"));
+        QCOMPARE(messages->shown.first().text, QString("Liste Dosyaları|*.csv;*.txt;*.xls;*.xlsx"));
     }
 
     // Files that are not what their names say, locked and damaged workbooks: a clear message, and
