@@ -1,7 +1,9 @@
 #include "reportpainter.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -9,6 +11,8 @@ namespace {
 // (2 and 1 pixels of 96 per inch).
 constexpr double GapX = 2 * 25.4 / 96;
 constexpr double GapY = 1 * 25.4 / 96;
+// A line that does not fit its box is drawn at most this much narrower.
+constexpr double NarrowestText = 0.7;
 
 } // namespace
 
@@ -89,9 +93,25 @@ void ReportPainter::paintPage(QPainter& painter, int page) const
             flags |= style.wrap ? Qt::TextWordWrap : Qt::TextSingleLine;
             if (!style.clip)
                 flags |= Qt::TextDontClip;
+            const QRectF inner =
+                box.adjusted(GapX * m_scale, GapY * m_scale, -GapX * m_scale, -GapY * m_scale);
+            const double needed =
+                style.wrap || !style.clip ? 0 : QFontMetricsF(painter.font(), device).horizontalAdvance(text);
+            if (needed > inner.width() && inner.width() > 0) {
+                // A line wider than its box (an amount of more digits than its column was
+                // measured for) is drawn narrower rather than cut: a cut amount reads as
+                // another amount. Below the narrowest readable width it is clipped as before.
+                const double narrowing = std::max(inner.width() / needed, NarrowestText);
+                painter.save();
+                painter.translate(inner.left(), 0);
+                painter.scale(narrowing, 1);
+                painter.drawText(QRectF(0, inner.top(), inner.width() / narrowing, inner.height()), flags,
+                                 text);
+                painter.restore();
+                break;
+            }
             // Qt clips a text to its box by itself, and only when the text does not fit.
-            painter.drawText(box.adjusted(GapX * m_scale, GapY * m_scale, -GapX * m_scale, -GapY * m_scale),
-                             flags, text);
+            painter.drawText(inner, flags, text);
             break;
         }
         }

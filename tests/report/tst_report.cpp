@@ -230,6 +230,40 @@ private slots:
         QCOMPARE(at(165, 31), QColor(Qt::white));
     }
 
+    // An amount wider than its column (a carry-forward of tens of millions in a 20 mm column)
+    // is printed whole, drawn narrower, never with its leading digits cut off by the column.
+    void amountWiderThanItsBoxIsPrintedWhole()
+    {
+        ReportFixture f(1);
+        Report report;
+        report.setPage(QPageLayout::Landscape, 10);
+        report.addBand(ReportBand::reportTitle(6).add({
+            ReportItem::text({100, 0, 20, 5}, QStringLiteral("12.058.180,01")).align(Qt::AlignRight),
+            ReportItem::text({150, 0, 20, 5}, QStringLiteral("1.025,00")).align(Qt::AlignRight),
+        }));
+        const QString path = f.file(QStringLiteral("dar.pdf"));
+        QVERIFY(ReportExport::exportReport(report, ReportFormat::Pdf, path));
+
+        const QString words =
+            runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+        auto horizontalExtent = [&](const QString& word) {
+            const QRegularExpression line(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" "
+                                                         "xMax=\"([0-9.]+)\"[^>]*>%1</word>")
+                                              .arg(QRegularExpression::escape(word)));
+            const QRegularExpressionMatch match = line.match(words);
+            return match.hasMatch() ? std::pair(match.captured(1).toDouble(), match.captured(2).toDouble())
+                                    : std::pair(-1.0, -1.0);
+        };
+        const auto toPoints = [](double millimetres) { return (10 + millimetres) / 25.4 * 72; };
+        const auto [wideLeft, wideRight] = horizontalExtent(QStringLiteral("12.058.180,01"));
+        QVERIFY2(wideLeft >= toPoints(100) && wideRight <= toPoints(120) + 0.5,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(wideLeft).arg(wideRight)));
+        // A text that fits keeps its width and its alignment.
+        const auto [narrowLeft, narrowRight] = horizontalExtent(QStringLiteral("1.025,00"));
+        QVERIFY(narrowLeft > toPoints(150) + 5);
+        QVERIFY(narrowRight <= toPoints(170) && narrowRight > toPoints(170) - 3);
+    }
+
     void workbookReadsBackAsCellsAndNumbers_data()
     {
         QTest::addColumn<ReportFormat>("format");
