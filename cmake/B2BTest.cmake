@@ -33,7 +33,13 @@ function(b2b_add_test)
   # empty: compiling it with the precompiled header would only load that header for nothing.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_autogen/mocs_compilation.cpp
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  # A Windows test program has no console under Wine, and Qt Test would write to the debugger:
+  # its report goes to the standard output instead.
+  if(WIN32)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} -o -,txt)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()

@@ -19,6 +19,15 @@ b2b_test_packages=(
 
 b2b_packages=("${b2b_build_packages[@]}" "${b2b_test_packages[@]}")
 
+# The Windows build (scripts/windows-sdk.sh, the windows preset): Debian's MinGW-w64, the tools
+# that build Qt and the libraries from Debian's sources, and Wine with an X server to run them.
+b2b_windows_packages=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+  dpkg-dev tcl autoconf automake libtool python3 cmake ninja-build qt6-base-dev-tools
+  qt6-base-dev libsqlite3-dev libsodium-dev libxlsxwriter-dev qt6-translations-l10n
+  wine64 libwine-dev xvfb xauth fonts-dejavu-core
+)
+
 # Making the dealers' packages (scripts/make-release.sh): dpkg-shlibdeps finds the libraries the
 # programs link; cpack tells programs from other files with file.
 b2b_release_packages=(dpkg-dev file)

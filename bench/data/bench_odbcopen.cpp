@@ -14,8 +14,7 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
-#include <sql.h>
-#include <sqlext.h>
+#include "odbcapi.h"
 
 #include <limits>
 #include <string>

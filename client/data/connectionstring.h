@@ -25,7 +25,13 @@ enum class OdbcDriverFamily
 struct EngineRoute
 {
     DatabaseEngine engine = DatabaseEngine::SqlServer;
+    // The driver a dealer's computer has without asking: FreeTDS from Debian's packages on Linux,
+    // Microsoft's own on Windows (which has no FreeTDS).
+#ifdef _WIN32
+    QString odbcDriver = QStringLiteral("ODBC Driver 18 for SQL Server");
+#else
     QString odbcDriver = QStringLiteral("FreeTDS");
+#endif
     QString standInFolder;
     int loginTimeoutSeconds = 15;
     // More attributes of the installation for the ODBC connection string, added after the ones

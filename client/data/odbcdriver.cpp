@@ -7,8 +7,7 @@
 #include "positionalstatement.h"
 #include "procedurearguments.h"
 
-#include <sql.h>
-#include <sqlext.h>
+#include "odbcapi.h"
 
 #include <iterator>
 

@@ -4,8 +4,7 @@
 
 #include <QStringList>
 
-#include <sql.h>
-#include <sqlext.h>
+#include "odbcapi.h"
 
 #include <iterator>
 

@@ -6,8 +6,7 @@
 
 #include <QDateTime>
 
-#include <sql.h>
-#include <sqlext.h>
+#include "odbcapi.h"
 
 #include <cstring>
 

@@ -8,8 +8,7 @@
 
 #include <algorithm>
 
-#include <sql.h>
-#include <sqlext.h>
+#include "odbcapi.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 #include <QVector>
 #include <limits>
 
-#include <sql.h>
-#include <sqlext.h>
+#include "odbcapi.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <sqltypes.h>
+#include "odbcapi.h"
 
 #include <cstdio>
 

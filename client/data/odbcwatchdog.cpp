@@ -1,6 +1,6 @@
 #include "odbcwatchdog.h"
 
-#include <sql.h>
+#include "odbcapi.h"
 
 OdbcWatchdog::OdbcWatchdog() : m_thread([this] { watch(); }) {}
 

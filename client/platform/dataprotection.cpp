@@ -1,19 +1,10 @@
 #include "dataprotection.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <cerrno>
 #include <sodium.h>
 #include <stdexcept>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -48,25 +39,12 @@ QString DataProtection::defaultKeyFile()
 QByteArray DataProtection::loadKey(bool create) const
 {
     requireSodium();
-    QFile file(m_keyFile);
-    bool damaged = false;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray key = file.read(crypto_aead_xchacha20poly1305_ietf_KEYBYTES + 1);
-        file.close();
-        if (key.size() == crypto_aead_xchacha20poly1305_ietf_KEYBYTES) {
-#ifdef Q_OS_UNIX
-            // Only the user may read the key; a looser file left by a copy is tightened.
-            struct stat info;
-            if (m_access == KeyAccess::UserOnly &&
-                ::stat(QFile::encodeName(m_keyFile).constData(), &info) == 0 && (info.st_mode & 077))
-                ::chmod(QFile::encodeName(m_keyFile).constData(), S_IRUSR | S_IWUSR);
-#endif
-            return key;
-        }
-        // A key of the wrong size (a copy cut short, a file emptied by hand) protects nothing
-        // and reads nothing back: it counts as no key, and the next protection replaces it.
-        damaged = true;
-    }
+    const std::optional<QByteArray> stored = readKeyFile();
+    if (stored && stored->size() == crypto_aead_xchacha20poly1305_ietf_KEYBYTES)
+        return *stored;
+    // A key of the wrong size (a copy cut short, a file emptied by hand) protects nothing
+    // and reads nothing back: it counts as no key, and the next protection replaces it.
+    const bool damaged = stored.has_value();
     if (!create)
         return QByteArray();
 
@@ -85,52 +63,6 @@ QByteArray DataProtection::loadKey(bool create) const
         break;
     }
     throw keyError(QStringLiteral("Anahtar dosyası yazılamadı: %1").arg(m_keyFile));
-}
-
-DataProtection::KeyWrite DataProtection::writeKeyFile(const QByteArray& key, KeyPlacement placement) const
-{
-#ifdef Q_OS_UNIX
-    // The key reaches its name complete or not at all: written and synced under a temporary
-    // name, then linked (no other process's key is ever overwritten) or, for a damaged key,
-    // renamed over it. A crash in between leaves at most the temporary file, never an empty key.
-    const QString folder = QFileInfo(m_keyFile).absolutePath();
-    if (m_access == KeyAccess::UserOnly)
-        ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
-    QByteArray temporary = QFile::encodeName(m_keyFile + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return KeyWrite::Failed;
-    const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    KeyWrite result = KeyWrite::Failed;
-    const QByteArray target = QFile::encodeName(m_keyFile);
-    if (written) {
-        if (placement == KeyPlacement::Replace)
-            result = ::rename(temporary.constData(), target.constData()) == 0 ? KeyWrite::Written
-                                                                              : KeyWrite::Failed;
-        else if (::link(temporary.constData(), target.constData()) == 0)
-            result = KeyWrite::Written;
-        else if (errno == EEXIST)
-            result = KeyWrite::AlreadyThere;
-    }
-    ::unlink(temporary.constData());
-    if (result == KeyWrite::Written) {
-        const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-        if (folderFd >= 0) {
-            ::fsync(folderFd);
-            ::close(folderFd);
-        }
-    }
-    return result;
-#else
-    if (placement == KeyPlacement::OnlyIfMissing && QFileInfo::exists(m_keyFile))
-        return KeyWrite::AlreadyThere;
-    QSaveFile out(m_keyFile);
-    if (!out.open(QIODevice::WriteOnly) || out.write(key) != key.size() || !out.commit())
-        return KeyWrite::Failed;
-    QFile::setPermissions(m_keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return KeyWrite::Written;
-#endif
 }
 
 bool DataProtection::isProtectedForm(const QByteArray& bytes)

@@ -50,6 +50,9 @@ private:
     };
 
     QByteArray loadKey(bool create) const;
+    // The system's part, one file per system: the key as the key file keeps it (nothing when
+    // there is no key file to read; bytes of another size when it is damaged), and writing it.
+    std::optional<QByteArray> readKeyFile() const;
     KeyWrite writeKeyFile(const QByteArray& key, KeyPlacement placement) const;
 
     QString m_keyFile;

@@ -1,14 +1,23 @@
 #include "delayedlibrary.h"
 
 #include <QString>
-#include <dlfcn.h>
+#include <mutex>
+
+namespace {
+// One lock for every library: loading is rare, and a lock member would keep the constructor
+// from being constant with every thread library.
+std::mutex& loadLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+} // namespace
 
 void* DelayedLibrary::handle()
 {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    const std::lock_guard<std::mutex> lock(loadLock());
     if (!m_handle) {
-        // Local: its names do not mix with the program's or another library's.
-        m_handle = dlopen(m_fileName, RTLD_NOW | RTLD_LOCAL);
+        m_handle = load();
         if (!m_handle)
             throw std::runtime_error(QStringLiteral("%1 için gereken %2 kütüphanesi yüklenemedi. Lütfen "
                                                     "programı yeniden kurunuz.")
@@ -20,8 +29,7 @@ void* DelayedLibrary::handle()
 
 void* DelayedLibrary::function(const char* name)
 {
-    void* library = handle();
-    void* address = dlsym(library, name);
+    void* address = find(handle(), name);
     if (!address)
         throw std::runtime_error(
             QStringLiteral("%1 için gereken %2 kütüphanesi bu sürümüyle kullanılamıyor "

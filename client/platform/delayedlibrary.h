@@ -1,6 +1,5 @@
 #pragma once
 
-#include <mutex>
 #include <stdexcept>
 
 // A shared library the client loads when one of its functions is first called, not at start-up:
@@ -14,8 +13,9 @@
 class DelayedLibrary
 {
 public:
-    // fileName is the library's name with its ABI version ("libxlsxwriter.so.4"); purpose tells
-    // the dealer what it is for when it is missing ("Excel dosyaları").
+    // fileName is the library's name with its ABI version ("libxlsxwriter.so.4"; on Windows it
+    // stands for libxlsxwriter-4.dll, or libxlsxwriter.dll where the library carries no
+    // version); purpose tells the dealer what it is for when it is missing ("Excel dosyaları").
     // Constant: a library object at namespace scope is ready before any code runs.
     constexpr DelayedLibrary(const char* fileName, const char* purpose)
         : m_fileName(fileName), m_purpose(purpose)
@@ -31,10 +31,12 @@ public:
 
 private:
     void* handle();
+    // The system's part: loads the library (nullptr when it cannot) and finds a function in it.
+    void* load() const;
+    static void* find(void* library, const char* name);
 
     const char* m_fileName;
     const char* m_purpose;
-    std::mutex m_mutex;
     void* m_handle = nullptr;
 };
 

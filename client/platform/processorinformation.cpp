@@ -23,6 +23,9 @@ QString ProcessorInformation::formatSignature(std::uint32_t edx, std::uint32_t e
 
 QString ProcessorInformation::readProcessorId()
 {
+    const QString reported = systemProcessorId().trimmed();
+    if (!reported.isEmpty())
+        return reported;
 #ifdef B2B_HAVE_CPUID
     unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (__get_cpuid(1, &eax, &ebx, &ecx, &edx))

@@ -3,9 +3,10 @@
 #include <QString>
 #include <cstdint>
 
-// The processor id that identifies a dealer's computer in the user table. On x86 it is the CPUID
-// signature as the operating system reports it for ProcessorId: leaf 1, EDX then EAX, as 16
-// upper-case hex digits. Elsewhere it is a stable 16-digit value derived from the machine's id.
+// The processor id that identifies a dealer's computer in the user table. On Windows it is what
+// WMI reports as Win32_Processor.ProcessorId. Where the system reports none, on x86 it is the
+// CPUID signature as WMI forms it: leaf 1, EDX then EAX, as 16 upper-case hex digits; elsewhere
+// a stable 16-digit value derived from the machine's id.
 class ProcessorInformation
 {
 public:
@@ -19,4 +20,8 @@ public:
 
 protected:
     QString m_processorId;
+
+private:
+    // The operating system's own report of the id; empty where it has none.
+    static QString systemProcessorId();
 };

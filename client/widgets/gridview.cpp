@@ -5,12 +5,12 @@
 #include "gridheader.h"
 #include "gridindicator.h"
 #include "gridtexts.h"
+#include "turkishcase.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
@@ -168,7 +168,7 @@ void GridView::setAlwaysShowEditor(bool always)
 
 bool GridView::rowMatches(int row, int column, const QString& upperText) const
 {
-    return QLocale().toUpper(gridModel()->displayText(row, column)).startsWith(upperText);
+    return TurkishCase::upper(gridModel()->displayText(row, column)).startsWith(upperText);
 }
 
 bool GridView::searchFor(const QString& text)
@@ -177,7 +177,7 @@ bool GridView::searchFor(const QString& text)
     const int rows = model() ? model()->rowCount() : 0;
     if (column < 0 || rows == 0 || text.isEmpty())
         return false;
-    const QString upper = QLocale().toUpper(text);
+    const QString upper = TurkishCase::upper(text);
     const int start = qMax(0, currentIndex().row());
     for (int i = 0; i < rows; ++i) {
         const int row = (start + i) % rows;
@@ -244,7 +244,7 @@ void GridView::keyPressEvent(QKeyEvent* event)
             // The next or previous row that also matches.
             const int rows = model()->rowCount();
             const int column = searchColumn();
-            const QString upper = QLocale().toUpper(m_search);
+            const QString upper = TurkishCase::upper(m_search);
             const int step = event->key() == Qt::Key_Down ? 1 : rows - 1;
             for (int i = 1; i < rows; ++i) {
                 const int row = (currentIndex().row() + i * step) % rows;

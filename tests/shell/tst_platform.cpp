@@ -3,13 +3,16 @@
 #include "delayedlibrary.h"
 #include "inifile.h"
 #include "processorinformation.h"
+#include "turkishcase.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 // The platform layer: INI files as Windows keeps them, the names that identify a dealer's
 // computer, the per-user data protection of remembered passwords, and libraries loaded on first use.
@@ -125,11 +128,14 @@ private slots:
 
         QVERIFY(!sealed.contains(secret));
         QCOMPARE(protection.unprotect(sealed, "purpose-a").value(), secret);
+#ifndef Q_OS_WIN
+        // On Windows the key is sealed by the system for its user; Qt reads no NTFS rights.
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;
         QVERIFY(QFile::permissions(keyFile).testFlag(QFileDevice::ReadOwner));
         QVERIFY(!(QFile::permissions(keyFile) & others));
+#endif
         // Two protections of one secret differ (fresh nonce).
         QVERIFY(protection.protect(secret, "purpose-a") != sealed);
 
@@ -143,6 +149,9 @@ private slots:
 
     void looseUserKeyIsTightened()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows seals the key for its user; the file's rights do not guard it");
+#endif
         QTemporaryDir dir;
         const QString keyFile = dir.filePath(QStringLiteral("user.key"));
         DataProtection protection(keyFile);
@@ -169,7 +178,10 @@ private slots:
             key.close();
             QVERIFY(!protection.unprotect(sealed, "p"));
             const QByteArray again = protection.protect("y", "p");
+#ifndef Q_OS_WIN
+            // Windows keeps the key sealed, in a larger file.
             QCOMPARE(QFileInfo(keyFile).size(), 32);
+#endif
             QCOMPARE(protection.unprotect(again, "p").value(), QByteArray("y"));
         }
         QFile leftover(keyFile + QStringLiteral(".a1b2c3"));
@@ -177,6 +189,39 @@ private slots:
         leftover.close();
         QCOMPARE(protection.unprotect(protection.protect("z", "p"), "p").value(), QByteArray("z"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    // Turkish upper case without the system's Unicode library, so that a search typed on Windows
+    // finds what it finds on Linux.
+    void turkishUpperCase_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("upper");
+        QTest::newRow("dotted and dotless")
+            << QStringLiteral("istanbul ılık") << QStringLiteral("İSTANBUL ILIK");
+        QTest::newRow("Turkish letters") << QStringLiteral("çğöşü") << QStringLiteral("ÇĞÖŞÜ");
+        QTest::newRow("already upper") << QStringLiteral("İZMİR IŞIK") << QStringLiteral("İZMİR IŞIK");
+        QTest::newRow("digits and marks") << QStringLiteral("fi-12.b") << QStringLiteral("Fİ-12.B");
+    }
+    void turkishUpperCase()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, upper);
+        QCOMPARE(TurkishCase::upper(text), upper);
+    }
+
+    // Turkish order of the letters Windows' tables and ICU agree on (Wine's tables put ı after i,
+    // so that pair is not asked here).
+    void turkishOrder()
+    {
+        QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
+        QStringList words{QStringLiteral("Dere"), QStringLiteral("Çanta"), QStringLiteral("Cam"),
+                          QStringLiteral("Şişe"), QStringLiteral("Sap"),   QStringLiteral("Ütü"),
+                          QStringLiteral("Uç")};
+        std::sort(words.begin(), words.end(), collator);
+        QCOMPARE(words, QStringList({QStringLiteral("Cam"), QStringLiteral("Çanta"), QStringLiteral("Dere"),
+                                     QStringLiteral("Sap"), QStringLiteral("Şişe"), QStringLiteral("Uç"),
+                                     QStringLiteral("Ütü")}));
     }
 
     // A library missing on the dealer's computer, or without a function the client calls, is a
