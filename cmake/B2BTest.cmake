@@ -17,7 +17,7 @@ endfunction()
 function(b2b_test_folders target)
   set_target_properties(${target} PROPERTIES QT_TESTCASE_BUILDDIR ${CMAKE_BINARY_DIR}/tests)
   target_compile_options(${target} PRIVATE -UQT_TESTCASE_SOURCEDIR
-                         "-DQT_TESTCASE_SOURCEDIR=\"${CMAKE_SOURCE_DIR}/tests\"")
+                         "-DQT_TESTCASE_SOURCEDIR=\"${B2B_RUN_SOURCE_DIR}/tests\"")
 endfunction()
 
 function(b2b_add_test)
@@ -33,18 +33,12 @@ function(b2b_add_test)
   # empty: compiling it with the precompiled header would only load that header for nothing.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_autogen/mocs_compilation.cpp
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-  # A Windows test program has no console under Wine, and Qt Test would write to the debugger:
-  # its report goes to the standard output instead.
-  if(WIN32)
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME} -o -,txt)
-  else()
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS ${T_LABEL}
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;B2B_BUILD_DIR=${CMAKE_BINARY_DIR};B2B_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;B2B_BUILD_DIR=${B2B_RUN_BINARY_DIR};B2B_SOURCE_DIR=${B2B_RUN_SOURCE_DIR}")
 endfunction()

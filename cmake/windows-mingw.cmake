@@ -24,6 +24,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Wine shows the build machine's files on drive Z:. A program run from another drive's folder
+# (a test in its temporary folder) reads "/work/..." on that drive: the paths the build hands to
+# the programs it runs carry the drive.
+set(B2B_RUN_PATH_PREFIX Z:)
+
 # Qt's tools (moc, uic, rcc) run on the build machine: Debian's own, of the same Qt release.
 set(QT_HOST_PATH /usr)
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)

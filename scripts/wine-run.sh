@@ -10,7 +10,8 @@
 set -euo pipefail
 sdk=$(cd "$1" && pwd)
 shift
-export WINEPREFIX=${WINEPREFIX:-${B2B_BUILD_DIR:-$PWD}/wine}
+build_dir=${B2B_BUILD_DIR:-$PWD}
+export WINEPREFIX=${WINEPREFIX:-${build_dir#Z:}/wine}
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer dialogs in a fresh prefix, no menu entries on the host.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}

@@ -14,7 +14,6 @@
 #include <QTextStream>
 #include <QVariant>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 namespace BenchSupport {
 
@@ -144,13 +143,6 @@ qint64 runProcedureRaw(sqlite3* db, const QByteArray& body, QHash<QByteArray, QV
         sqlite3_finalize(statement);
     }
     return clock.nsecsElapsed();
-}
-
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 namespace {

@@ -10,7 +10,9 @@
 #include <QTcpServer>
 #include <QThread>
 #include <stdexcept>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -52,7 +54,11 @@ QString MariaDbServer::start(const QStringList& serverArguments)
     if (!m_folder.isValid())
         return QStringLiteral("no temporary folder");
     const QString data = m_folder.filePath(QStringLiteral("data"));
+#ifdef Q_OS_UNIX
     const bool asRoot = ::geteuid() == 0;
+#else
+    const bool asRoot = false;
+#endif
 
     QProcess install;
     QStringList installArguments{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,

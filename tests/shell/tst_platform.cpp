@@ -78,7 +78,12 @@ private slots:
         IniFile created(dir.filePath(QStringLiteral("new.ini")));
         created.writeString(QStringLiteral("UserInfo"), QStringLiteral("RememberPass"), QStringLiteral("0"));
         created.writeString(QStringLiteral("UserInfo"), QStringLiteral("MyPass"), QString());
-        QCOMPARE(read(created.path()), QByteArray("[UserInfo]\nRememberPass=0\nMyPass=\n"));
+        // A new file takes the system's line ends.
+        QByteArray expected("[UserInfo]\nRememberPass=0\nMyPass=\n");
+#ifdef Q_OS_WIN
+        expected.replace("\n", "\r\n");
+#endif
+        QCOMPARE(read(created.path()), expected);
         QCOMPARE(created.readInteger(QStringLiteral("UserInfo"), QStringLiteral("MyPass"), 5), 5);
 
         // A folder that does not exist cannot take the first write.

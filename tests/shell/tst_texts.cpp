@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -138,11 +139,14 @@ private slots:
                  QStringLiteral("eski1234"));
         QCOMPARE(LoginSettings::passwordFromStored(QString()), QString());
 
+#ifndef Q_OS_WIN
         // Another operating system user (another key) cannot read it; the value then reads as
-        // the older form, which is not the password.
+        // the older form, which is not the password. (On Windows another user's key is another
+        // logon's DPAPI secret, which a test cannot take on.)
         qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("someone-else")).toUtf8());
         QVERIFY(LoginSettings::passwordFromStored(stored) != password);
         qunsetenv("XDG_DATA_HOME");
+#endif
     }
 
     void installationSecretsAreEncrypted()
@@ -193,9 +197,11 @@ private slots:
 
     void adminCommandWritesTheSettings()
     {
-        const QString admin =
-            qEnvironmentVariable("B2B_BUILD_DIR") + QStringLiteral("/client/shell/b2b-admin");
-        if (!QFile::exists(admin))
+        // With the system's program suffix (.exe on Windows).
+        const QString admin = QStandardPaths::findExecutable(
+            QStringLiteral("b2b-admin"),
+            {qEnvironmentVariable("B2B_BUILD_DIR") + QStringLiteral("/client/shell")});
+        if (admin.isEmpty())
             QSKIP("b2b-admin is not built");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("installation.ini"));
