@@ -141,8 +141,8 @@ cmake --install "$work/xlsx" >/dev/null
 stage "Qt"
 qt=$(src_dir qt6-base)
 {
-  echo "/* Wine's tablet header, with the Wine macros it uses spelt for Unicode builds,
-  # and the calling convention's name that the tablet kit's own header gives. */"
+  echo "/* Wine's tablet header, with the Wine macros it uses and the calling convention's name"
+  echo "   that the tablet kit's own header gives, spelt for Unicode builds. */"
   echo "#define DECL_WINELIB_TYPE_AW(type) typedef type##W type;"
   echo "#define WINELIB_NAME_AW(name) name##W"
   echo "#define API WINAPI"
@@ -166,7 +166,7 @@ cmake --build "$work/qt" -j"$jobs" >"$sdk/logs/qt-build.log" 2>&1 || { tail -50 
 cmake --install "$work/qt" >/dev/null
 # The Turkish texts of Qt's own dialogs: .qm files are the same on every system.
 mkdir -p "$sdk/qt/translations"
-cp /usr/share/qt6/translations/qtbase_tr.qm "$sdk/qt/translations/"
+cp /usr/share/qt6/translations/qt*_tr.qm "$sdk/qt/translations/"
 
 stage "done: $(du -sh "$sdk" | cut -f1)"
 printf '%s\n' "${sources[@]}" "$compiler" "$zlib" >"$sdk/.complete"

@@ -5,7 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-bash scripts/windows-sdk.sh >/dev/null
+sdk=$(bash scripts/windows-sdk.sh | tail -n 1)
+# CMake keeps the SDK's real folder: a build folder of another SDK is made anew.
+if [ -f build-windows/CMakeCache.txt ] && ! grep -qF "$sdk" build-windows/CMakeCache.txt; then
+  rm -rf build-windows
+fi
 b2b_configure windows
 cmake --build --preset windows
 ctest --preset windows "$@"

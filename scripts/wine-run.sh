@@ -17,24 +17,33 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 export WINEPATH="$(windows_path "$sdk/qt/bin");$(windows_path "$sdk/deps/bin")"
-export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-/usr/share/fonts/truetype/dejavu}
+# On drive Z:, as the programs see the build machine's files.
+export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-Z:/usr/share/fonts/truetype/dejavu}
 while IFS='=' read -r name _; do
   export "WINE$name=${!name}"
 done < <(env | grep -E '^QT_[A-Z_]*=' || true)
 
-if [ ! -f "$WINEPREFIX/.b2b-ready" ]; then
-  mkdir -p "$WINEPREFIX"
-  (
-    flock 9
-    if [ ! -f "$WINEPREFIX/.b2b-ready" ]; then
-      wineboot -i >/dev/null 2>&1 || true
-      wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1
-      wineserver -w
-      touch "$WINEPREFIX/.b2b-ready"
-    fi
-  ) 9>"$WINEPREFIX/.lock"
-fi
-# A wineserver that outlives the tests by half a minute, started with no tie to the caller's
-# output: one started by the first test would hold ctest's pipe open and stall it.
-wineserver -p30 </dev/null >/dev/null 2>&1 || true
-exec wine "$@"
+mkdir -p "$WINEPREFIX"
+(
+  flock 9
+  if [ ! -f "$WINEPREFIX/.b2b-ready" ]; then
+    wineboot -i >/dev/null 2>&1 9>&- || true
+    wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1 9>&-
+    wineserver -w
+    touch "$WINEPREFIX/.b2b-ready"
+  fi
+  # A wineserver that outlives the programs by half a minute, started here with no tie to the
+  # caller's output nor to the lock; under the lock, so that no parallel test starts its own.
+  wineserver -p30 </dev/null >/dev/null 2>&1 9>&- || true
+) 9>"$WINEPREFIX/.lock"
+# The program's output goes through a file: Wine's own services, which a program may start
+# (WMI, the desktop), take over its standard handles and would hold a pipe of the caller's open
+# long after the program ended.
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+status=0
+# A program that hangs under Wine (at its exit, as Qt's network teardown sometimes does) is
+# ended after B2B_WINE_TIMEOUT seconds rather than holding the run.
+timeout --kill-after=10 "${B2B_WINE_TIMEOUT:-300}" wine "$@" >"$output" 2>&1 || status=$?
+cat "$output"
+exit "$status"

@@ -10,6 +10,7 @@
 #include "fatdetay.h"
 #include "gridfooter.h"
 #include "gridview.h"
+#include "hosttools.h"
 #include "scriptedmessageservice.h"
 #include "standinsession.h"
 
@@ -443,6 +444,7 @@ private slots:
 
     void summaryStatementAsPdf()
     {
+        B2B_NEEDS_HOST_TOOLS();
         list(QDate(2026, 1, 2), QDate(2026, 3, 15));
         const QString path = files.filePath("ozet.pdf");
         exportVia(form->pdfButton(), 1, path);
@@ -461,6 +463,7 @@ private slots:
 
     void detailedStatementColoursInvoiceRowsAndPrintsTheirLines()
     {
+        B2B_NEEDS_HOST_TOOLS();
         list(QDate(2026, 1, 2), QDate(2026, 3, 15));
         const QString path = files.filePath("detay.pdf");
         exportVia(form->pdfButton(), 0, path);
@@ -499,6 +502,7 @@ private slots:
 
     void summaryStatementAsExcel()
     {
+        B2B_NEEDS_HOST_TOOLS();
         QFETCH(QString, extension);
         QFETCH(QString, filter);
         list(QDate(2026, 1, 2), QDate(2026, 3, 15));
@@ -536,6 +540,7 @@ private slots:
 
     void detailedStatementAsExcelLinesUpByHeading()
     {
+        B2B_NEEDS_HOST_TOOLS();
         QFETCH(QString, extension);
         list(QDate(2026, 1, 2), QDate(2026, 3, 15));
         const QString path = files.filePath("detay." + extension);
@@ -588,6 +593,7 @@ private slots:
     // error; the amounts stored to the cent however the running balance adds up.
     void longStatementAsExcel()
     {
+        B2B_NEEDS_HOST_TOOLS();
         s->exec(QStringLiteral(
                     "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 40000) "
                     "INSERT INTO CARI_HAREKET (ID, CARIID, BOLUMID, OWNERID, FISTIPINDEX, FISTIPI, EVRAKNO, "

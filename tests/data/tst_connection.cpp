@@ -149,6 +149,7 @@ private slots:
         Connection connection("ErpConnection");
         EngineRoute route;
         route.engine = DatabaseEngine::SqlServer;
+        route.odbcDriver = QStringLiteral("FreeTDS");
         route.loginTimeoutSeconds = 5;
         connection.setEngineRoute(route);
         connection.setConnectionString(

@@ -7,6 +7,7 @@
 #include "exampleproduct.h"
 #include "gridindicator.h"
 #include "gridview.h"
+#include "hosttools.h"
 #include "modaldialogs.h"
 #include "myordersform.h"
 #include "orderdetailform.h"
@@ -385,6 +386,7 @@ private slots:
 
     void pdfAndExcelHoldTheFocusedOrderOnly()
     {
+        B2B_NEEDS_HOST_TOOLS();
         QTemporaryDir dir;
         focusOrder(FirstNumber);
 
@@ -454,6 +456,7 @@ private slots:
 
     void workbookLinesUpByHeading()
     {
+        B2B_NEEDS_HOST_TOOLS();
         QFETCH(QString, button);
         QFETCH(QString, name);
         QFETCH(QString, filter);
@@ -509,6 +512,7 @@ private slots:
 
     void previewAndPrintShowTheFocusedOrder()
     {
+        B2B_NEEDS_PRINTER();
         focusOrder(QuotedNumber);
         QStringList texts;
         int rowsWhileShown = -1;

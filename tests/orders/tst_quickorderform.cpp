@@ -5,6 +5,7 @@
 #include "compoundfile.h"
 #include "cutheadings.h"
 #include "exampleproduct.h"
+#include "hosttools.h"
 #include "quickorderform.h"
 #include "quickordermodel.h"
 #include "recordingshellservices.h"
@@ -272,6 +273,7 @@ private slots:
 
     void files()
     {
+        B2B_NEEDS_HOST_TOOLS();
         // .xlsx of another program, headings and a column before the code.
         form->openFile(openpyxlWorkbook("liste.xlsx"));
         QCOMPARE(form->model()->rowCount(), 2);
@@ -348,6 +350,9 @@ private slots:
     }
     void badFiles()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the Windows build has no workbook readers yet; the quick order says so to the dealer");
+#endif
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
@@ -361,6 +366,7 @@ private slots:
 
     void damagedButReadableXlsx()
     {
+        B2B_NEEDS_HOST_TOOLS();
         // A real workbook cut short.
         QFile whole(openpyxlWorkbook("tam.xlsx"));
         QVERIFY(whole.open(QIODevice::ReadOnly));

@@ -2,6 +2,7 @@
 // a master kept with its lines, hooks that colour a band, totals, and the outputs read back by
 // independent readers (pdftotext, pdfinfo, pdftoppm, python3-xlrd, python3-openpyxl).
 #include "compounddocument.h"
+#include "hosttools.h"
 #include "report.h"
 #include "reportcancelled.h"
 #include "reportexport.h"
@@ -195,6 +196,7 @@ private slots:
 
     void pdfReadsBackWithItsTextsPropertiesAndColours()
     {
+        B2B_NEEDS_HOST_TOOLS();
         ReportFixture f(100);
         const QString path = f.file(QStringLiteral("rapor.pdf"));
         QVERIFY(ReportExport::exportReport(sampleReport(f, false), ReportFormat::Pdf, path));
@@ -274,6 +276,7 @@ private slots:
 
     void workbookReadsBackAsCellsAndNumbers()
     {
+        B2B_NEEDS_HOST_TOOLS();
         QFETCH(ReportFormat, format);
         QFETCH(QString, library);
         ReportFixture f(100);
@@ -324,6 +327,7 @@ private slots:
     // Excel 97-2003 stops at 65,536 rows with a Turkish message; Excel (.xlsx) goes on.
     void onlyTheOldFormatHasTheRowLimit()
     {
+        B2B_NEEDS_HOST_TOOLS();
         XlsWorkbook xls;
         const int text = xls.addFormat({});
         xls.setText(XlsWorkbook::MaximumRows - 1, 0, QStringLiteral("son"), text);
@@ -501,6 +505,7 @@ private slots:
 
     void previewFindsTextsAndTurnsPages()
     {
+        B2B_NEEDS_HOST_TOOLS();
         ReportFixture f(100);
         const Report report = sampleReport(f, false);
         ReportPreview preview(report, report.prepare());

@@ -1,6 +1,7 @@
 #include "shellfixture.h"
 
 #include "b2bmain.h"
+#include "dataprotection.h"
 #include "directoryschema.h"
 #include "installationsettings.h"
 #include "loginform.h"
@@ -68,6 +69,11 @@ ShellFixture::ShellFixture()
     QDir(root()).mkpath(QStringLiteral("erp"));
     QDir(root()).mkpath(QStringLiteral("user"));
     qputenv("XDG_DATA_HOME", QDir(root()).filePath(QStringLiteral("user")).toUtf8());
+#ifdef Q_OS_WIN
+    // Windows' user data folder is the Wine prefix's own and no variable moves it: the user's
+    // key is made afresh for each test instead.
+    QFile::remove(DataProtection::defaultKeyFile());
+#endif
     qunsetenv("B2B_INSTALLATION_SETTINGS");
     if (!QFile::copy(templateFile(), erpFile()))
         throw std::runtime_error("the stand-in could not be copied");

@@ -251,17 +251,15 @@ private slots:
         QVERIFY(!shown.second.contains("gizli"));
         QVERIFY(shown.second.contains("(set, encrypted)"));
 
-        // FreeTDS (the default driver) cannot carry a '}' in an ERP password that needs braces (it
-        // starts with '{'): refused in Turkish, nothing written.
-        const QStringList fallback{QStringLiteral("fallback"), QStringLiteral("--data-source"),
-                                   QStringLiteral("srv,1433"), QStringLiteral("--database"),
-                                   QStringLiteral("VELMORA"),  QStringLiteral("--user"),
-                                   QStringLiteral("sa")};
+#ifndef Q_OS_WIN
+        // FreeTDS (Linux's default driver; Windows' is Microsoft's) cannot carry a '}' in an ERP
+        // password that needs braces (it starts with '{'): refused in Turkish, nothing written.
         const auto brace = run(fallback, "{gizli}yedek\n");
         QCOMPARE(brace.first, 1);
         QVERIFY2(QString::fromUtf8(brace.second).contains(QStringLiteral("'}' karakterini")),
                  brace.second.constData());
         QCOMPARE(InstallationSettings(file).fallback().password, QStringLiteral("gizli-yedek"));
+#endif
 
         // Microsoft's driver with its encryption keywords; then it carries the brace.
         const QStringList microsoft{QStringLiteral("erp"),

@@ -168,9 +168,12 @@ private slots:
         QString publicKey;
         QString error;
         QVERIFY2(SigningTool::generateKey(keyFile, &publicKey, &error), qPrintable(error));
+#ifndef Q_OS_WIN
+        // Windows keeps a file's rights in NTFS, which Qt does not read.
         QCOMPARE(QFile::permissions(keyFile) &
                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
+#endif
         QVERIFY(!SigningTool::generateKey(keyFile, &publicKey, &error));
         QCOMPARE(SigningTool::publicKeyOf(keyFile, &error).toBase64(), publicKey.toLatin1());
 

@@ -110,6 +110,9 @@ private slots:
 
     void wholeUpdate()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the running client stand-in is a copy of sleep(1), which Windows has not");
+#endif
         QFETCH(bool, olderBackup);
         Distributor distributor;
         QVERIFY(distributor.prepare());
@@ -172,6 +175,9 @@ private slots:
 
     void refusedReleaseLeavesTheClientRunning()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the running client stand-in is a copy of sleep(1), which Windows has not");
+#endif
         QFETCH(QString, case_);
         QFETCH(QString, message);
         Distributor distributor;
