@@ -24,7 +24,7 @@ b2b_packages=("${b2b_build_packages[@]}" "${b2b_test_packages[@]}")
 b2b_windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   dpkg-dev tcl autoconf automake libtool python3 cmake ninja-build qt6-base-dev-tools
-  qt6-base-dev libsqlite3-dev libsodium-dev libxlsxwriter-dev qt6-translations-l10n
+  qt6-base-dev libsqlite3-dev libsodium-dev libxlsxwriter-dev libmariadb-dev qt6-translations-l10n
   wine64 libwine-dev xvfb xauth fonts-dejavu-core sqlite3
 )
 

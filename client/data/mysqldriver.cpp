@@ -18,7 +18,7 @@
 namespace {
 
 // mysql_get_socket()'s answer for a session without a socket (INVALID_SOCKET on Windows).
-const my_socket NoSocket = my_socket(-1);
+const my_socket NoSocket = static_cast<my_socket>(-1);
 
 // How long one wait on the socket lasts before the read's cancellation is looked at again.
 constexpr int WaitSliceMilliseconds = 20;

@@ -59,7 +59,8 @@ DataProtection::KeyWrite DataProtection::writeKeyFile(const QByteArray& key, Key
     DATA_BLOB in = blobOf(key);
     DATA_BLOB out{};
     const DWORD scope = m_access == KeyAccess::AsInstalled ? CRYPTPROTECT_LOCAL_MACHINE : 0;
-    if (!CryptProtectData(&in, L"B2BClient", &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN | scope, &out))
+    if (!CryptProtectData(&in, L"B2BClient", &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN | scope,
+                          &out))
         return KeyWrite::Failed;
     const QByteArray sealed = takeBlob(out);
     // Complete or not at all: QSaveFile writes beside the name and then replaces it.

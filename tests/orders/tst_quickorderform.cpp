@@ -350,9 +350,6 @@ private slots:
     }
     void badFiles()
     {
-#ifdef Q_OS_WIN
-        QSKIP("the Windows build has no workbook readers yet; the quick order says so to the dealer");
-#endif
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);

@@ -251,6 +251,10 @@ private slots:
         QVERIFY(!shown.second.contains("gizli"));
         QVERIFY(shown.second.contains("(set, encrypted)"));
 
+        const QStringList fallback{QStringLiteral("fallback"), QStringLiteral("--data-source"),
+                                   QStringLiteral("srv,1433"), QStringLiteral("--database"),
+                                   QStringLiteral("VELMORA"),  QStringLiteral("--user"),
+                                   QStringLiteral("sa")};
 #ifndef Q_OS_WIN
         // FreeTDS (Linux's default driver; Windows' is Microsoft's) cannot carry a '}' in an ERP
         // password that needs braces (it starts with '{'): refused in Turkish, nothing written.
