@@ -29,8 +29,10 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import tsqlcheck  # noqa: E402
 
 ROLE_FILE = Path("erp") / "sqlserver" / "40_B2B_ISTEMCI.sql"
-# Files that speak to the directory database, not to the ERP.
-NOT_ERP_FILES = {"client/data/mysqldriver.cpp", "client/shell/b2badmin.cpp"}
+# Files that speak to the directory database, or to the system (WMI's query language reads like
+# SQL), not to the ERP.
+NOT_ERP_FILES = {"client/data/mysqldriver.cpp", "client/shell/b2badmin.cpp",
+                 "client/platform/processorinformation_windows.cpp"}
 NOT_ERP_TEXT = re.compile(r"\b(b2b_connections|INFORMATION_SCHEMA)\b", re.IGNORECASE)
 
 OWNER = r"(?:\[?(?i:dbo)\]?\.)?"
