@@ -10,10 +10,10 @@ b2b_build_packages=(
 
 # Running the tests and the demo: the ODBC drivers and the directory server they talk to, the
 # independent readers of the reports and writer of the workbook readers' files, the T-SQL
-# reader, the virtual display and its tools.
+# reader, the certificates of the TLS tests, the virtual display and its tools.
 b2b_test_packages=(
   tdsodbc odbc-mariadb mariadb-server mariadb-client python3-sqlglot
-  sqlite3 poppler-utils python3 python3-xlrd python3-xlwt python3-openpyxl
+  sqlite3 poppler-utils python3 python3-xlrd python3-xlwt python3-openpyxl openssl
   xvfb xauth x11-xserver-utils xdotool fonts-liberation2 fonts-dejavu-core
 )
 

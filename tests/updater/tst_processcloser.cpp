@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -30,6 +31,22 @@ private:
         QFile::setPermissions(folder, everyone);
         QFile::setPermissions(path, everyone);
         return start(path);
+    }
+
+    // Whether another user can reach into the folder: every folder above it must let others
+    // through (a test run inside a root-only chroot does not).
+    static bool searchableByOthers(const QString& folder)
+    {
+        for (QDir above(QFileInfo(folder).absolutePath());;) {
+            if (!QFileInfo(above.path()).permission(QFile::ExeOther)) {
+                qInfo("%s lets no other user through: another user's copy is not tried",
+                      qPrintable(above.path()));
+                return false;
+            }
+            if (above.isRoot())
+                return true;
+            above.cdUp();
+        }
     }
 
     // The program at the path, started for ten minutes, as another user when asked (root only).
@@ -93,7 +110,7 @@ private slots:
         QVERIFY(throughLink);
 
         std::unique_ptr<QProcess> otherUsers;
-        if (::getuid() == 0) {
+        if (::getuid() == 0 && searchableByOthers(root.path())) {
             // The other user must reach the file through the test's private folder.
             QVERIFY(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner |
                                                            QFile::ExeOwner | QFile::ExeOther));
