@@ -20,5 +20,6 @@ public:
     static bool requested();
 
 private:
-    std::shared_ptr<const std::atomic<bool>> m_previous;
+    std::shared_ptr<const std::atomic<bool>> m_flag;
+    const std::atomic<bool>* m_previous;
 };

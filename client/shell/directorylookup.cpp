@@ -7,9 +7,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -30,6 +30,7 @@ struct Shared
     bool done = false;        // the outcome is there
     bool threadEnded = false; // the thread has nothing left to do but return
     DirectoryLookup::Outcome outcome;
+    std::optional<QString> driverFailure; // a driver's text, told apart by the waiting thread
     std::atomic<bool> cancelled{false};
 };
 
@@ -88,9 +89,21 @@ ConnectionFailure failure(ConnectionFailure::Reason reason, const QString& detai
     return ConnectionFailure(ConnectionFailure::Server::Directory, reason, detail);
 }
 
-DirectoryLookup::Outcome readNow(const DirectorySettings& settings)
+// What the reading thread found: a row, a failure of its own words, or a driver's text.
+struct ReadResult
 {
     DirectoryLookup::Outcome outcome;
+    std::optional<QString> driverFailure;
+};
+
+// Runs on the reading thread, which reaches no regular expression and nothing else that keeps a
+// thread-local object with a destructor: MinGW's emulated thread-locals free their storage
+// before those destructors run at the thread's end, which then call through freed memory. The
+// driver's failure text is told apart by the waiting thread for that reason.
+ReadResult readNow(const DirectorySettings& settings)
+{
+    ReadResult result;
+    DirectoryLookup::Outcome& outcome = result.outcome;
     try {
         Connection directory(QStringLiteral("DirectoryConnection"));
         directory.setReopenAfterDisconnect(false);
@@ -108,13 +121,16 @@ DirectoryLookup::Outcome readNow(const DirectorySettings& settings)
         if (table.rowCount == 0) {
             outcome.failure = failure(ConnectionFailure::Reason::NoDirectoryRow,
                                       QStringLiteral("b2b_connections: CUSTOMER='Velmora Ruv' satırı yok."));
-            return outcome;
+            return result;
         }
         QVariantList values;
         for (const QString& column : DirectoryRow::Columns) {
-            const int at = int(table.columns.indexOf(QRegularExpression(
-                QRegularExpression::anchoredPattern(column), QRegularExpression::CaseInsensitiveOption)));
-            values << (at < 0 ? QVariant() : table.at(0, at));
+            const auto at =
+                std::find_if(table.columns.cbegin(), table.columns.cend(), [&](const QString& name) {
+                    return name.compare(column, Qt::CaseInsensitive) == 0;
+                });
+            values << (at == table.columns.cend() ? QVariant()
+                                                  : table.at(0, int(at - table.columns.cbegin())));
         }
         try {
             outcome.row = DirectoryRow::fromValues(values);
@@ -123,13 +139,11 @@ DirectoryLookup::Outcome readNow(const DirectorySettings& settings)
                 failure(ConnectionFailure::Reason::UnusableRow, QString::fromUtf8(error.what()));
         }
     } catch (const DatabaseError& error) {
-        outcome.failure =
-            ConnectionFailure::fromDriverText(ConnectionFailure::Server::Directory, error.message());
+        result.driverFailure = error.message();
     } catch (const std::exception& error) {
-        outcome.failure = ConnectionFailure::fromDriverText(ConnectionFailure::Server::Directory,
-                                                            QString::fromUtf8(error.what()));
+        result.driverFailure = QString::fromUtf8(error.what());
     }
-    return outcome;
+    return result;
 }
 
 } // namespace
@@ -143,9 +157,10 @@ DirectoryLookup::Outcome DirectoryLookup::read(const DirectorySettings& settings
         {
             const ReadCancellation cancellation(
                 std::shared_ptr<const std::atomic<bool>>(shared, &shared->cancelled));
-            Outcome outcome = readNow(settings);
+            ReadResult result = readNow(settings);
             const std::lock_guard<std::mutex> lock(shared->mutex);
-            shared->outcome = std::move(outcome);
+            shared->outcome = std::move(result.outcome);
+            shared->driverFailure = std::move(result.driverFailure);
             shared->done = true;
         }
         const std::lock_guard<std::mutex> lock(shared->mutex);
@@ -177,6 +192,9 @@ DirectoryLookup::Outcome DirectoryLookup::read(const DirectorySettings& settings
         const std::lock_guard<std::mutex> lock(shared->mutex);
         if (shared->done) {
             Outcome outcome = std::move(shared->outcome);
+            if (shared->driverFailure)
+                outcome.failure = ConnectionFailure::fromDriverText(ConnectionFailure::Server::Directory,
+                                                                    *shared->driverFailure);
             reader.join();
             return outcome;
         }
