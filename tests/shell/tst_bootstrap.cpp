@@ -31,8 +31,30 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <thread>
+
+#ifdef __GLIBC__
+#include <dlfcn.h>
+
+namespace {
+const std::thread::id testThread = std::this_thread::get_id();
+std::atomic<int> otherThreadsExitDestructors{0};
+} // namespace
+
+// The C++ runtime registers here each thread-local object with a destructor as a thread first
+// uses it; counted for every thread but the test's, then passed on to the C library.
+extern "C" int __cxa_thread_atexit_impl(void (*destructor)(void*), void* object, void* owner)
+{
+    using Register = int (*)(void (*)(void*), void*, void*);
+    static const auto next = reinterpret_cast<Register>(dlsym(RTLD_NEXT, "__cxa_thread_atexit_impl"));
+    if (std::this_thread::get_id() != testThread)
+        ++otherThreadsExitDestructors;
+    return next(destructor, object, owner);
+}
+#endif
 
 // The connection bootstrap against a real MySQL-protocol directory: a MariaDB server of the
 // test's own on 127.0.0.1, read through the client's MySQL connection, with the ERP stand-in
@@ -608,6 +630,34 @@ private slots:
         QVERIFY(outcome.row->upUrl.endsWith(QStringLiteral("bbb0")));
         QCOMPARE(DirectoryLookup::sessionsOpen(), 0);
         QVERIFY(endless.rowsSent() > 1);
+    }
+
+    // The directory's reading thread, whether it reads the row or meets a driver's failure,
+    // leaves no thread-local object with a destructor behind (of ours, of the client library's or
+    // Qt's, such as a regular expression's stack): the Windows build frees such objects' storage
+    // before their destructors run as a thread ends, and crashed there.
+    void directoryThreadKeepsNoThreadLocalDestructor_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("row read") << true;
+        QTest::newRow("nothing listening") << false;
+    }
+    void directoryThreadKeepsNoThreadLocalDestructor()
+    {
+#ifndef __GLIBC__
+        QSKIP("counted through the GNU C library's registration of thread-local destructors");
+#else
+        QFETCH(bool, listening);
+        if (!listening)
+            m_fixture->useServerDirectory(MariaDbServer::freePort());
+        otherThreadsExitDestructors = 0;
+        const DirectoryLookup::Outcome outcome =
+            DirectoryLookup::read(InstallationSettings().directory(), std::chrono::seconds(20), {});
+        QCOMPARE(bool(outcome.row), listening);
+        if (!listening)
+            QCOMPARE(outcome.failure->reason(), ConnectionFailure::Reason::Unreachable);
+        QCOMPARE(otherThreadsExitDestructors.load(), 0);
+#endif
     }
 
     // A directory read given up on ends at once wherever it waits, in a greeting that a server
