@@ -236,6 +236,7 @@ private slots:
     // is printed whole, drawn narrower, never with its leading digits cut off by the column.
     void amountWiderThanItsBoxIsPrintedWhole()
     {
+        B2B_NEEDS_HOST_TOOLS();
         ReportFixture f(1);
         Report report;
         report.setPage(QPageLayout::Landscape, 10);
@@ -382,6 +383,7 @@ private slots:
         QCOMPARE(CompoundDocument(bytes).stream(QStringLiteral("Workbook")),
                  book.workbookStream(QStringLiteral("Ekstre")));
 
+        B2B_NEEDS_HOST_TOOLS();
         const QStringList lines = readWorkbook(file.fileName());
         QCOMPARE(lines.size(), XlsWorkbook::MaximumRows + 2); // the sheet count, the rows, the breaks
         QCOMPARE(lines[1], QStringLiteral("Yurt İçi Satış Faturası\tBN1\tn:0.25\tn:0"));

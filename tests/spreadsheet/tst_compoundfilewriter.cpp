@@ -5,6 +5,7 @@
 #include "compounddocument.h"
 #include "compoundfile.h"
 #include "compoundfilewriter.h"
+#include "hosttools.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -109,6 +110,7 @@ private slots:
 
         QCOMPARE(CompoundDocument(file).stream(QStringLiteral("Workbook")), stream);
 
+        B2B_NEEDS_HOST_TOOLS();
         QTemporaryDir folder;
         QFile written(folder.filePath(QStringLiteral("kitap.xls")));
         QVERIFY(written.open(QIODevice::WriteOnly));

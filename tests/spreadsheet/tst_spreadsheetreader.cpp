@@ -3,6 +3,7 @@
 // must end in the right Turkish refusal (never a crash, never past the limits), text files in
 // every encoding a Turkish dealer's programs save, and cancelling.
 #include "compoundfile.h"
+#include "hosttools.h"
 #include "quickorderinput.h"
 #include "readprogress.h"
 #include "sheetcells.h"
@@ -193,6 +194,7 @@ private slots:
     // CONTINUE records), whole and decimal numbers, a boolean, a formula, empty cells between.
     void xlsOfAnotherWriter()
     {
+        B2B_NEEDS_HOST_TOOLS();
         const QByteArray bytes = python("import sys, xlwt\n"
                                         "book = xlwt.Workbook(encoding='utf-8')\n"
                                         "sheet = book.add_sheet('Liste')\n"
@@ -361,6 +363,7 @@ private slots:
     // Written by python3-openpyxl: shared and inline strings, numbers, an empty row between.
     void xlsxOfAnotherWriter()
     {
+        B2B_NEEDS_HOST_TOOLS();
         const QByteArray bytes = python("import sys, openpyxl\n"
                                         "book = openpyxl.Workbook()\n"
                                         "sheet = book.active\n"
@@ -399,6 +402,7 @@ private slots:
     }
     void overflowingReferenceChangesNoCell()
     {
+        B2B_NEEDS_HOST_TOOLS();
         // AORKZISP is 3 * 2^32 + 2: in 32 bits it wrapped to column B, the quantity's cell.
         const QByteArray sheet = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>K-1</t></is></c>"
                                  "<c r=\"B1\"><v>2</v></c><c r=\"AORKZISP1\"><v>500</v></c></row>";
@@ -408,6 +412,7 @@ private slots:
     // Crafted .xlsx files: each ends in its refusal within the limits.
     void craftedXlsx_data()
     {
+        B2B_NEEDS_HOST_TOOLS();
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         QTest::newRow("entity expansion")
@@ -450,6 +455,7 @@ private slots:
     // Empty cells cost nothing: a styled blank at XFD in every row widens none.
     void xlsxBlankCellsStaySparse()
     {
+        B2B_NEEDS_HOST_TOOLS();
         QByteArray sheet;
         for (int r = 1; r <= 2000; ++r)
             sheet += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) +
@@ -463,6 +469,7 @@ private slots:
     // Rows past the kept ones are counted, not held: a too long list is refused with its length.
     void rowsPastTheKeptOnesCounted()
     {
+        B2B_NEEDS_HOST_TOOLS();
         SheetLimits limits;
         limits.keptRows = 3;
         QByteArray sheet;
@@ -541,6 +548,7 @@ private slots:
         XlsWorkbook book;
         book.setText(0, 0, "Kod", book.addFormat({}));
         const QByteArray xls = compoundFile("Workbook", book.workbookStream("Liste"));
+        B2B_NEEDS_HOST_TOOLS(); // the .xlsx is zipped by python3
         const QByteArray xlsx = xlsxOf("<row><c><v>1</v></c></row>");
         const std::function<void(SheetCells&, ReadProgress*)> readers[] = {
             [&](SheetCells& c, ReadProgress* p) { SpreadsheetReader::readXls(xls, c, Turkish, p); },
