@@ -83,6 +83,10 @@ private slots:
     {
         QVERIFY(QFile::setPermissions(m_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         QVERIFY(Installer(m_program).install(downloaded("NEW")));
+#ifdef Q_OS_WIN
+        QSKIP(
+            "Unix execute rights: Windows runs a program by its name, and its NTFS rights are the folder's");
+#endif
         const QFile::Permissions permissions = QFileInfo(m_program).permissions();
         QVERIFY(permissions & QFile::ExeOwner);
         QVERIFY(permissions & QFile::ReadGroup);

@@ -17,6 +17,13 @@ class HostileServerTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the running client stand-in is a copy of sleep(1), which Windows has not");
+#endif
+    }
+
     void theDealerLosesNothing_data()
     {
         QTest::addColumn<HostileRun::Target>("target");
