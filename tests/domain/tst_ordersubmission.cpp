@@ -71,9 +71,12 @@ enum class Road
     LineByLine
 };
 
-void addRoadColumn()
+// A case run once on each road an order can take.
+void addBothRoads()
 {
     QTest::addColumn<Road>("road");
+    QTest::newRow("server step") << Road::ServerStep;
+    QTest::newRow("line by line") << Road::LineByLine;
 }
 
 void takeRoad(StandInSession& s, Road road)
@@ -97,12 +100,7 @@ class TestOrderSubmission : public QObject
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
 
-    void sendsApprovedLinesWithTheWorkedExampleValues_data()
-    {
-        addRoadColumn();
-        QTest::newRow("server step") << Road::ServerStep;
-        QTest::newRow("line by line") << Road::LineByLine;
-    }
+    void sendsApprovedLinesWithTheWorkedExampleValues_data() { addBothRoads(); }
     void sendsApprovedLinesWithTheWorkedExampleValues()
     {
         QFETCH(Road, road);
@@ -186,12 +184,7 @@ private slots:
 
     // A title or an address longer than the header procedure declares is cut to that length:
     // Microsoft's driver would refuse it (22001) and lose the order, FreeTDS would cut it.
-    void longTitleAndAddressAreCutToTheDeclaredLengths_data()
-    {
-        addRoadColumn();
-        QTest::newRow("server step") << Road::ServerStep;
-        QTest::newRow("line by line") << Road::LineByLine;
-    }
+    void longTitleAndAddressAreCutToTheDeclaredLengths_data() { addBothRoads(); }
     void longTitleAndAddressAreCutToTheDeclaredLengths()
     {
         QFETCH(Road, road);
@@ -266,12 +259,7 @@ private slots:
         QCOMPARE(server, send(Road::LineByLine));
     }
 
-    void refusesWithoutApprovedLinesOrDeliveryType_data()
-    {
-        addRoadColumn();
-        QTest::newRow("server step") << Road::ServerStep;
-        QTest::newRow("line by line") << Road::LineByLine;
-    }
+    void refusesWithoutApprovedLinesOrDeliveryType_data() { addBothRoads(); }
     void refusesWithoutApprovedLinesOrDeliveryType()
     {
         QFETCH(Road, road);
@@ -441,12 +429,7 @@ private slots:
         QCOMPARE(OrderSubmission::nextOrderNumber("B2B-201-", last), next);
     }
 
-    void takenNumbersAreSkipped_data()
-    {
-        addRoadColumn();
-        QTest::newRow("server step") << Road::ServerStep;
-        QTest::newRow("line by line") << Road::LineByLine;
-    }
+    void takenNumbersAreSkipped_data() { addBothRoads(); }
     void takenNumbersAreSkipped()
     {
         QFETCH(Road, road);
@@ -468,12 +451,7 @@ private slots:
         QCOMPARE(count(s, "SELECT COUNT(*) FROM SIPARIS WHERE NOTLAR='yeni'", customer), 1);
     }
 
-    void racingClientsGetDistinctNumbersAndLoseNoLine_data()
-    {
-        addRoadColumn();
-        QTest::newRow("server step") << Road::ServerStep;
-        QTest::newRow("line by line") << Road::LineByLine;
-    }
+    void racingClientsGetDistinctNumbersAndLoseNoLine_data() { addBothRoads(); }
     void racingClientsGetDistinctNumbersAndLoseNoLine()
     {
         QFETCH(Road, road);
