@@ -28,6 +28,11 @@ b2b_windows_packages=(
   wine64 libwine-dev xvfb xauth fonts-dejavu-core sqlite3
 )
 
+# The Windows installer and its signatures (scripts/windows-installer.sh, windows-sign.sh), and
+# what their test needs beside the Windows build's packages (scripts/windows-installer-test.sh).
+b2b_windows_installer_packages=(nsis osslsigncode)
+b2b_windows_installer_test_packages=(openssl xdotool netpbm)
+
 # Making the dealers' packages (scripts/make-release.sh): dpkg-shlibdeps finds the libraries the
 # programs link; cpack tells programs from other files with file.
 b2b_release_packages=(dpkg-dev file)
