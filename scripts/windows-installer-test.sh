@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# The Windows release as a dealer's PC meets it, under Wine: the programs and the installer of a
+# windows build signed with a code-signing certificate made here (a CA of our own), the
+# signatures checked and a changed byte caught, a silent installation into a fresh prefix (the
+# folder, the entry among installed programs, the Start-menu link), the installed client showing
+# its login window on a virtual display, an upgrade by a newer installer that keeps the
+# installation settings and the dealer's data, and a silent removal that leaves nothing of the
+# program behind and the dealer's data in place.
+#
+#   scripts/windows-installer-test.sh [BUILD_DIR]     (default build-windows; ctest -L installer)
+#
+# The login window's screenshot is kept in BUILD_DIR/installer-test/login.png.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(realpath "${1:-$root/build-windows}")"
+source "$root/scripts/packages.sh"
+b2b_install_packages "${b2b_windows_installer_packages[@]}" "${b2b_windows_installer_test_packages[@]}"
+
+# The virtual display for the whole run: Wine's desktop keeps the display it started with.
+if [ -z "${B2B_INSTALLER_TEST_DISPLAY:-}" ]; then
+  framebuffer=$(mktemp -d)
+  trap 'rm -rf "$framebuffer"' EXIT
+  status=0
+  B2B_INSTALLER_TEST_DISPLAY=$framebuffer xvfb-run -a -s "-screen 0 1366x768x24 -fbdir $framebuffer" \
+    bash "$0" "$build" || status=$?
+  exit "$status"
+fi
+
+sdk="$(realpath "$(sed -n 's/^B2B_WINDOWS_SDK:[A-Z]*=//p' "$build/CMakeCache.txt")")"
+release="$(cat "$build/release.txt")"
+next="$(awk -v r="$release" 'BEGIN { printf "%.2f", r + 0.01 }')"
+work=$(mktemp -d)
+kept="$build/installer-test"
+rm -rf "$kept"
+mkdir -p "$kept"
+cleanup() {
+  WINEPREFIX="$work/dealer" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$work/tools" wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+pass() { echo "PASS: $*"; }
+win() { printf 'Z:%s' "${1//\//\\}"; }
+
+# The tools of the build (b2b-admin.exe, update-sign.exe, b2b-erp.exe) run in a prefix of their
+# own, with the SDK on WINEPATH; the dealer's prefix below has neither.
+tool() { WINEPREFIX="$work/tools" QT_QPA_PLATFORM=offscreen \
+  bash "$root/scripts/wine-run.sh" "$sdk" "$@" | tr -d '\r'; }
+
+echo "== A distributor: its keys, its code-signing certificate, a stand-in ERP and directory"
+tool "$build/bin/update-sign.exe" keygen "$(win "$work/update-sign.key")" >/dev/null
+
+openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj "/CN=Velmora Ruv Test CA" \
+  -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign \
+  -keyout "$work/ca.key" -out "$work/ca.pem" 2>/dev/null
+openssl req -newkey rsa:2048 -nodes -subj "/CN=Velmora Ruv/O=Velmora Ruv" \
+  -keyout "$work/signer.key" -out "$work/signer.csr" 2>/dev/null
+printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n' \
+  >"$work/signer.ext"
+openssl x509 -req -in "$work/signer.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" -CAcreateserial \
+  -days 30 -extfile "$work/signer.ext" -out "$work/signer.pem" 2>/dev/null
+printf 'test-şifre 1\n' >"$work/p12-password"
+openssl pkcs12 -export -inkey "$work/signer.key" -in "$work/signer.pem" -certfile "$work/ca.pem" \
+  -passout file:"$work/p12-password" -out "$work/signer.p12"
+export B2B_SIGN_PKCS12="$work/signer.p12" B2B_SIGN_PASSWORD_FILE="$work/p12-password" B2B_SIGN_VERIFY_CA="$work/ca.pem"
+
+mkdir -p "$work/erp" "$work/installation"
+dealer_line=$(tool "$build/erp/b2b-erp.exe" create "$(win "$work/erp/velmora.db")" --base-date 2026-06-15 |
+  grep -F 'Bayi kodu:' | tail -n 1)
+[ -n "$dealer_line" ] || fail "b2b-erp.exe made no demo dealer"
+{
+  cat "$root/directory/b2b_connections.sql"
+  echo ";"
+  echo "INSERT INTO b2b_connections"
+  echo "  (CUSTOMER, SERVER_IP, SQL_INSTANCE, SQL_PORT, SQL_DATA, SQL_USER, SQL_PASSWORD, APP_VERSION, UP_URL)"
+  echo "  VALUES ('Velmora Ruv', '127.0.0.1', 'B2B', 1433, 'velmora', 'b2b', '', $release,"
+  echo "          'http://127.0.0.1:8080/B2BClient.exe');"
+} | sqlite3 "$work/directory.db"
+admin=(tool "$build/client/shell/b2b-admin.exe" --settings "$(win "$work/installation/installation.ini")")
+"${admin[@]}" directory --engine standin --database "$(win "$work/directory.db")" --no-password >/dev/null
+"${admin[@]}" erp --engine standin --standin-folder "$(win "$work/erp")" >/dev/null
+# The key file is the distributor's; no secret is sealed with it in this installation.
+[ -f "$work/installation/installation.key" ] || head -c 32 /dev/urandom >"$work/installation/installation.key"
+
+echo "== The release: deployed, signed, packed into an installer, signed"
+# make_release RELEASE FOLDER INSTALLER: what scripts/make-release.sh does for Windows.
+make_release() {
+  tool "$build/bin/update-sign.exe" settings "$1" "$(win "$work/update-sign.key")" >"$work/Update-$1.ini"
+  bash "$root/scripts/windows-deploy.sh" "$build" "$2" "$work/Update-$1.ini" "$work/installation" >/dev/null
+  bash "$root/scripts/windows-sign.sh" "$2/B2BClient.exe" "$2/Update.exe" "$2/b2b-admin.exe" >/dev/null
+  bash "$root/scripts/windows-installer.sh" "$2" "$1" "$3" >/dev/null
+  bash "$root/scripts/windows-sign.sh" "$3" >/dev/null
+}
+make_release "$release" "$work/files" "$work/setup.exe"
+
+for file in "$work/files/B2BClient.exe" "$work/files/Update.exe" "$work/files/b2b-admin.exe" "$work/setup.exe"; do
+  osslsigncode verify -CAfile "$work/ca.pem" -in "$file" >"$work/verify.log" 2>&1 ||
+    { cat "$work/verify.log"; fail "the signature of $(basename "$file") does not verify"; }
+  # One byte changed in the middle of what the signature covers.
+  cp "$file" "$work/changed"
+  offset=$(($(stat -c %s "$file") / 2))
+  byte=$(od -An -tu1 -j "$offset" -N1 "$file" | tr -d ' ')
+  printf "$(printf '\\%03o' $(((byte + 1) % 256)))" | dd of="$work/changed" bs=1 seek="$offset" conv=notrunc 2>/dev/null
+  if osslsigncode verify -CAfile "$work/ca.pem" -in "$work/changed" >/dev/null 2>&1; then
+    fail "a copy of $(basename "$file") with one changed byte still verifies"
+  fi
+  # Nor does a signature verify against another authority than the distributor's.
+  if osslsigncode verify -CAfile /etc/ssl/certs/ca-certificates.crt -in "$file" >/dev/null 2>&1; then
+    fail "$(basename "$file") verifies against the system's authorities"
+  fi
+done
+pass "every shipped program and the installer verify, and a changed byte is caught"
+
+echo "== The dealer's PC: a fresh prefix, no SDK on WINEPATH, a silent installation"
+export WINEPREFIX="$work/dealer" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+unset WINEPATH
+wineboot -i >/dev/null 2>&1 || true
+wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1
+wineserver -w
+unix_of() { winepath -u "$(wine cmd /c "echo $1" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
+local_data=$(unix_of '%LOCALAPPDATA%')
+start_menu="$(unix_of '%APPDATA%')/Microsoft/Windows/Start Menu/Programs"
+program="$local_data/Programs/Velmora Ruv B2B"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VelmoraRuvB2B'
+installed_value() { wine reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^  /, ""); print }'; }
+
+wine "$work/setup.exe" /S || fail "the silent installation ended with $?"
+wineserver -w
+(cd "$work/files" && find . -type f | sort) >"$work/shipped"
+while read -r file; do
+  cmp -s "$work/files/$file" "$program/$file" || fail "not installed as shipped: $file"
+done <"$work/shipped"
+[ -f "$program/Uninstall.exe" ] || fail "no uninstaller in $program"
+osslsigncode verify -CAfile "$work/ca.pem" -in "$program/Uninstall.exe" >/dev/null 2>&1 ||
+  fail "the uninstaller is not signed"
+[ -f "$start_menu/Velmora Ruv B2B.lnk" ] || fail "no Start-menu entry in $start_menu"
+windows_program='C:\users\'"$(whoami)"'\AppData\Local\Programs\Velmora Ruv B2B'
+for expected in "DisplayName=Velmora Ruv B2B" "DisplayVersion=$release" "Publisher=Velmora Ruv" \
+  "DisplayIcon=$windows_program\\velmora-ruv-b2b.ico" "UninstallString=\"$windows_program\\Uninstall.exe\"" \
+  "QuietUninstallString=\"$windows_program\\Uninstall.exe\" /S" "NoModify=0x1" "NoRepair=0x1"; do
+  actual=$(installed_value "${expected%%=*}")
+  [ "$actual" = "${expected#*=}" ] || fail "${expected%%=*} is '$actual', not '${expected#*=}'"
+done
+size=$(installed_value EstimatedSize)
+[ "$((size))" -gt 10000 ] || fail "EstimatedSize is $size KiB"
+pass "installed silently into $windows_program with its entry and Start-menu link"
+
+echo "== The installed client starts and shows its login window"
+(cd "$program" && LANG=tr_TR.UTF-8 wine "$program/B2BClient.exe" >"$work/client.log" 2>&1) &
+client=$!
+shown=
+for _ in $(seq 90); do
+  if xdotool search --onlyvisible --name "v$release" >/dev/null 2>&1; then
+    shown=yes
+    break
+  fi
+  sleep 1
+done
+[ -n "$shown" ] || { cat "$work/client.log"; fail "no login window of release $release"; }
+sleep 3
+xwdtopnm "$B2B_INSTALLER_TEST_DISPLAY/Xvfb_screen0" 2>/dev/null | pnmtopng >"$kept/login.png" || true
+# No message box over it: the installation settings were read.
+windows_shown=$(xdotool search --onlyvisible --name 'Velmora' 2>/dev/null | while read -r id; do
+  xdotool getwindowname "$id"; done)
+echo "$windows_shown" | grep -qv "v$release" && { echo "$windows_shown"; fail "a message box over the login window"; }
+pass "login window shown: $(echo "$windows_shown" | head -n 1) ($kept/login.png)"
+# Closed as the dealer closes it; wait returns once Wine's process has ended.
+wine taskkill /IM B2BClient.exe >/dev/null 2>&1 || true
+wait "$client" 2>/dev/null || true
+wineserver -w
+
+echo "== The dealer's data and the computer's own settings"
+printf '[CariKod]\r\nKod=%s\r\n' "$(echo "$dealer_line" | sed -n 's/^Bayi kodu: \([^ ]*\) .*/\1/p')" >"$program/Login.ini"
+mkdir -p "$local_data/b2bclient" "$program/Temp"
+head -c 300 /dev/urandom >"$local_data/b2bclient/user-protection.key"
+head -c 300 /dev/urandom >"$program/Temp/picture-cache"
+printf '[Attempt]\r\nRelease=%s\r\n' "$next" >"$program/UpdateAttempt.ini"
+cp "$program/Login.ini" "$work/Login.ini"
+cp "$local_data/b2bclient/user-protection.key" "$work/user-protection.key"
+# The computer's administrator pointed this PC at another directory with b2b-admin.exe.
+printf '\r\n; rewritten on this computer\r\n' >>"$program/installation.ini"
+cp "$program/installation.ini" "$work/installation-here.ini"
+
+echo "== A newer installer run by hand over the installed release"
+make_release "$next" "$work/files-next" "$work/setup-next.exe"
+wine "$work/setup-next.exe" /S || fail "the upgrade ended with $?"
+wineserver -w
+[ "$(installed_value DisplayVersion)" = "$next" ] || fail "the entry still shows $(installed_value DisplayVersion)"
+grep -q "^Installed=$next" "$program/Update.ini" || fail "Update.ini does not carry release $next"
+cmp -s "$program/installation.ini" "$work/installation-here.ini" || fail "the upgrade replaced this computer's installation.ini"
+cmp -s "$program/Login.ini" "$work/Login.ini" || fail "the upgrade changed the dealer's Login.ini"
+pass "the upgrade to $next keeps the installation settings and the dealer's data"
+
+echo "== A silent removal"
+wine "$program/Uninstall.exe" /S || fail "the silent removal ended with $?"
+wineserver -w
+# The uninstaller runs from a copy of itself: wait until it has removed the original.
+for _ in $(seq 30); do [ -f "$program/Uninstall.exe" ] || break; sleep 1; done
+left=$(cd "$program" 2>/dev/null && find . -mindepth 1 | sort)
+[ "$left" = "./Login.ini" ] || fail "left in the program folder: $(echo $left)"
+cmp -s "$program/Login.ini" "$work/Login.ini" || fail "the dealer's Login.ini changed"
+cmp -s "$local_data/b2bclient/user-protection.key" "$work/user-protection.key" || fail "the dealer's key changed"
+[ ! -e "$start_menu/Velmora Ruv B2B.lnk" ] || fail "the Start-menu link is still there"
+if wine reg query "$uninstall_key" >/dev/null 2>&1; then fail "the uninstall entry is still there"; fi
+# With nothing of the dealer's in it, the folder goes as well.
+rm "$program/Login.ini"
+wine "$work/setup.exe" /S && wineserver -w
+wine "$program/Uninstall.exe" /S && wineserver -w
+for _ in $(seq 30); do [ -e "$program" ] || break; sleep 1; done
+[ ! -e "$program" ] || fail "the program folder stays: $(ls -A "$program")"
+pass "the removal leaves nothing of the program behind and keeps the dealer's data"
