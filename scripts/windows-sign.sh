@@ -21,10 +21,12 @@
 #                            its time stamp stays valid after the certificate expires
 #   B2B_SIGN_DESCRIPTION     the name Windows shows in its prompts; default "Velmora Ruv B2B"
 #   B2B_SIGN_URL             the publisher's address; default https://www.velmoraruv.com.tr/
+#   B2B_SIGN_VERIFY_CA       the authorities each signature is checked against once made;
+#                            default the system's (/etc/ssl/certs/ca-certificates.crt)
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
-  sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
 
@@ -77,6 +79,13 @@ for file in "$@"; do
   if ! sign_one "$file" "$signed" >"$work/log" 2>&1; then
     cat "$work/log" >&2
     echo "Signing failed: $file" >&2
+    exit 1
+  fi
+  # Checked as Windows will check it before it replaces the file.
+  if ! osslsigncode verify -CAfile "${B2B_SIGN_VERIFY_CA:-/etc/ssl/certs/ca-certificates.crt}" -in "$signed" \
+    >"$work/log" 2>&1; then
+    cat "$work/log" >&2
+    echo "The signature made does not verify: $file" >&2
     exit 1
   fi
   # In place, keeping the file's rights: written over rather than moved.
