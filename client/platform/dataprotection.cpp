@@ -1,6 +1,7 @@
 #include "dataprotection.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <sodium.h>
@@ -63,6 +64,23 @@ QByteArray DataProtection::loadKey(bool create) const
         break;
     }
     throw keyError(QStringLiteral("Anahtar dosyası yazılamadı: %1").arg(m_keyFile));
+}
+
+void DataProtection::adoptKeyFile() const
+{
+    requireSodium();
+    if (const std::optional<QByteArray> stored = readKeyFile();
+        stored && stored->size() == crypto_aead_xchacha20poly1305_ietf_KEYBYTES)
+        return;
+    QFile file(m_keyFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw keyError(QStringLiteral("Anahtar dosyası okunamadı: %1").arg(m_keyFile));
+    const QByteArray key = file.read(crypto_aead_xchacha20poly1305_ietf_KEYBYTES + 1);
+    file.close();
+    if (key.size() != crypto_aead_xchacha20poly1305_ietf_KEYBYTES)
+        throw keyError(QStringLiteral("Anahtar dosyasında bir anahtar yok: %1").arg(m_keyFile));
+    if (writeKeyFile(key, KeyPlacement::Replace) != KeyWrite::Written)
+        throw keyError(QStringLiteral("Anahtar dosyası yazılamadı: %1").arg(m_keyFile));
 }
 
 bool DataProtection::isProtectedForm(const QByteArray& bytes)

@@ -33,6 +33,11 @@ public:
     // Nothing when the bytes were not protected by this user for this purpose (or were changed).
     std::optional<QByteArray> unprotect(const QByteArray& protectedData, const QByteArray& purpose) const;
 
+    // Takes a key file that holds the key itself, as the distributor's release machine writes the
+    // installation key, into this system's form of a key file (on Windows: sealed by the system),
+    // so that what the release machine protected with it reads back here. A key file already in
+    // this system's form stays as it is. Throws std::runtime_error when the file holds no key.
+    void adoptKeyFile() const;
     // Whether the bytes have the form of a protected value (whether or not they can be read back).
     static bool isProtectedForm(const QByteArray& bytes);
 

@@ -4,6 +4,7 @@
 // key; they never appear on a command line or in the file in clear.
 
 #include "connectionstring.h"
+#include "dataprotection.h"
 #include "installationsettings.h"
 
 #include <QCommandLineParser>
@@ -46,12 +47,16 @@ const char* Usage = R"(Usage:
             [--standin-folder DIR] [--login-timeout SECONDS]
   b2b-admin [--settings FILE] supplier --web-page ADDRESS
   b2b-admin [--settings FILE] show
+  b2b-admin [--settings FILE] adopt-key
 
 The password of "directory" and "fallback" is asked on the terminal (not echoed) or read from
 the first line of standard input. It is stored encrypted with the installation key, the file
 named by [Security] KeyFile (installation.key beside the settings by default); the key file is
 made when missing, readable by its owner only: give the client's users read access to it
 (for example chgrp b2b installation.key && chmod 640 installation.key).
+"adopt-key" takes the installation key as the distributor's release machine wrote it (the key
+itself) into this computer's form: on Windows sealed with the computer's data protection, so that
+a copy of the file on another computer reads nothing. The Windows installer runs it once.
 For an embedded directory (--engine standin) --database is the directory database file.
 The MySQL directory is reached over TLS, the server's certificate checked against --tls-ca
 (the certificate of the authority that signed the directory server's certificate, in PEM, copied
@@ -311,6 +316,10 @@ int run(const QStringList& arguments)
         settings.writeErpRoute(route);
     } else if (command == QLatin1String("supplier")) {
         settings.writeSupplierWebPage(required(parser, QStringLiteral("web-page")));
+    } else if (command == QLatin1String("adopt-key")) {
+        DataProtection(settings.keyFile(), DataProtection::KeyAccess::AsInstalled).adoptKeyFile();
+        out() << "Adopted: " << settings.keyFile() << "\n";
+        return 0;
     } else if (command == QLatin1String("show")) {
         show(settings);
         return 0;

@@ -196,6 +196,36 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 
+    // The installation key as the release machine writes it (the key itself, made on Debian)
+    // reads what the release machine protected with it once adopted, on every system; a file
+    // already adopted stays readable, and a file that holds no key is refused.
+    void keyOfTheReleaseMachineIsAdopted()
+    {
+        const QByteArray releaseKey =
+            QByteArray::fromHex("030a11181f262d343b424950575e656c737a81888f969da4abb2b9c0c7ced5dc");
+        const QByteArray sealedThere = QByteArray::fromBase64(
+            "QjJCUAHIx8bFxMPCwcC/vr28u7q5uLe2tbSzsrFNdJDyv/FPOuxhPQF+70LBG+QSp6APuzy/ETTTN3Y=");
+        const QByteArray purpose("b2b-installation:Directory/Password");
+        QTemporaryDir dir;
+        const QString keyFile = dir.filePath(QStringLiteral("installation.key"));
+        write(keyFile, releaseKey);
+        const DataProtection installed(keyFile, DataProtection::KeyAccess::AsInstalled);
+
+        installed.adoptKeyFile();
+        QCOMPARE(QString::fromUtf8(installed.unprotect(sealedThere, purpose).value()),
+                 QStringLiteral("dizin-şifresi"));
+        installed.adoptKeyFile();
+        QCOMPARE(QString::fromUtf8(installed.unprotect(sealedThere, purpose).value()),
+                 QStringLiteral("dizin-şifresi"));
+
+        for (const QByteArray& noKey : {QByteArray(), QByteArray("bozuk"), QByteArray(33, 'k')}) {
+            write(keyFile, noKey);
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, installed.adoptKeyFile());
+        }
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 DataProtection(dir.filePath(QStringLiteral("none.key"))).adoptKeyFile());
+    }
+
     // Turkish upper case without the system's Unicode library, so that a search typed on Windows
     // finds what it finds on Linux.
     void turkishUpperCase_data()
