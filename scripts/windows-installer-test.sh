@@ -83,8 +83,14 @@ dealer_line=$(tool "$build/erp/b2b-erp.exe" create "$(win "$work/erp/velmora.db"
 admin=(tool "$build/client/shell/b2b-admin.exe" --settings "$(win "$work/installation/installation.ini")")
 "${admin[@]}" directory --engine standin --database "$(win "$work/directory.db")" --no-password >/dev/null
 "${admin[@]}" erp --engine standin --standin-folder "$(win "$work/erp")" >/dev/null
-# The key file is the distributor's; no secret is sealed with it in this installation.
-[ -f "$work/installation/installation.key" ] || head -c 32 /dev/urandom >"$work/installation/installation.key"
+# The installation key as the release machine (b2b-admin on Debian) writes it, the key itself,
+# and the directory's password sealed with it there: the client reads that password only once
+# the installer has taken the key into the dealer's computer (tst_shell_platform has the same).
+release_key=030a11181f262d343b424950575e656c737a81888f969da4abb2b9c0c7ced5dc
+sealed_there=QjJCUAHIx8bFxMPCwcC/vr28u7q5uLe2tbSzsrFNdJDyv/FPOuxhPQF+70LBG+QSp6APuzy/ETTTN3Y=
+printf "$(echo "$release_key" | sed 's/../\\x&/g')" >"$work/installation/installation.key"
+grep -q '^Password=' "$work/installation/installation.ini" || fail "no directory password line to fill"
+sed -i "/^\[Directory\]/,/^\[/ s|^Password=.*|Password=enc1:$sealed_there\r|" "$work/installation/installation.ini"
 
 echo "== The release: deployed, signed, packed into an installer, signed"
 # make_release RELEASE FOLDER INSTALLER: what scripts/make-release.sh does for Windows.
@@ -132,7 +138,7 @@ wine "$work/setup.exe" /S || fail "the silent installation ended with $?"
 wineserver -w
 (cd "$work/files" && find . -type f | sort) >"$work/shipped"
 while read -r file; do
-  cmp -s "$work/files/$file" "$program/$file" || fail "not installed as shipped: $file"
+  [ "$file" = ./installation.key ] || cmp -s "$work/files/$file" "$program/$file" || fail "not installed as shipped: $file"
 done <"$work/shipped"
 [ -f "$program/Uninstall.exe" ] || fail "no uninstaller in $program"
 osslsigncode verify -CAfile "$work/ca.pem" -in "$program/Uninstall.exe" >/dev/null 2>&1 ||
@@ -147,6 +153,8 @@ for expected in "DisplayName=Velmora Ruv B2B" "DisplayVersion=$release" "Publish
 done
 size=$(installed_value EstimatedSize)
 [ "$((size))" -gt 10000 ] || fail "EstimatedSize is $size KiB"
+cmp -s "$program/installation.key" "$work/installation/installation.key" &&
+  fail "the distributor's key stays as the release machine wrote it, not sealed for this computer"
 pass "installed silently into $windows_program with its entry and Start-menu link"
 
 echo "== The installed client starts and shows its login window"

@@ -74,6 +74,8 @@ VIAddVersionKey /LANG=1055 "LegalCopyright" "${PUBLISHER}"
   ${EndIf}
 !macroend
 
+Var FreshKey
+
 Section "${PRODUCT}" Main
   SectionIn RO
   !insertmacro WaitForClosedClient
@@ -82,9 +84,26 @@ Section "${PRODUCT}" Main
   !include "${FILES}"
   ; The installation settings are the computer's: an upgrade keeps those installed before
   ; (b2b-admin.exe may have rewritten them here), a first installation takes the distributor's.
+  ; The distributor's key arrives as the release machine wrote it and is sealed with this
+  ; computer's data protection at once, as the client and b2b-admin.exe keep it on Windows.
+  StrCpy $FreshKey 0
+  ${IfNot} ${FileExists} "$INSTDIR\installation.key"
+    StrCpy $FreshKey 1
+  ${EndIf}
   SetOverwrite off
   !include "${SETTINGS}"
   SetOverwrite on
+  ${If} $FreshKey == 1
+  ${AndIf} ${FileExists} "$INSTDIR\installation.key"
+    nsExec::ExecToLog '"$INSTDIR\b2b-admin.exe" --settings "$INSTDIR\installation.ini" adopt-key'
+    Pop $0
+    ${If} $0 != 0
+      MessageBox MB_OK|MB_ICONSTOP \
+        "Kurulum ayarlarının anahtarı bu bilgisayara alınamadı. Lütfen Velmora Ruv yetkilisi ile iletişime geçiniz." \
+        /SD IDOK
+      SetErrorLevel 3
+    ${EndIf}
+  ${EndIf}
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
