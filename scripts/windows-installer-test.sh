@@ -176,6 +176,16 @@ windows_shown=$(xdotool search --onlyvisible --name 'Velmora' 2>/dev/null | whil
   xdotool getwindowname "$id"; done)
 echo "$windows_shown" | grep -qv "v$release" && { echo "$windows_shown"; fail "a message box over the login window"; }
 pass "login window shown: $(echo "$windows_shown" | head -n 1) ($kept/login.png)"
+# Nothing is pulled from under a running client: the installer ends with exit code 2 and the
+# uninstaller (run in place, so that it is waited for) removes nothing.
+status=0
+wine "$work/setup.exe" /S || status=$?
+[ "$status" = 2 ] || fail "an installation over the running client ended with $status, not 2"
+wine "$program/Uninstall.exe" /S "_?=$windows_program" || true
+[ -f "$program/Qt6Core.dll" ] && wine reg query "$uninstall_key" >/dev/null 2>&1 ||
+  fail "the uninstaller removed the running client"
+xdotool search --onlyvisible --name "v$release" >/dev/null 2>&1 || fail "the client no longer runs"
+pass "neither the installer nor the uninstaller touches a running client"
 # Closed as the dealer closes it; wait returns once Wine's process has ended.
 wine taskkill /IM B2BClient.exe >/dev/null 2>&1 || true
 wait "$client" 2>/dev/null || true

@@ -56,21 +56,22 @@ VIAddVersionKey /LANG=1055 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Turkish"
 
-; A running client keeps its program file open: Windows lets nobody replace or delete it then.
-; The dealer closes it and tries again; a silent run ends with an error instead of waiting.
+; A running client keeps its program file mapped: Windows lets it be renamed then, but not
+; written nor deleted, so the check is an attempt to open it for writing. The dealer closes the
+; client and tries again; a silent run ends with exit code 2 instead of waiting.
 !macro WaitForClosedClient
   ${If} ${FileExists} "$INSTDIR\${CLIENT}"
     retry:
     ClearErrors
-    Rename "$INSTDIR\${CLIENT}" "$INSTDIR\${CLIENT}.closed-check"
+    FileOpen $0 "$INSTDIR\${CLIENT}" a
     ${If} ${Errors}
       MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
         "${PRODUCT} şu anda açık. Lütfen programı kapatıp Yeniden Dene düğmesine basın." \
         /SD IDCANCEL IDRETRY retry
       SetErrorLevel 2
-      Quit
+      Abort "${PRODUCT} açık olduğu için işlem yapılmadı."
     ${EndIf}
-    Rename "$INSTDIR\${CLIENT}.closed-check" "$INSTDIR\${CLIENT}"
+    FileClose $0
   ${EndIf}
 !macroend
 
