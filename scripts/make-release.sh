@@ -131,11 +131,9 @@ if [ -n "$windows" ]; then
   fi
 
   deployed="$work/windows"
-  bash scripts/windows-deploy.sh "$windows_build" "$deployed" "$windows_update_settings" "$settings" >/dev/null
-  bash scripts/windows-sign.sh "$deployed/B2BClient.exe" "$deployed/Update.exe" "$deployed/b2b-admin.exe"
   installer="$build/packages/velmora-ruv-b2b-$release-windows-x86_64-setup.exe"
-  bash scripts/windows-installer.sh "$deployed" "$release" "$installer" >/dev/null
-  bash scripts/windows-sign.sh "$installer"
+  bash scripts/windows-package.sh "$windows_build" "$release" "$windows_update_settings" "$settings" \
+    "$deployed" "$installer"
   # The same signed program file that the installer carries is the Windows update.
   B2B_BUILD_DIR="$build" bash scripts/publish-release.sh "$deployed/B2BClient.exe" "$release" "$web" "$key" "$base_url"
   figures+=("Windows installer:      $(size_of "$installer")"

@@ -93,13 +93,10 @@ grep -q '^Password=' "$work/installation/installation.ini" || fail "no directory
 sed -i "/^\[Directory\]/,/^\[/ s|^Password=.*|Password=enc1:$sealed_there\r|" "$work/installation/installation.ini"
 
 echo "== The release: deployed, signed, packed into an installer, signed"
-# make_release RELEASE FOLDER INSTALLER: what scripts/make-release.sh does for Windows.
+# make_release RELEASE FOLDER INSTALLER: the Windows part of scripts/make-release.sh.
 make_release() {
   tool "$build/bin/update-sign.exe" settings "$1" "$(win "$work/update-sign.key")" >"$work/Update-$1.ini"
-  bash "$root/scripts/windows-deploy.sh" "$build" "$2" "$work/Update-$1.ini" "$work/installation" >/dev/null
-  bash "$root/scripts/windows-sign.sh" "$2/B2BClient.exe" "$2/Update.exe" "$2/b2b-admin.exe" >/dev/null
-  bash "$root/scripts/windows-installer.sh" "$2" "$1" "$3" >/dev/null
-  bash "$root/scripts/windows-sign.sh" "$3" >/dev/null
+  bash "$root/scripts/windows-package.sh" "$build" "$1" "$work/Update-$1.ini" "$work/installation" "$2" "$3" >/dev/null
 }
 make_release "$release" "$work/files" "$work/setup.exe"
 
