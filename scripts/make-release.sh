@@ -83,8 +83,6 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 unpacked="$work/deb"
 dpkg-deb -x "$deb" "$unpacked"
-B2B_BUILD_DIR="$build" bash scripts/publish-release.sh "$unpacked/usr/lib/velmora-ruv-b2b/B2BClient" \
-  "$release" "$web" "$key" "$base_url"
 
 # size_of FILE_OR_FOLDER: bytes, and in MB for the eye.
 size_of() {
@@ -134,11 +132,18 @@ if [ -n "$windows" ]; then
   installer="$build/packages/velmora-ruv-b2b-$release-windows-x86_64-setup.exe"
   bash scripts/windows-package.sh "$windows_build" "$release" "$windows_update_settings" "$settings" \
     "$deployed" "$installer"
-  # The same signed program file that the installer carries is the Windows update.
-  B2B_BUILD_DIR="$build" bash scripts/publish-release.sh "$deployed/B2BClient.exe" "$release" "$web" "$key" "$base_url"
   figures+=("Windows installer:      $(size_of "$installer")"
     "Windows installed size: $(size_of "$deployed") (and the uninstaller)"
     "Windows update download: $(size_of "$deployed/B2BClient.exe")")
+fi
+
+# Published only once both systems' packages are made and signed: a failure on the way leaves
+# the web folder as it was.
+B2B_BUILD_DIR="$build" bash scripts/publish-release.sh "$unpacked/usr/lib/velmora-ruv-b2b/B2BClient" \
+  "$release" "$web" "$key" "$base_url"
+if [ -n "$windows" ]; then
+  # The same signed program file that the installer carries is the Windows update.
+  B2B_BUILD_DIR="$build" bash scripts/publish-release.sh "$deployed/B2BClient.exe" "$release" "$web" "$key" "$base_url"
 fi
 
 echo
