@@ -118,6 +118,24 @@ for file in "$work/files/B2BClient.exe" "$work/files/Update.exe" "$work/files/b2
 done
 pass "every shipped program and the installer verify, and a changed byte is caught"
 
+# The same key in a PKCS#11 token (SoftHSM standing in for the distributor's hardware key): the
+# token's road of the signing settings signs as well, its PIN read from a file.
+mkdir -p "$work/token"
+printf 'directories.tokendir = %s\nobjectstore.backend = file\n' "$work/token" >"$work/softhsm2.conf"
+export SOFTHSM2_CONF="$work/softhsm2.conf"
+printf '5678\n' >"$work/pin"
+softhsm2-util --init-token --free --label b2b --so-pin 1234 --pin 5678 >/dev/null
+openssl pkcs8 -topk8 -nocrypt -in "$work/signer.key" -outform DER -out "$work/signer.der"
+pkcs11-tool --module /usr/lib/softhsm/libsofthsm2.so --login --pin 5678 --write-object "$work/signer.der" \
+  --type privkey --id 01 --label signer >/dev/null 2>&1
+install -m 755 "$build/bin/Update.exe" "$work/token-signed.exe"
+env -u B2B_SIGN_PKCS12 B2B_SIGN_PKCS11_MODULE=/usr/lib/softhsm/libsofthsm2.so \
+  B2B_SIGN_KEY_ID='pkcs11:token=b2b;object=signer;type=private' B2B_SIGN_CERTIFICATE="$work/signer.pem" \
+  B2B_SIGN_PIN_FILE="$work/pin" bash "$root/scripts/windows-sign.sh" "$work/token-signed.exe" >/dev/null
+osslsigncode verify -CAfile "$work/ca.pem" -in "$work/token-signed.exe" >/dev/null 2>&1 ||
+  fail "the program signed through the PKCS#11 token does not verify"
+pass "a PKCS#11 token signs as the PKCS#12 file does"
+
 echo "== The dealer's PC: a fresh prefix, no SDK on WINEPATH, a silent installation"
 export WINEPREFIX="$work/dealer" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
 unset WINEPATH
