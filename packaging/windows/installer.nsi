@@ -45,6 +45,8 @@ VIAddVersionKey /LANG=1055 "LegalCopyright" "${PUBLISHER}"
 !define MUI_ICON "velmora-ruv-b2b.ico"
 !define MUI_UNICON "velmora-ruv-b2b.ico"
 !define MUI_ABORTWARNING
+; The default welcome speaks of system files and restarts; this installer touches neither.
+!define MUI_WELCOMEPAGE_TEXT "Bu sihirbaz ${PRODUCT} programını yalnızca sizin Windows kullanıcınız için, yönetici izni istemeden kuracaktır.$\r$\n$\r$\nKuruluma başlamadan önce açık olan ${PRODUCT} programını kapatın.$\r$\n$\r$\nDevam etmek için İleri düğmesine basın."
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${CLIENT}"
 !define MUI_FINISHPAGE_RUN_TEXT "${PRODUCT} programını başlat"
 
