@@ -5,6 +5,7 @@
 ;   SETTINGS     an include file that installs the installation settings where none are yet
 ;   SIZE_KB      the installed size in KiB
 ;   OUTFILE      the installer to write
+;   SIGN_UNINSTALLER  a command that signs the file it is given in place (optional)
 ;
 ; Per user: into the dealer's own %LOCALAPPDATA%\Programs, with no administrator prompt, so that
 ; the updater can replace the client later with the dealer's own rights. /S installs silently,
