@@ -34,8 +34,8 @@ BackupMover::Result BackupMover::moveAside()
     case ProgramFile::LinkResult::Unsupported:
         break;
     }
-    // QFile::rename never replaces an existing file, so a backup appearing meanwhile is kept.
-    if (QFile::rename(m_programPath, m_backupPath))
+    // The rename never replaces an existing file, so a backup appearing meanwhile is kept.
+    if (ProgramFile::rename(m_programPath, m_backupPath))
         return m_result = Result::Moved;
     return m_result = pathTaken(m_backupPath) ? Result::BackupExists : Result::Failed;
 }
@@ -44,7 +44,7 @@ bool BackupMover::restore()
 {
     const Result made = std::exchange(m_result, Result::Failed);
     if (made == Result::Moved && !pathTaken(m_programPath))
-        return QFile::rename(m_backupPath, m_programPath);
+        return ProgramFile::rename(m_backupPath, m_programPath);
     if (made == Result::Linked) {
         if (!pathTaken(m_programPath) &&
             ProgramFile::addName(m_backupPath, m_programPath) != ProgramFile::LinkResult::Linked)
@@ -53,4 +53,19 @@ bool BackupMover::restore()
         QFile::remove(m_backupPath);
     }
     return pathTaken(m_programPath);
+}
+
+void BackupMover::settleEarlierUpdate()
+{
+    if (!pathTaken(m_backupPath))
+        return;
+    // Power failed between moving the old file aside and moving the new one in: the old one is
+    // the program again.
+    if (!pathTaken(m_programPath)) {
+        ProgramFile::rename(m_backupPath, m_programPath);
+        return;
+    }
+    // A copy still running from the old file keeps it; the next start tries again.
+    if (!ProgramFile::keepsBackupBetweenUpdates())
+        QFile::remove(m_backupPath);
 }

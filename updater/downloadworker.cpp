@@ -1,5 +1,6 @@
 #include "downloadworker.h"
 
+#include "codesignature.h"
 #include "installer.h"
 #include "programfile.h"
 #include "releasetransfer.h"
@@ -7,6 +8,30 @@
 #include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QTemporaryFile>
+
+namespace {
+// What the administrator reads after "Ayrıntı:" when the code signature is refused.
+QString signatureDetail(const CodeSignature::Result& result)
+{
+    QString what;
+    switch (result.verdict) {
+    case CodeSignature::Verdict::Unsigned:
+        what = QStringLiteral("dosya imzasız");
+        break;
+    case CodeSignature::Verdict::Altered:
+        what = QStringLiteral("imza bu dosyanın değil, dosya değiştirilmiş");
+        break;
+    case CodeSignature::Verdict::OtherSigner:
+        what = QStringLiteral("imzalayan sertifika Update.ini'deki değil");
+        break;
+    case CodeSignature::Verdict::Refused:
+    case CodeSignature::Verdict::Accepted:
+        what = QStringLiteral("imzalayan sertifika sistemce reddedildi");
+        break;
+    }
+    return result.detail.isEmpty() ? what : what + QStringLiteral(" (") + result.detail + QLatin1Char(')');
+}
+} // namespace
 
 DownloadWorker::DownloadWorker(const Job& job, QObject* parent) : QObject(parent), m_job(job)
 {
@@ -84,6 +109,11 @@ void DownloadWorker::onTransferFinished(const TransferResult& result)
     if (!ProgramFile::syncToDisk(*m_file, &error))
         return finish(UpdateOutcome::WriteFailed, error);
     m_file->close();
+    // Judged complete and closed, as the system reads it; a refused file goes with m_file.
+    const CodeSignature::Result signature =
+        CodeSignature::verify(m_file->fileName(), m_job.codeSigningCertificates);
+    if (signature.verdict != CodeSignature::Verdict::Accepted)
+        return finish(UpdateOutcome::CodeSignatureInvalid, signatureDetail(signature));
     m_file->setAutoRemove(false);
     const QString path = m_file->fileName();
     m_file.reset();

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -18,7 +19,8 @@ class ReleaseTransfer;
 
 // Fetches the new program file into a hidden file of the program's folder as it arrives, never
 // more than the manifest's size, and checks its size and SHA-256 against the manifest the
-// release check verified. Nothing is installed here: the window does that once the running
+// release check verified, then its code signature where the system signs program files (see
+// CodeSignature). Nothing is installed here: the window does that once the running
 // copies are closed. A download that fails, or a worker destroyed half way (the dealer's
 // cancel), leaves no file behind.
 //
@@ -34,6 +36,8 @@ public:
         QUrl url;
         QString programPath;
         ReleaseManifest manifest;
+        // The signers whose code signature the file may carry, where the system signs files.
+        QList<QByteArray> codeSigningCertificates;
         int deadlineMs = 900000;
         int stallMs = 20000;
     };
@@ -54,8 +58,8 @@ signals:
     // The whole body has arrived; sent before the file is checked against the manifest.
     void transferCompleted();
     // Downloaded with the path of the verified file, which is the receiver's from then on;
-    // else the failure (DownloadFailed, DownloadTooLarge, TimedOut, FileMismatch, WriteFailed)
-    // and an empty path.
+    // else the failure (DownloadFailed, DownloadTooLarge, TimedOut, FileMismatch,
+    // CodeSignatureInvalid, WriteFailed) and an empty path.
     void finished(UpdateOutcome outcome, const QString& detail, const QString& downloadedFile);
 
 private:

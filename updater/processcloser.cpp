@@ -4,7 +4,7 @@
 
 bool ProcessCloser::matches(const QString& executablePath, const QString& resolvedProgramPath)
 {
-    return !resolvedProgramPath.isEmpty() && executablePath == resolvedProgramPath;
+    return !resolvedProgramPath.isEmpty() && ProcessTable::samePath(executablePath, resolvedProgramPath);
 }
 
 int ProcessCloser::closeRunningCopies(const QString& programPath, int passes) const

@@ -69,6 +69,11 @@ QString ProcessTable::resolvedPath(const QString& programPath)
     return QFileInfo(programPath).canonicalFilePath();
 }
 
+bool ProcessTable::samePath(const QString& first, const QString& second)
+{
+    return first == second;
+}
+
 bool ProcessTable::terminate(qint64 pid)
 {
     // The unconditional end, as a running client must not keep its old program file busy.

@@ -38,20 +38,31 @@ QString executableOf(HANDLE process)
     return QFileInfo(QString::fromWCharArray(buffer, int(size))).absoluteFilePath();
 }
 
+DWORD sessionOf(DWORD pid)
+{
+    DWORD session = DWORD(-1);
+    return ProcessIdToSessionId(pid, &session) ? session : DWORD(-1);
+}
+
 } // namespace
 
 QList<ProcessTable::Entry> ProcessTable::processesOfThisUser()
 {
     const QByteArray ownUser = userOf(GetCurrentProcess());
+    const DWORD ownSession = sessionOf(GetCurrentProcessId());
     const qint64 ownPid = QCoreApplication::applicationPid();
     QList<Entry> processes;
+    if (ownUser.isEmpty())
+        return processes;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (ownUser.isEmpty() || snapshot == INVALID_HANDLE_VALUE)
+    if (snapshot == INVALID_HANDLE_VALUE)
         return processes;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if (qint64(entry.th32ProcessID) == ownPid)
+        // The same account logged on twice (a terminal server, a second desktop session) runs
+        // clients of its own there: only this session's are the dealer's to close.
+        if (qint64(entry.th32ProcessID) == ownPid || sessionOf(entry.th32ProcessID) != ownSession)
             continue;
         // A process this user may not ask about (another account's, a protected one) is not
         // listed; nor one that has gone meanwhile.
@@ -72,6 +83,11 @@ QString ProcessTable::resolvedPath(const QString& programPath)
     return QFileInfo(programPath).canonicalFilePath();
 }
 
+bool ProcessTable::samePath(const QString& first, const QString& second)
+{
+    return QString::compare(first, second, Qt::CaseInsensitive) == 0;
+}
+
 bool ProcessTable::terminate(qint64 pid)
 {
     // The unconditional end, as a running client must not keep its old program file busy;
@@ -79,7 +95,7 @@ bool ProcessTable::terminate(qint64 pid)
     HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, DWORD(pid));
     if (!process)
         return false;
-    const bool ended = TerminateProcess(process, 1);
+    const bool ended = TerminateProcess(process, 0);
     if (ended)
         WaitForSingleObject(process, 5000);
     CloseHandle(process);

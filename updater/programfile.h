@@ -6,7 +6,7 @@ class QFileDevice;
 
 // What the installer and the backup need of the operating system to replace a program file
 // without ever leaving a half-written one under its name. The Linux implementation is in
-// programfile_linux.cpp; each system brings its own file.
+// programfile_linux.cpp, the Windows one in programfile_windows.cpp.
 namespace ProgramFile {
 
 enum class LinkResult
@@ -18,6 +18,14 @@ enum class LinkResult
 
 // Gives the existing file a second name, so that both names reach the same bytes.
 LinkResult addName(const QString& existing, const QString& newName);
+// Renames the file, never over an existing one, durably (the new name is on the disk when the
+// call returns). A running program's file may be renamed on every system.
+bool rename(const QString& source, const QString& target);
+// Whether the backup of the previous release stays beside the program until an update finds it
+// in its way (Linux: it is a second name, and the new file replaces the program path whatever
+// runs it). On Windows the file of a running program cannot be replaced, only moved aside, so
+// the next update needs the backup's name free and removes the old backup at its start.
+bool keepsBackupBetweenUpdates();
 // Writes what the file holds through to the disk; false with the reason when that fails.
 bool syncToDisk(QFileDevice& file, QString* error);
 // Puts source in the place of target in one step: target names either its old file or the

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +22,20 @@ ProgramFile::LinkResult ProgramFile::addName(const QString& existing, const QStr
     if (::link(QFile::encodeName(existing).constData(), QFile::encodeName(newName).constData()) == 0)
         return LinkResult::Linked;
     return errno == EEXIST ? LinkResult::NameTaken : LinkResult::Unsupported;
+}
+
+bool ProgramFile::rename(const QString& source, const QString& target)
+{
+    // QFile::rename never replaces an existing file.
+    if (!QFile::rename(source, target))
+        return false;
+    syncFolder(QFileInfo(target).absolutePath());
+    return true;
+}
+
+bool ProgramFile::keepsBackupBetweenUpdates()
+{
+    return true;
 }
 
 bool ProgramFile::syncToDisk(QFileDevice& file, QString* error)

@@ -1,18 +1,14 @@
 #include "programfile.h"
 
+#include "nativepath_windows.h"
+
 // <windows.h> first: the other Windows headers need its types.
 #include <windows.h>
 
-#include <QDir>
 #include <QFileDevice>
 #include <io.h>
 
 namespace {
-
-std::wstring native(const QString& path)
-{
-    return QDir::toNativeSeparators(path).toStdWString();
-}
 
 QString systemError()
 {
@@ -27,13 +23,25 @@ QString systemError()
 
 } // namespace
 
-ProgramFile::LinkResult ProgramFile::addName(const QString& existing, const QString& newName)
+ProgramFile::LinkResult ProgramFile::addName(const QString&, const QString&)
 {
-    if (CreateHardLinkW(native(newName).c_str(), native(existing).c_str(), nullptr))
-        return LinkResult::Linked;
-    const DWORD error = GetLastError();
-    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? LinkResult::NameTaken
-                                                                       : LinkResult::Unsupported;
+    // NTFS keeps second names, but the program path must be freed, not shared: while a copy of
+    // the client runs (one of another session, or one that would not end), its file cannot lose
+    // its name to the new one, only be renamed. So the backup is the old file moved aside
+    // (BackupMover renames it), and the program path is free for the new file.
+    return LinkResult::Unsupported;
+}
+
+bool ProgramFile::rename(const QString& source, const QString& target)
+{
+    // Without MOVEFILE_REPLACE_EXISTING an existing target stays; write-through makes the new
+    // name durable before the next step.
+    return MoveFileExW(nativePath(source).c_str(), nativePath(target).c_str(), MOVEFILE_WRITE_THROUGH);
+}
+
+bool ProgramFile::keepsBackupBetweenUpdates()
+{
+    return false;
 }
 
 bool ProgramFile::syncToDisk(QFileDevice& file, QString* error)
@@ -52,7 +60,7 @@ bool ProgramFile::syncToDisk(QFileDevice& file, QString* error)
 bool ProgramFile::replace(const QString& source, const QString& target, QString* error)
 {
     // Write-through: the new name is on the disk when the call returns.
-    if (MoveFileExW(native(source).c_str(), native(target).c_str(),
+    if (MoveFileExW(nativePath(source).c_str(), nativePath(target).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     *error = systemError();

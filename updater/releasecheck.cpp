@@ -1,5 +1,6 @@
 #include "releasecheck.h"
 
+#include "codesignature.h"
 #include "releasehttp.h"
 #include "releasetransfer.h"
 #include "signatureverifier.h"
@@ -68,6 +69,10 @@ std::optional<UpdateOutcome> ReleaseCheck::settingsFailure() const
         return UpdateOutcome::KeyMissing;
     if (!m_job.installedRelease)
         return UpdateOutcome::InstalledReleaseUnknown;
+    // Where program files carry a code signature, an Update.ini that names no signer could only
+    // accept every signer or none: none, and the dealer hears why before anything is fetched.
+    if (CodeSignature::isChecked() && m_job.codeSigningCertificates.isEmpty())
+        return UpdateOutcome::CertificateMissing;
     return std::nullopt;
 }
 

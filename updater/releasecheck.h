@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -34,6 +35,7 @@ public:
         QString programName;
         QByteArray publicKey;
         std::optional<ReleaseNumber> installedRelease;
+        QList<QByteArray> codeSigningCertificates;
         qint64 maximumBytes = 0;
         // Both answers together, and the longest silence within each.
         int deadlineMs = 45000;

@@ -13,3 +13,12 @@ QUrl ReleaseHttp::companionUrl(const QUrl& release, const QString& suffix)
     result.setPath(release.path() + suffix);
     return result;
 }
+
+QUrl ReleaseHttp::programFileUrl(const QUrl& announced, const QString& programName)
+{
+    QUrl result = announced;
+    const QString path = announced.path();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    result.setPath((slash < 0 ? QStringLiteral("/") : path.left(slash + 1)) + programName);
+    return result;
+}

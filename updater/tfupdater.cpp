@@ -182,11 +182,12 @@ void TFUpdater::Timer2Timer()
 void TFUpdater::startReleaseCheck()
 {
     ReleaseCheck::Job job;
-    job.url = m_arguments.downloadUrl();
+    job.url = m_arguments.programFileUrl();
     job.folder = m_arguments.folder();
     job.programName = m_arguments.programName();
     job.publicKey = m_settings.publicKey();
     job.installedRelease = m_settings.installedRelease();
+    job.codeSigningCertificates = m_settings.codeSigningCertificates();
     job.maximumBytes = m_settings.maximumDownloadBytes();
     job.deadlineMs = m_settings.informationDeadlineMs();
     job.stallMs = m_settings.stallTimeoutMs();
@@ -224,9 +225,10 @@ void TFUpdater::endStageOneWhenChecked()
 void TFUpdater::startDownload()
 {
     DownloadWorker::Job job;
-    job.url = m_arguments.downloadUrl();
+    job.url = m_arguments.programFileUrl();
     job.programPath = m_arguments.programPath();
     job.manifest = *m_manifest;
+    job.codeSigningCertificates = m_settings.codeSigningCertificates();
     job.deadlineMs = m_settings.downloadDeadlineMs();
     job.stallMs = m_settings.stallTimeoutMs();
 

@@ -1,5 +1,7 @@
 #include "updatearguments.h"
 
+#include "releasehttp.h"
+
 std::optional<UpdateArguments> UpdateArguments::parse(const QStringList& words, const QString& folder,
                                                       const QString& updaterFileName)
 {
@@ -31,4 +33,9 @@ std::optional<UpdateArguments> UpdateArguments::parse(const QStringList& words, 
 QString UpdateArguments::title() const
 {
     return distributorName() + QStringLiteral(" B2B Güncellemesi");
+}
+
+QUrl UpdateArguments::programFileUrl() const
+{
+    return ReleaseHttp::programFileUrl(m_downloadUrl, m_programName);
 }

@@ -19,7 +19,10 @@ public:
     QString distributorName() const { return m_first + QLatin1Char(' ') + m_second; }
     QString title() const;
     QString programName() const { return m_programName; }
+    // The address as the directory announces it.
     QUrl downloadUrl() const { return m_downloadUrl; }
+    // This client's program file in the announced release (see ReleaseHttp::programFileUrl).
+    QUrl programFileUrl() const;
     // The updater's folder, always with a trailing separator.
     QString folder() const { return m_folder; }
     QString programPath() const { return m_folder + m_programName; }

@@ -13,6 +13,10 @@ QString updateFailureText(UpdateOutcome outcome)
         return QStringLiteral("Güncelleme programının ayar dosyasında (%1) kurulu sürüm tanımlı değil, bu "
                               "yüzden yeni sürüm denetlenemedi.")
             .arg(UpdaterSettings::fileName());
+    case UpdateOutcome::CertificateMissing:
+        return QStringLiteral("Güncelleştirmenin kod imzası denetlenemedi, çünkü güncelleme programının ayar "
+                              "dosyasında (%1) kod imzalama sertifikası tanımlı değil.")
+            .arg(UpdaterSettings::fileName());
     case UpdateOutcome::AddressInvalid:
         return QStringLiteral("Güncelleştirme adresi geçersiz.");
     case UpdateOutcome::FolderNotWritable:
@@ -40,6 +44,8 @@ QString updateFailureText(UpdateOutcome outcome)
         return QStringLiteral("İndirilen dosya, güncelleştirme bilgisinde bildirilen boyuttan büyük.");
     case UpdateOutcome::FileMismatch:
         return QStringLiteral("İndirilen dosyanın imzası geçersiz.");
+    case UpdateOutcome::CodeSignatureInvalid:
+        return QStringLiteral("İndirilen program dosyasının kod imzası geçersiz ya da dağıtıcıya ait değil.");
     case UpdateOutcome::WriteFailed:
         return QStringLiteral("Yeni sürüm diske yazılamadı.");
     case UpdateOutcome::Verified:

@@ -15,6 +15,7 @@ enum class UpdateOutcome
     Installed,               // the new program file is in place
     KeyMissing,              // no valid public key in Update.ini: nothing is trusted
     InstalledReleaseUnknown, // Update.ini names no installed release to compare with
+    CertificateMissing,      // Update.ini names no code-signing certificate where files carry one
     AddressInvalid,          // the download address is not an http(s) address
     FolderNotWritable,       // the program file could not be replaced
     ManifestUnavailable,     // the manifest could not be fetched
@@ -28,6 +29,7 @@ enum class UpdateOutcome
     DownloadFailed,          // error, non-200 answer, short body
     DownloadTooLarge,        // the server sent more than the manifest's size
     FileMismatch,            // the downloaded file is not the one the manifest describes
+    CodeSignatureInvalid,    // the file's code signature is missing, broken or another's
     WriteFailed,             // the folder refused the new file
     Cancelled                // the dealer cancelled; the installed program stays as it was
 };

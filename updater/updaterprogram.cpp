@@ -1,5 +1,6 @@
 #include "updaterprogram.h"
 
+#include "backupmover.h"
 #include "tabletlightstyle.h"
 #include "updatearguments.h"
 #include "updaterlock.h"
@@ -22,6 +23,9 @@ int UpdaterProgram::run(int argc, char* argv[], const Adjustment& adjust)
     UpdaterLock lock(folder);
     if (lock.acquire() == UpdaterLock::Result::HeldByAnotherUpdater)
         return 3;
+
+    // Under the lock: no other updater is moving these files.
+    BackupMover(arguments->programPath(), arguments->backupPath()).settleEarlierUpdate();
 
     UpdaterSettings settings = UpdaterSettings::load(folder);
     TFUpdater::Services services = TFUpdater::defaultServices();

@@ -1,5 +1,6 @@
 #include "updatersettings.h"
 
+#include "certificatefingerprint.h"
 #include "signatureverifier.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 namespace {
 const QString publicKeyKey = QStringLiteral("Signature/PublicKey");
 const QString installedReleaseKey = QStringLiteral("Release/Installed");
+const QString codeSigningCertificateKey = QStringLiteral("CodeSigning/CertificateSha256");
 
 // A time in seconds as written in the file; what is missing, unreadable or out of all reason
 // keeps the default.
@@ -33,6 +35,9 @@ UpdaterSettings UpdaterSettings::load(const QString& folder)
     const QSettings file(settingsPath(folder), QSettings::IniFormat);
     settings.m_publicKey = SignatureVerifier::decodePublicKey(file.value(publicKeyKey).toString());
     settings.m_installedRelease = ReleaseNumber::parse(file.value(installedReleaseKey).toString());
+    // QSettings reads "a, b" as a list: the text is joined again and read as written.
+    settings.m_codeSigningCertificates = CertificateFingerprint::listFromText(
+        file.value(codeSigningCertificateKey).toStringList().join(QLatin1Char(',')));
     settings.m_informationDeadlineMs =
         millisecondsOf(file, QStringLiteral("Limits/InformationSeconds"), defaultInformationDeadlineMs);
     settings.m_downloadDeadlineMs =
@@ -42,10 +47,15 @@ UpdaterSettings UpdaterSettings::load(const QString& folder)
     return settings;
 }
 
-QByteArray UpdaterSettings::fileText(const QByteArray& publicKey, const ReleaseNumber& installedRelease)
+QByteArray UpdaterSettings::fileText(const QByteArray& publicKey, const ReleaseNumber& installedRelease,
+                                     const QByteArray& codeSigningCertificate)
 {
-    return "[Signature]\nPublicKey=" + publicKey.toBase64() +
-           "\n\n[Release]\nInstalled=" + installedRelease.text().toLatin1() + '\n';
+    QByteArray text = "[Signature]\nPublicKey=" + publicKey.toBase64() +
+                      "\n\n[Release]\nInstalled=" + installedRelease.text().toLatin1() + '\n';
+    if (!codeSigningCertificate.isEmpty())
+        text += "\n[CodeSigning]\nCertificateSha256=" +
+                CertificateFingerprint::toText(codeSigningCertificate).toLatin1() + '\n';
+    return text;
 }
 
 bool UpdaterSettings::recordInstalledRelease(const QString& folder, const ReleaseNumber& release)

@@ -3,6 +3,7 @@
 #include "releasenumber.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -12,6 +13,8 @@
 //   PublicKey=<Base64 of the 32-byte Ed25519 public key printed by "update-sign keygen">
 //   [Release]
 //   Installed=<the release number of the client the setup installs, such as 2.72>
+//   [CodeSigning]                  (Windows: the signer of the program file, see
+//   CertificateSha256=<64 hex>      CertificateFingerprint; the update is refused without it)
 //   [Limits]                       (optional; seconds, fractions allowed)
 //   InformationSeconds=45          the manifest and its signature, together
 //   DownloadSeconds=900            the new program file
@@ -38,7 +41,9 @@ public:
     // Reads "Update.ini" in the given folder.
     static UpdaterSettings load(const QString& folder);
     // The whole file for a dealer's setup, as "update-sign settings" prints it.
-    static QByteArray fileText(const QByteArray& publicKey, const ReleaseNumber& installedRelease);
+    // With a fingerprint, the [CodeSigning] section that names the distributor's certificate.
+    static QByteArray fileText(const QByteArray& publicKey, const ReleaseNumber& installedRelease,
+                               const QByteArray& codeSigningCertificate = {});
     // Writes the installed release into "Update.ini" in the folder, keeping its other keys.
     static bool recordInstalledRelease(const QString& folder, const ReleaseNumber& release);
 
@@ -46,6 +51,9 @@ public:
     QByteArray publicKey() const { return m_publicKey; }
     // Nothing when the file names no installed release or writes it wrongly.
     std::optional<ReleaseNumber> installedRelease() const { return m_installedRelease; }
+    // The fingerprints of the certificates whose code signature a program file may carry; empty
+    // when the file names none or writes one wrongly.
+    QList<QByteArray> codeSigningCertificates() const { return m_codeSigningCertificates; }
     int stageIntervalMs() const { return m_stageIntervalMs; }
     int animationIntervalMs() const { return m_animationIntervalMs; }
     qint64 maximumDownloadBytes() const { return m_maximumDownloadBytes; }
@@ -55,12 +63,17 @@ public:
 
     void setPublicKey(const QByteArray& key) { m_publicKey = key; }
     void setInstalledRelease(const std::optional<ReleaseNumber>& release) { m_installedRelease = release; }
+    void setCodeSigningCertificates(const QList<QByteArray>& fingerprints)
+    {
+        m_codeSigningCertificates = fingerprints;
+    }
     // Shorter stages (and the animation with them) let the tests run the whole updater at once.
     void setStageIntervalMs(int ms);
 
 private:
     QByteArray m_publicKey;
     std::optional<ReleaseNumber> m_installedRelease;
+    QList<QByteArray> m_codeSigningCertificates;
     int m_stageIntervalMs = defaultStageIntervalMs;
     int m_animationIntervalMs = defaultAnimationIntervalMs;
     qint64 m_maximumDownloadBytes = defaultMaximumDownloadBytes;

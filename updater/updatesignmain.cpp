@@ -1,3 +1,4 @@
+#include "certificatefingerprint.h"
 #include "signingtool.h"
 #include "updatersettings.h"
 
@@ -13,8 +14,12 @@ int usage(QTextStream& err)
 {
     err << "usage:\n"
            "  update-sign keygen [SECRET_KEY_FILE]              make the distributor's key pair\n"
-           "  update-sign settings RELEASE [SECRET_KEY_FILE]    print the Update.ini that a dealer's\n"
-           "                                                    setup of RELEASE puts beside Update\n"
+           "  update-sign settings RELEASE [SECRET_KEY_FILE] [--code-signing-certificate CERT_FILE]\n"
+           "                                                    print the Update.ini that a dealer's\n"
+           "                                                    setup of RELEASE puts beside Update;\n"
+           "                                                    with CERT_FILE (PEM or DER), the\n"
+           "                                                    certificate whose code signature the\n"
+           "                                                    Windows program file must carry\n"
            "  update-sign sign FILE RELEASE [SECRET_KEY_FILE]   write FILE.manifest and FILE.sig\n"
            "  update-sign verify FILE PUBLIC_KEY|Update.ini     check FILE, FILE.manifest and FILE.sig\n"
            "                                                    as the updater will\n"
@@ -50,7 +55,7 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage(err);
 
@@ -68,14 +73,26 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    if (command == QLatin1String("settings") && (args.size() == 2 || args.size() == 3)) {
+    if (command == QLatin1String("settings")) {
+        QByteArray certificate;
+        const qsizetype option = args.indexOf(QStringLiteral("--code-signing-certificate"));
+        if (option > 0) {
+            if (option + 1 >= args.size())
+                return usage(err);
+            certificate = CertificateFingerprint::ofCertificateFile(args.at(option + 1), &error);
+            if (certificate.isEmpty())
+                return failed(err, error);
+            args.remove(option, 2);
+        }
+        if (args.size() != 2 && args.size() != 3)
+            return usage(err);
         const std::optional<ReleaseNumber> release = releaseArgument(args.at(1), err);
         if (!release)
             return 1;
         const QByteArray publicKey = SigningTool::publicKeyOf(args.value(2, defaultKeyFile), &error);
         if (publicKey.isEmpty())
             return failed(err, error);
-        out << UpdaterSettings::fileText(publicKey, *release);
+        out << UpdaterSettings::fileText(publicKey, *release, certificate);
         return 0;
     }
     if (command == QLatin1String("sign") && (args.size() == 3 || args.size() == 4)) {
