@@ -25,7 +25,7 @@ b2b_windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   dpkg-dev tcl autoconf automake libtool python3 cmake ninja-build qt6-base-dev-tools
   qt6-base-dev libsqlite3-dev libsodium-dev libxlsxwriter-dev libmariadb-dev qt6-translations-l10n
-  wine64 libwine-dev xvfb xauth fonts-dejavu-core sqlite3
+  wine64 libwine-dev xvfb xauth fonts-dejavu-core sqlite3 openssl osslsigncode
 )
 
 # The Windows installer and its signatures (scripts/windows-installer.sh, windows-sign.sh), and

@@ -17,7 +17,8 @@ enum class Verdict
     Unsigned,    // no signature at all
     Altered,     // a signature, but not of these bytes (a changed byte, a broken signature)
     OtherSigner, // a sound signature by a certificate Update.ini does not name
-    Refused      // the system refuses the signer (revoked, expired, distrusted, not for code)
+    Refused,     // the system refuses the signer (revoked, expired, distrusted, not for code)
+    Unreadable   // the file could not be opened for the check
 };
 
 struct Result

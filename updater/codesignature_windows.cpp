@@ -92,7 +92,7 @@ CodeSignature::Result CodeSignature::verify(const QString& file, const QList<QBy
     HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return {Verdict::Unsigned, code(LONG(GetLastError()))};
+        return {Verdict::Unreadable, code(LONG(GetLastError()))};
     const LONG status = systemVerdict(handle, path);
     const QByteArray signer = signerCertificate(path);
     CloseHandle(handle);

@@ -24,6 +24,9 @@ QString signatureDetail(const CodeSignature::Result& result)
     case CodeSignature::Verdict::OtherSigner:
         what = QStringLiteral("imzalayan sertifika Update.ini'deki değil");
         break;
+    case CodeSignature::Verdict::Unreadable:
+        what = QStringLiteral("dosya denetim için okunamadı");
+        break;
     case CodeSignature::Verdict::Refused:
     case CodeSignature::Verdict::Accepted:
         what = QStringLiteral("imzalayan sertifika sistemce reddedildi");
@@ -109,14 +112,16 @@ void DownloadWorker::onTransferFinished(const TransferResult& result)
     if (!ProgramFile::syncToDisk(*m_file, &error))
         return finish(UpdateOutcome::WriteFailed, error);
     m_file->close();
-    // Judged complete and closed, as the system reads it; a refused file goes with m_file.
-    const CodeSignature::Result signature =
-        CodeSignature::verify(m_file->fileName(), m_job.codeSigningCertificates);
-    if (signature.verdict != CodeSignature::Verdict::Accepted)
-        return finish(UpdateOutcome::CodeSignatureInvalid, signatureDetail(signature));
     m_file->setAutoRemove(false);
     const QString path = m_file->fileName();
+    // Only the end of the object lets go of the file on Windows (close() keeps its handle).
     m_file.reset();
+    // Judged complete and closed, as the system reads it.
+    const CodeSignature::Result signature = CodeSignature::verify(path, m_job.codeSigningCertificates);
+    if (signature.verdict != CodeSignature::Verdict::Accepted) {
+        QFile::remove(path);
+        return finish(UpdateOutcome::CodeSignatureInvalid, signatureDetail(signature));
+    }
     emit finished(UpdateOutcome::Downloaded, {}, path);
     m_network->deleteLater();
     m_network = nullptr;

@@ -3,8 +3,17 @@
 #include "updatertestsupport.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+// Linux adds the backup as a second name of the program file, which stays in place; Windows
+// moves the old file aside, as the file of a running program cannot be replaced there.
+#ifdef Q_OS_WIN
+constexpr BackupMover::Result backupMade = BackupMover::Result::Moved;
+#else
+constexpr BackupMover::Result backupMade = BackupMover::Result::Linked;
+#endif
 
 class BackupInstallTest : public QObject
 {
@@ -31,12 +40,13 @@ private slots:
         QVERIFY(writeAll(m_program, "OLD"));
     }
 
-    void backupKeepsTheOldFileAndTheProgramStaysInPlace()
+    void backupKeepsTheOldFile()
     {
         BackupMover mover(m_program, m_backup);
-        QVERIFY(mover.moveAside() == BackupMover::Result::Linked);
+        QVERIFY(mover.moveAside() == backupMade);
         QCOMPARE(readAll(m_backup), QByteArray("OLD"));
-        QCOMPARE(readAll(m_program), QByteArray("OLD"));
+        QCOMPARE(readAll(m_program),
+                 backupMade == BackupMover::Result::Linked ? QByteArray("OLD") : "<missing>");
 
         QVERIFY(Installer(m_program).install(downloaded("NEW")));
         QCOMPARE(readAll(m_program), QByteArray("NEW"));
@@ -57,9 +67,9 @@ private slots:
     {
         QFETCH(bool, programLost);
         BackupMover mover(m_program, m_backup);
-        QVERIFY(mover.moveAside() == BackupMover::Result::Linked);
+        QVERIFY(mover.moveAside() == backupMade);
         if (programLost)
-            QVERIFY(QFile::remove(m_program));
+            QFile::remove(m_program);
         QVERIFY(mover.restore());
         QCOMPARE(readAll(m_program), QByteArray("OLD"));
         QCOMPARE(folderEntries(m_folder->path()), QStringList{"B2BClient"});
@@ -78,6 +88,63 @@ private slots:
         QCOMPARE(readAll(m_program), QByteArray("OLD"));
         QCOMPARE(readAll(m_backup), QByteArray("OLDER"));
     }
+
+    // What an earlier update left, settled at the updater's next start: a backup whose program
+    // went missing (power failed between the two moves) comes back; beside a program in place
+    // the backup stays on Linux and goes on Windows, whose next update needs its name.
+    void nextStartSettlesTheEarlierUpdate_data()
+    {
+        QTest::addColumn<bool>("programInPlace");
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<QByteArray>("backup");
+        QTest::newRow("program missing") << false << QByteArray("OLD") << QByteArray("<missing>");
+#ifdef Q_OS_WIN
+        QTest::newRow("program in place") << true << QByteArray("NEW") << QByteArray("<missing>");
+#else
+        QTest::newRow("program in place") << true << QByteArray("NEW") << QByteArray("OLD");
+#endif
+    }
+
+    void nextStartSettlesTheEarlierUpdate()
+    {
+        QFETCH(bool, programInPlace);
+        QFETCH(QByteArray, program);
+        QFETCH(QByteArray, backup);
+        QVERIFY(QFile::rename(m_program, m_backup));
+        if (programInPlace)
+            QVERIFY(writeAll(m_program, "NEW"));
+        BackupMover(m_program, m_backup).settleEarlierUpdate();
+        QCOMPARE(readAll(m_program), program);
+        QCOMPARE(readAll(m_backup), backup);
+    }
+
+#ifdef Q_OS_WIN
+    // The client's file cannot be replaced while it runs, only moved aside: the new one then
+    // takes the free name, and the client that still runs keeps running from the aside copy.
+    void runningProgramIsMovedAsideAndReplaced()
+    {
+        QVERIFY(QFile::remove(m_program));
+        QVERIFY(QFile::copy(QStringLiteral(CLIENT_STANDIN), m_program));
+        QProcess client;
+        client.start(m_program, {});
+        QVERIFY(client.waitForStarted());
+        QTRY_VERIFY(QFileInfo::exists(m_folder->filePath("client-runs.txt")));
+
+        QVERIFY(!Installer(m_program).install(downloaded("NEW")));
+        BackupMover mover(m_program, m_backup);
+        QVERIFY(mover.moveAside() == BackupMover::Result::Moved);
+        QVERIFY(Installer(m_program).install(downloaded("NEW")));
+        QCOMPARE(readAll(m_program), QByteArray("NEW"));
+        QCOMPARE(client.state(), QProcess::Running);
+
+        // In use, the aside copy stays at the next start; once the client ended, it goes.
+        BackupMover(m_program, m_backup).settleEarlierUpdate();
+        QVERIFY(QFileInfo::exists(m_backup));
+        QVERIFY(writeAll(m_folder->filePath("client-stop"), ""));
+        QVERIFY(client.waitForFinished(10000));
+        QTRY_VERIFY((BackupMover(m_program, m_backup).settleEarlierUpdate(), !QFileInfo::exists(m_backup)));
+    }
+#endif
 
     void installedFileCanBeRunAndKeepsItsPermissions()
     {

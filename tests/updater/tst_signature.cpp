@@ -1,9 +1,11 @@
+#include "certificatefingerprint.h"
 #include "releasemanifest.h"
 #include "signatureverifier.h"
 #include "signingtool.h"
 #include "updatersettings.h"
 #include "updatertestsupport.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +75,76 @@ private slots:
         QVERIFY(!settings.installedRelease());
         QVERIFY(QFile::remove(folder.filePath("Update.ini")));
         QVERIFY(UpdaterSettings::load(folder.path()).publicKey().isEmpty());
+    }
+
+    // How Update.ini names the code-signing certificate: what a certificate viewer prints is
+    // taken, anything else names nothing rather than something else.
+    void certificateFingerprintsAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        const QString hex = QString::fromLatin1(QByteArray(32, '\xab').toHex());
+        QString colons = hex.toUpper();
+        for (int at = colons.size() - 2; at > 0; at -= 2)
+            colons.insert(at, QLatin1Char(':'));
+        QTest::newRow("64 digits") << hex << 1;
+        QTest::newRow("upper case with colons") << colons << 1;
+        QTest::newRow("two during a change of certificate") << hex + ", " + colons << 2;
+        QTest::newRow("none") << QString() << 0;
+        QTest::newRow("one digit short") << hex.left(63) << 0;
+        QTest::newRow("one digit more") << hex + "a" << 0;
+        QTest::newRow("not hexadecimal") << hex.left(62) + "zz" << 0;
+        QTest::newRow("a good one beside a bad one") << hex + "," + hex.left(10) << 0;
+        QTest::newRow("SHA-1 length") << hex.left(40) << 0;
+    }
+
+    void certificateFingerprintsAsWritten()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        const QList<QByteArray> fingerprints = CertificateFingerprint::listFromText(text);
+        QCOMPARE(fingerprints.size(), count);
+        for (const QByteArray& fingerprint : fingerprints)
+            QCOMPARE(fingerprint, QByteArray(32, '\xab'));
+    }
+
+    // The settings file names the certificate as update-sign prints it, and reads it back.
+    void settingsNameTheCodeSigningCertificate()
+    {
+        QTemporaryDir folder;
+        const QByteArray fingerprint(32, '\x5c');
+        QVERIFY(writeAll(
+            folder.filePath("Update.ini"),
+            UpdaterSettings::fileText(m_keys.publicKey, *ReleaseNumber::parse("2.72"), fingerprint)));
+        QCOMPARE(UpdaterSettings::load(folder.path()).codeSigningCertificates(),
+                 QList<QByteArray>{fingerprint});
+        QVERIFY(UpdaterSettings::recordInstalledRelease(folder.path(), *ReleaseNumber::parse("2.73")));
+        QCOMPARE(UpdaterSettings::load(folder.path()).codeSigningCertificates(),
+                 QList<QByteArray>{fingerprint});
+    }
+
+    // A certificate file is read as PEM or DER alike; a file that holds none is refused.
+    void certificateFilePemOrDer()
+    {
+        QTemporaryDir folder;
+        // The outer SEQUENCE of a certificate, with a long-form length that spans the rest.
+        QByteArray der = QByteArray::fromHex("308200c8") + QByteArray(200, '\x02');
+        const QByteArray pem =
+            "-----BEGIN CERTIFICATE-----\n" + der.toBase64() + "\n-----END CERTIFICATE-----\n";
+        QVERIFY(writeAll(folder.filePath("signer.der"), der));
+        QVERIFY(writeAll(folder.filePath("signer.pem"), pem));
+        QVERIFY(writeAll(folder.filePath("cut.der"), der.left(100)));
+        QVERIFY(writeAll(folder.filePath("key.pem"),
+                         "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n"));
+        QString error;
+        const QByteArray expected = QCryptographicHash::hash(der, QCryptographicHash::Sha256);
+        QCOMPARE(CertificateFingerprint::ofCertificateFile(folder.filePath("signer.der"), &error), expected);
+        QCOMPARE(CertificateFingerprint::ofCertificateFile(folder.filePath("signer.pem"), &error), expected);
+        for (const char* refused : {"cut.der", "key.pem", "missing.pem"}) {
+            error.clear();
+            QVERIFY(CertificateFingerprint::ofCertificateFile(folder.filePath(refused), &error).isEmpty());
+            QVERIFY(!error.isEmpty());
+        }
     }
 
     void releaseNumbersCompareAsDecimals_data()

@@ -19,6 +19,47 @@ private slots:
         QCOMPARE(arguments->downloadUrl(), QUrl(QStringLiteral("http://updates.example/B2BClient")));
     }
 
+    // One announced address serves both systems: each updater takes its own client's file from
+    // the folder the address names, and a row naming the Linux file still reaches it.
+    void eachSystemFetchesItsOwnFileFromTheAnnouncedFolder_data()
+    {
+        QTest::addColumn<QString>("announced");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("fetched");
+        QTest::newRow("folder, Linux") << "http://h/b2b/"
+                                       << "B2BClient"
+                                       << "http://h/b2b/B2BClient";
+        QTest::newRow("folder, Windows") << "http://h/b2b/"
+                                         << "B2BClient.exe"
+                                         << "http://h/b2b/B2BClient.exe";
+        QTest::newRow("Linux file, Linux") << "http://h/b2b/B2BClient"
+                                           << "B2BClient"
+                                           << "http://h/b2b/B2BClient";
+        QTest::newRow("Linux file, Windows") << "http://h/b2b/B2BClient"
+                                             << "B2BClient.exe"
+                                             << "http://h/b2b/B2BClient.exe";
+        QTest::newRow("Windows file, Linux") << "http://h/b2b/B2BClient.exe"
+                                             << "B2BClient"
+                                             << "http://h/b2b/B2BClient";
+        QTest::newRow("server root") << "http://h:8080"
+                                     << "B2BClient.exe"
+                                     << "http://h:8080/B2BClient.exe";
+        QTest::newRow("query kept") << "http://h/get/?k=1"
+                                    << "B2BClient"
+                                    << "http://h/get/B2BClient?k=1";
+    }
+
+    void eachSystemFetchesItsOwnFileFromTheAnnouncedFolder()
+    {
+        QFETCH(QString, announced);
+        QFETCH(QString, program);
+        QFETCH(QString, fetched);
+        const auto arguments =
+            UpdateArguments::parse({"Velmora", "Ruv", program, announced}, "/opt/b2b", "Update");
+        QVERIFY(arguments);
+        QCOMPARE(arguments->programFileUrl(), QUrl(fetched));
+    }
+
     void unusableWordsEndTheUpdater_data()
     {
         QTest::addColumn<QStringList>("words");

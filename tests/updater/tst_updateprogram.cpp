@@ -37,10 +37,14 @@ private:
         QTemporaryDir folder;
         QByteArray settings;
 
-        bool prepare()
+        // With a certificate, the settings name it as the signer of Windows program files.
+        bool prepare(const QString& codeSigningCertificate = {})
         {
             const QString key = folder.filePath("update-sign.key");
-            return runSigner({"keygen", key}) && runSigner({"settings", "2.72", key}, &settings);
+            QStringList arguments{"settings", "2.72", key};
+            if (!codeSigningCertificate.isEmpty())
+                arguments << "--code-signing-certificate" << codeSigningCertificate;
+            return runSigner({"keygen", key}) && runSigner(arguments, &settings);
         }
         bool release(const QString& file, const QByteArray& content, const QString& number)
         {
@@ -62,6 +66,69 @@ private:
     static QString installedRelease(const QString& folder)
     {
         return QSettings(folder + "/Update.ini", QSettings::IniFormat).value("Release/Installed").toString();
+    }
+
+#ifdef Q_OS_WIN
+    static QString signedFixture(const QString& name)
+    {
+        return QStringLiteral(SIGNED_FIXTURES "/") + name;
+    }
+
+    // The releases of the client stand-in that ran in the folder, one per start ("2.72", "2.73").
+    static QStringList clientRuns(const QString& folder)
+    {
+        QStringList releases;
+        for (const QByteArray& line : readAll(folder + "/client-runs.txt").split('\n')) {
+            if (!line.trimmed().isEmpty() && line != "<missing>")
+                releases.append(QString::fromLatin1(line.split(' ').value(0)));
+        }
+        return releases;
+    }
+
+    // A dealer's Windows program folder: Update.exe (the test build) with the distributor's
+    // settings, and release 2.72 of the client running from B2BClient.exe.
+    static bool startWindowsClient(const QString& folder, const QByteArray& settings, QProcess& client)
+    {
+        if (!QFile::copy(QStringLiteral(UPDATE_TEST_BINARY), folder + "/Update.exe") ||
+            !writeAll(folder + "/Update.ini", settings) ||
+            !QFile::copy(QStringLiteral(CLIENT_STANDIN), folder + "/B2BClient.exe"))
+            return false;
+        client.start(folder + "/B2BClient.exe", {});
+        return client.waitForStarted();
+    }
+
+    // Runs the updater as the client starts it, the test's own server answering meanwhile, until
+    // it has ended its work (the test build notes its end in "update-figures.txt"). Its exit is
+    // not waited for: Qt's network teardown sometimes hangs at the exit under Wine 8.
+    static void runWindowsUpdater(const QString& folder, const QUrl& announced)
+    {
+        QFile::remove(folder + "/update-figures.txt");
+        QProcess updater;
+        updater.start(folder + "/Update.exe", {"Velmora", "Ruv", "B2BClient.exe", announced.toString()});
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(folder + "/update-figures.txt").contains("longestPauseMs="), 90000);
+        if (!updater.waitForFinished(10000))
+            updater.kill();
+        updater.waitForFinished();
+    }
+
+    // Ends every stand-in started in the folder: the file of a running program cannot go.
+    static void stopWindowsClients(const QString& folder, QProcess& client)
+    {
+        QVERIFY(writeAll(folder + "/client-stop", ""));
+        const QString program = folder + "/B2BClient.exe";
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::remove(program) || !QFileInfo::exists(program), 30000);
+        client.waitForFinished(10000);
+    }
+#endif
+
+    // The certificate the distributor's settings name where program files are code-signed.
+    static QString codeSigningCertificateOfThisSystem()
+    {
+#ifdef Q_OS_WIN
+        return signedFixture("signer.pem");
+#else
+        return {};
+#endif
     }
 
 private slots:
@@ -224,6 +291,147 @@ private slots:
         client.waitForFinished();
     }
 
+    // The distributor publishes each system's file into one folder; the announcement it prints
+    // names that folder, and says so while the other system's file is missing.
+    void publishedReleaseServesBothSystems()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the release is published on the distributor's Debian machine");
+#endif
+        Distributor distributor;
+        QVERIFY(distributor.prepare());
+        QTemporaryDir web;
+        const QString script = qEnvironmentVariable("B2B_SOURCE_DIR") + "/scripts/publish-release.sh";
+        // What the script printed, or why it failed.
+        const auto publish = [&](const QString& file) {
+            if (!writeAll(distributor.folder.filePath(file), file.toUtf8()))
+                return QStringLiteral("not written: ") + file;
+            QProcess run;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("B2B_BUILD_DIR",
+                               QFileInfo(QStringLiteral(UPDATE_SIGN_BINARY)).absolutePath() + "/..");
+            run.setProcessEnvironment(environment);
+            run.start("bash",
+                      {script, distributor.folder.filePath(file), "2.73", web.path(),
+                       distributor.folder.filePath("update-sign.key"), "http://guncelleme.example/b2b"});
+            if (!run.waitForFinished(30000) || run.exitCode() != 0)
+                return QStringLiteral("failed: ") + QString::fromUtf8(run.readAllStandardError());
+            return QString::fromUtf8(run.readAllStandardOutput());
+        };
+        const auto announcement = QStringLiteral("UP_URL = 'http://guncelleme.example/b2b/'");
+
+        QString printed = publish("B2BClient");
+        QVERIFY2(printed.contains("WARNING: B2BClient.exe (the other system's client) is not published"),
+                 qPrintable(printed));
+        QVERIFY2(printed.contains(announcement), qPrintable(printed));
+        printed = publish("B2BClient.exe");
+        QVERIFY2(printed.contains("with B2BClient of the same release beside it"), qPrintable(printed));
+        QVERIFY2(!printed.contains("WARNING"), qPrintable(printed));
+        QVERIFY2(printed.contains(announcement), qPrintable(printed));
+        for (const QString file : {"B2BClient", "B2BClient.exe"}) {
+            QVERIFY(readAll(web.filePath(file + ".manifest")).contains("program=" + file.toUtf8() + "\n"));
+            QVERIFY(QFileInfo::exists(web.filePath(file + ".sig")));
+        }
+    }
+
+#ifdef Q_OS_WIN
+    // The whole road on Windows: one announced folder, the Authenticode-signed B2BClient.exe in
+    // it; the updater closes the running client, moves its file aside, moves the new one in and
+    // starts it, and its next start removes the aside copy.
+    void runningWindowsClientIsReplaced()
+    {
+        Distributor distributor;
+        QVERIFY(distributor.prepare(signedFixture("signer.pem")));
+        QVERIFY(distributor.settings.contains("[CodeSigning]"));
+        QVERIFY(distributor.settings.contains("CertificateSha256="));
+        const QByteArray newProgram = readAll(signedFixture("good.exe"));
+        QVERIFY(distributor.release("B2BClient.exe", newProgram, "2.73"));
+        LoopbackHttpServer server;
+        QVERIFY(server.listen());
+        distributor.publish(server, "B2BClient.exe");
+
+        QTemporaryDir dealer;
+        QProcess client;
+        QVERIFY(startWindowsClient(dealer.path(), distributor.settings, client));
+        QTRY_COMPARE(clientRuns(dealer.path()), QStringList{"2.72"});
+        const QByteArray oldProgram = readAll(dealer.filePath("B2BClient.exe"));
+        // The same client of another installation folder on the PC is not this update's to close.
+        QTemporaryDir otherInstallation;
+        QProcess otherClient;
+        QVERIFY(startWindowsClient(otherInstallation.path(), distributor.settings, otherClient));
+
+        runWindowsUpdater(dealer.path(), server.url("/releases/"));
+        QCOMPARE(readAll(dealer.filePath("update-messages.txt")), QByteArray("<missing>"));
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), QProcess::NotRunning, 10000);
+        QCOMPARE(otherClient.state(), QProcess::Running);
+        QCOMPARE(readAll(dealer.filePath("B2BClient.exe")), newProgram);
+        QCOMPARE(readAll(dealer.filePath("B2BClient.exe.dat")), oldProgram);
+        QTRY_COMPARE_WITH_TIMEOUT(clientRuns(dealer.path()), (QStringList{"2.72", "2.73"}), 20000);
+        QCOMPARE(installedRelease(dealer.path()), QStringLiteral("2.73"));
+
+        // The next start (here for the same release, refused as not newer) removes the aside copy
+        // and leaves the new program in place.
+        runWindowsUpdater(dealer.path(), server.url("/releases/"));
+        QVERIFY(!QFileInfo::exists(dealer.filePath("B2BClient.exe.dat")));
+        QCOMPARE(readAll(dealer.filePath("B2BClient.exe")), newProgram);
+        QVERIFY(QString::fromUtf8(readAll(dealer.filePath("update-messages.txt")))
+                    .startsWith("Sunucudaki sürüm, kurulu sürümden yeni değil"));
+        stopWindowsClients(dealer.path(), client);
+        stopWindowsClients(otherInstallation.path(), otherClient);
+    }
+
+    // A release whose program file does not carry the distributor's code signature is refused
+    // before anything is closed: the running client goes on, its file stays, the dealer reads why
+    // and the installed release is started again.
+    void windowsReleaseWithoutTheDistributorsSignatureIsRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("certificateNamed");
+        QTest::addColumn<QString>("message");
+        const QString refused =
+            QStringLiteral("İndirilen program dosyasının kod imzası geçersiz ya da dağıtıcıya ait değil.");
+        QTest::newRow("signed by another certificate") << "other.exe" << true << refused;
+        QTest::newRow("one byte changed after signing") << "altered.exe" << true << refused;
+        QTest::newRow("not signed") << "unsigned.exe" << true << refused;
+        QTest::newRow("Update.ini names no certificate")
+            << "good.exe" << false
+            << QStringLiteral("Güncelleştirmenin kod imzası denetlenemedi, çünkü güncelleme programının ayar "
+                              "dosyasında (Update.ini) kod imzalama sertifikası tanımlı değil.");
+    }
+
+    void windowsReleaseWithoutTheDistributorsSignatureIsRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, certificateNamed);
+        QFETCH(QString, message);
+        Distributor distributor;
+        QVERIFY(distributor.prepare(certificateNamed ? signedFixture("signer.pem") : QString()));
+        // The manifest vouches for these very bytes: only the code signature can refuse them.
+        QVERIFY(distributor.release("B2BClient.exe", readAll(signedFixture(file)), "2.73"));
+        LoopbackHttpServer server;
+        QVERIFY(server.listen());
+        distributor.publish(server, "B2BClient.exe");
+
+        QTemporaryDir dealer;
+        QProcess client;
+        QVERIFY(startWindowsClient(dealer.path(), distributor.settings, client));
+        QTRY_COMPARE(clientRuns(dealer.path()), QStringList{"2.72"});
+        const QByteArray oldProgram = readAll(dealer.filePath("B2BClient.exe"));
+
+        runWindowsUpdater(dealer.path(), server.url("/releases/B2BClient"));
+        const QString shown = QString::fromUtf8(readAll(dealer.filePath("update-messages.txt")));
+        QVERIFY2(shown.startsWith(message), qPrintable(shown));
+        QVERIFY(shown.contains("Kullanmakta olduğunuz sürüm yeniden başlatılacak."));
+        QCOMPARE(client.state(), QProcess::Running);
+        QCOMPARE(readAll(dealer.filePath("B2BClient.exe")), oldProgram);
+        QVERIFY(!QFileInfo::exists(dealer.filePath("B2BClient.exe.dat")));
+        QVERIFY(QDir(dealer.path()).entryList({".B2BClient.exe.*"}, QDir::Files | QDir::Hidden).isEmpty());
+        QCOMPARE(installedRelease(dealer.path()), QStringLiteral("2.72"));
+        QTRY_COMPARE_WITH_TIMEOUT(clientRuns(dealer.path()), (QStringList{"2.72", "2.72"}), 20000);
+        stopWindowsClients(dealer.path(), client);
+    }
+#endif
+
     // An update takes longer than QLockFile's default stale time of 30 seconds. A second
     // updater must not take the lock of one that still runs, even where the file system keeps
     // no lock of its own and the lock file's age is all there is to go by.
@@ -257,7 +465,7 @@ private slots:
     void secondUpdaterLeavesTheWorkToTheFirst()
     {
         Distributor distributor;
-        QVERIFY(distributor.prepare());
+        QVERIFY(distributor.prepare(codeSigningCertificateOfThisSystem()));
         const QString name = uniqueName();
         QVERIFY(distributor.release(name, "NEW", "2.73"));
         LoopbackHttpServer server;
