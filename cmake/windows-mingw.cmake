@@ -1,7 +1,7 @@
 # Windows programs cross-built with Debian's MinGW-w64. The posix thread model is the one whose
 # libstdc++ has std::thread, std::mutex and std::condition_variable, which C++20 code needs.
 # B2B_WINDOWS_SDK names the folder scripts/windows-sdk.sh made: qt/ (Qt for Windows) and deps/
-# (SQLite, libsodium, libxlsxwriter and MinGW's run-time libraries).
+# (SQLite, libsodium, libxlsxwriter, MariaDB Connector/C and MinGW's run-time libraries).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(B2B_MINGW_TRIPLET x86_64-w64-mingw32)
@@ -35,11 +35,7 @@ set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
 
 # The SDK's libraries are found through their pkg-config files, as on Linux; never the host's.
 if(B2B_WINDOWS_SDK)
-  # The directory driver loads MariaDB Connector/C on first use and compiles against its headers
-  # only. The SDK has no Windows build of the library yet, so Debian's headers of the same
-  # release (libmariadb-dev) serve; without libmariadb-3.dll beside the program the first
-  # directory connection says in Turkish which library is missing.
-  set(ENV{PKG_CONFIG_LIBDIR} ${B2B_WINDOWS_SDK}/deps/lib/pkgconfig:${CMAKE_CURRENT_LIST_DIR}/windows-pkgconfig)
+  set(ENV{PKG_CONFIG_LIBDIR} ${B2B_WINDOWS_SDK}/deps/lib/pkgconfig)
   set(ENV{PKG_CONFIG_PATH} "")
   # ctest runs the test programs under Wine (scripts/wine-run.sh).
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh ${B2B_WINDOWS_SDK})

@@ -23,7 +23,7 @@ toolchain=$source_root/cmake/windows-mingw.cmake
 # The source packages behind the host's own -dev packages: the Linux build's versions.
 source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
 sources=("$(source_of qt6-base-dev)" "$(source_of libsqlite3-dev)" "$(source_of libsodium-dev)"
-         "$(source_of libxlsxwriter-dev)")
+         "$(source_of libxlsxwriter-dev)" "$(source_of libmariadb-dev)")
 compiler=$(source_of g++-mingw-w64-x86-64-posix)
 zlib=$(source_of libz-mingw-w64-dev)
 recipe=$(cat "$0" "$toolchain" | sha256sum | cut -c1-12)
@@ -135,6 +135,38 @@ cmake -S "$xlsx" -B "$work/xlsx" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -D
   -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_SHARED_LIBS=ON -DUSE_SYSTEM_MINIZIP=OFF >/dev/null
 cmake --build "$work/xlsx" -j"$jobs" >/dev/null
 cmake --install "$work/xlsx" >/dev/null
+
+# MariaDB Connector/C, the MySQL client library the directory driver loads on first use: only
+# the source package's libmariadb/ is built, as one DLL with Schannel (Windows' own TLS: no
+# OpenSSL to ship) and Debian's MinGW zlib. The authentication plugins MySQL and MariaDB servers
+# ask for by default (mysql_native_password, MySQL 8's caching_sha2_password) are built into the
+# DLL, so no plugin folder is shipped; every other plugin that can be left out is (the dialog,
+# clear-text and old-password logins, GSSAPI, ed25519, sha256, remote files). Named pipes and
+# shared memory cannot be: they serve only connections that ask for them, which the client never
+# does. MinGW builds it without a patch.
+stage "MariaDB Connector/C"
+mariadb=$(src_dir mariadb)
+cmake -S "$mariadb/libmariadb" -B "$work/mariadb" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$work/mariadb-install" \
+  -DWITH_SSL=SCHANNEL -DWITH_EXTERNAL_ZLIB=ON -DWITH_CURL=OFF -DWITH_UNIT_TESTS=OFF \
+  -DCLIENT_PLUGIN_CACHING_SHA2_PASSWORD=STATIC -DCLIENT_PLUGIN_PVIO_SHMEM=STATIC \
+  -DCLIENT_PLUGIN_DIALOG=OFF -DCLIENT_PLUGIN_MYSQL_CLEAR_PASSWORD=OFF -DCLIENT_PLUGIN_MYSQL_OLD_PASSWORD=OFF \
+  -DCLIENT_PLUGIN_AUTH_GSSAPI_CLIENT=OFF -DCLIENT_PLUGIN_CLIENT_ED25519=OFF \
+  -DCLIENT_PLUGIN_SHA256_PASSWORD=OFF >"$sdk/logs/mariadb-configure.log" 2>&1 ||
+  { tail -50 "$sdk/logs/mariadb-configure.log"; exit 1; }
+cmake --build "$work/mariadb" -j"$jobs" >"$sdk/logs/mariadb-build.log" 2>&1 ||
+  { tail -50 "$sdk/logs/mariadb-build.log"; exit 1; }
+cmake --install "$work/mariadb" --strip >/dev/null
+cp "$work/mariadb-install/lib/mariadb/libmariadb.dll" "$deps/bin/"
+cp "$work/mariadb-install/lib/mariadb/liblibmariadb.dll.a" "$deps/lib/libmariadb.dll.a"
+cp -r "$work/mariadb-install/include/mariadb" "$deps/include/"
+cat >"$deps/lib/pkgconfig/libmariadb.pc" <<PC
+Name: libmariadb
+Description: MariaDB Connector/C from Debian's mariadb source, with Schannel
+Version: $(sed -n 's/^#define MARIADB_PACKAGE_VERSION "\(.*\)"/\1/p' "$deps/include/mariadb/mariadb_version.h")
+Cflags: -I$deps/include/mariadb
+Libs: -L$deps/lib -lmariadb
+PC
 
 # Qt: the modules and plugins the programs use, no OpenGL (the screens draw with the raster
 # engine), no ICU (Turkish case and order are the client's own), the tablet headers from Wine's.
