@@ -143,11 +143,62 @@ cmake --install "$work/xlsx" >/dev/null
 # DLL, so no plugin folder is shipped; every other plugin that can be left out is (the dialog,
 # clear-text and old-password logins, GSSAPI, ed25519, sha256, remote files). Named pipes and
 # shared memory cannot be: they serve only connections that ask for them, which the client never
-# does. MinGW builds it without a patch.
+# does.
+# - _WIN32_WINNT is given as MariaDB's own Windows build gives it: only then does the certificate
+#   check (libmariadb/secure/schannel_certs.c) lay out its chain engine settings for Windows 7,
+#   the layout with the store of the installation's own authority that Windows and Wine both
+#   take; MinGW's default adds a Windows 8 field that Wine refuses.
+# - One patch: the non-blocking API the directory driver uses sends and reads a TLS session's
+#   bytes past Schannel once the handshake is done (only the OpenSSL and GnuTLS backends have
+#   non-blocking TLS calls), so every encrypted session broke at the login packet. With it those
+#   bytes go through Schannel, and the socket waits Schannel's reads and writes make are handed
+#   back to the caller like every other wait of that API, instead of blocking inside the library.
 stage "MariaDB Connector/C"
 mariadb=$(src_dir mariadb)
+(cd "$mariadb/libmariadb" && patch -s -p1) <<'PATCH'
+--- a/libmariadb/ma_pvio.c
++++ b/libmariadb/ma_pvio.c
+@@ -226,6 +226,8 @@
+     r=
+ #if defined(HAVE_TLS) && !defined(HAVE_SCHANNEL)
+       (pvio->ctls) ? ma_tls_read_async(pvio, buffer, length) :
++#elif defined(HAVE_SCHANNEL)
++      (pvio->ctls) ? ma_pvio_tls_read(pvio->ctls, buffer, length) :
+ #endif
+                     (ssize_t)ma_pvio_read_async(pvio, buffer, length);
+     goto end;
+@@ -354,6 +356,8 @@
+     r=
+ #if defined(HAVE_TLS) && !defined(HAVE_SCHANNEL)
+        (pvio->ctls) ? ma_tls_write_async(pvio, buffer, length) :
++#elif defined(HAVE_SCHANNEL)
++       (pvio->ctls) ? ma_pvio_tls_write(pvio->ctls, buffer, length) :
+ #endif
+                       ma_pvio_write_async(pvio, buffer, length);
+     goto end;
+--- a/plugins/pvio/pvio_socket.c
++++ b/plugins/pvio/pvio_socket.c
+@@ -316,7 +316,7 @@
+       ) || timeout == 0)
+       return r;
+ 
+-    if (pvio_socket_wait_io_or_timeout(pvio, TRUE, timeout) < 1)
++    if (ma_pvio_wait_io_or_timeout(pvio, TRUE, timeout) < 1)
+       return -1;
+   }
+   return r;
+@@ -489,7 +489,7 @@
+ #endif
+        )|| timeout == 0)
+       return r;
+-    if (pvio_socket_wait_io_or_timeout(pvio, FALSE, timeout) < 1)
++    if (ma_pvio_wait_io_or_timeout(pvio, FALSE, timeout) < 1)
+       return -1;
+   }
+   return r;
+PATCH
 cmake -S "$mariadb/libmariadb" -B "$work/mariadb" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$work/mariadb-install" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$work/mariadb-install" -DCMAKE_C_FLAGS=-D_WIN32_WINNT=0x0A00 \
   -DWITH_SSL=SCHANNEL -DWITH_EXTERNAL_ZLIB=ON -DWITH_CURL=OFF -DWITH_UNIT_TESTS=OFF \
   -DCLIENT_PLUGIN_CACHING_SHA2_PASSWORD=STATIC -DCLIENT_PLUGIN_PVIO_SHMEM=STATIC \
   -DCLIENT_PLUGIN_DIALOG=OFF -DCLIENT_PLUGIN_MYSQL_CLEAR_PASSWORD=OFF -DCLIENT_PLUGIN_MYSQL_OLD_PASSWORD=OFF \
