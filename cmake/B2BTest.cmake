@@ -1,5 +1,9 @@
-# b2b_add_test(NAME <name> LABEL <subsystem> SOURCES <files...> LIBRARIES <targets...>)
+# b2b_add_test(NAME <name> LABEL <subsystem> SOURCES <files...> LIBRARIES <targets...>
+#              [MARIADB | MARIADB_TLS])
 # Registers a Qt Test program with CTest under the subsystem label, on the offscreen platform.
+# MARIADB: the test reaches MariaDB servers (MariaDbServer), which a test under Wine cannot start
+# itself: there scripts/wine-mariadb.sh starts them for the program (MARIADB_TLS: TLS servers
+# too).
 
 # Every test links the same Qt modules (Qt Test's headers read which are linked), so that all
 # tests share one precompiled header with Qt Test in it; parsing Qt Test alone takes a test
@@ -21,7 +25,7 @@ function(b2b_test_folders target)
 endfunction()
 
 function(b2b_add_test)
-  cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(T "MARIADB;MARIADB_TLS" "NAME;LABEL;TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   # A test is one file, as a rule: batching gains nothing, and inside a batch GCC takes the test's
   # classes for a header's and warns about their use of the file's anonymous namespace.
@@ -33,6 +37,13 @@ function(b2b_add_test)
   # empty: compiling it with the precompiled header would only load that header for nothing.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_autogen/mocs_compilation.cpp
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  if(CMAKE_CROSSCOMPILING_EMULATOR AND (T_MARIADB OR T_MARIADB_TLS))
+    set(servers ${CMAKE_SOURCE_DIR}/scripts/wine-mariadb.sh)
+    if(T_MARIADB_TLS)
+      list(APPEND servers --tls)
+    endif()
+    set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${servers};${CMAKE_CROSSCOMPILING_EMULATOR}")
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)

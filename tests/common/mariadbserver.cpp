@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QThread>
@@ -25,6 +26,11 @@ QString findProgram(const QString& name)
     return path;
 }
 
+// What scripts/wine-mariadb.sh hands to the program.
+const char* const RunPort = "B2B_MARIADB_PORT";
+const char* const RunTlsPorts = "B2B_MARIADB_TLS_PORTS";
+const char* const RunCertificates = "B2B_MARIADB_CERTIFICATES";
+
 } // namespace
 
 MariaDbServer::MariaDbServer() = default;
@@ -36,6 +42,8 @@ MariaDbServer::~MariaDbServer()
 
 bool MariaDbServer::isInstalled()
 {
+    if (!qEnvironmentVariableIsEmpty(RunPort))
+        return true;
     return !findProgram(QStringLiteral("mariadbd")).isEmpty() &&
            !findProgram(QStringLiteral("mariadb-install-db")).isEmpty();
 }
@@ -49,8 +57,42 @@ int MariaDbServer::freePort()
     return port;
 }
 
+QString MariaDbServer::runCertificates()
+{
+    return qEnvironmentVariable(RunCertificates);
+}
+
+QString MariaDbServer::runServer(const QStringList& serverArguments, int& port)
+{
+    QString certificate;
+    for (const QString& argument : serverArguments)
+        if (argument.startsWith(QLatin1String("--ssl-cert=")))
+            certificate = QFileInfo(argument.section(QLatin1Char('='), 1)).completeBaseName();
+    if (certificate.isEmpty() && !serverArguments.isEmpty())
+        return QStringLiteral("the test run's MariaDB servers take no arguments: ") +
+               serverArguments.join(QLatin1Char(' '));
+    QString portText = qEnvironmentVariable(RunPort);
+    if (!certificate.isEmpty()) {
+        portText.clear();
+        for (const QString& entry :
+             qEnvironmentVariable(RunTlsPorts).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (entry.section(QLatin1Char('='), 0, 0) == certificate)
+                portText = entry.section(QLatin1Char('='), 1);
+    }
+    bool ok = false;
+    port = portText.toInt(&ok);
+    if (!ok)
+        return QStringLiteral("the test run starts no MariaDB server showing the certificate ") + certificate;
+    return QString();
+}
+
 QString MariaDbServer::start(const QStringList& serverArguments)
 {
+    if (!qEnvironmentVariableIsEmpty(RunPort)) {
+        if (const QString error = runServer(serverArguments, m_port); !error.isEmpty())
+            return error;
+        return connectRoot([] { return true; }, [] { return QString(); });
+    }
     if (!m_folder.isValid())
         return QStringLiteral("no temporary folder");
     const QString data = m_folder.filePath(QStringLiteral("data"));
@@ -92,7 +134,16 @@ QString MariaDbServer::start(const QStringList& serverArguments)
     m_process.start(findProgram(QStringLiteral("mariadbd")), arguments);
     if (!m_process.waitForStarted(30000))
         return QStringLiteral("mariadbd did not start");
+    return connectRoot([this] { return m_process.state() == QProcess::Running; },
+                       [this] {
+                           QFile log(m_folder.filePath(QStringLiteral("error.log")));
+                           log.open(QIODevice::ReadOnly);
+                           return QString::fromLocal8Bit(log.readAll().right(2000));
+                       });
+}
 
+QString MariaDbServer::connectRoot(const std::function<bool()>& isAlive, const std::function<QString()>& log)
+{
     // Ready when a root session can be opened.
     m_root = std::make_unique<MySqlDriver>();
     const ConnectionString root(
@@ -105,12 +156,9 @@ QString MariaDbServer::start(const QStringList& serverArguments)
             m_root->open(root, route);
             return QString();
         } catch (const DatabaseError& error) {
-            if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
-                QFile log(m_folder.filePath(QStringLiteral("error.log")));
-                log.open(QIODevice::ReadOnly);
+            if (deadline.hasExpired() || !isAlive())
                 return QStringLiteral("mariadbd is not answering: ") + error.message() + QLatin1Char('\n') +
-                       QString::fromLocal8Bit(log.readAll().right(2000));
-            }
+                       log();
         }
         QThread::msleep(200);
     }

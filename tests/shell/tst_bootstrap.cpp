@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
@@ -146,17 +147,16 @@ private:
                          QStringLiteral("velmora"), QStringLiteral("10.0.0.5\\YEDEK,1433"));
     }
 
+    // An updater that records the arguments it was started with (tests/shell/updaterstandin.cpp).
     void placeUpdater()
     {
-        const QString path = QDir(m_fixture->programFolder()).filePath(QStringLiteral("Update"));
-        QFile script(path);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(
-            "#!/bin/sh\nfor word in \"$@\"; do printf '%s\\n' \"$word\"; done "
-            "> \"$(dirname \"$0\")/update-arguments.tmp\"\n"
-            "mv \"$(dirname \"$0\")/update-arguments.tmp\" \"$(dirname \"$0\")/update-arguments.txt\"\n");
-        script.close();
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        const QString standIn = QStandardPaths::findExecutable(
+            QStringLiteral("updater-standin"),
+            {qEnvironmentVariable("B2B_BUILD_DIR") + QStringLiteral("/tests/shell")});
+        QVERIFY2(!standIn.isEmpty(), "updater-standin is not built");
+        QVERIFY(
+            QFile::copy(standIn, QDir(m_fixture->programFolder())
+                                     .filePath(QFileInfo(ConnectionBootstrap::updaterPath()).fileName())));
     }
 
     QStringList updaterArguments() const
@@ -205,32 +205,26 @@ private slots:
     }
 
     // A certificate authority of the test's own signs the TLS directory server's certificate
-    // for 127.0.0.1; another one signs nothing the server shows.
+    // for 127.0.0.1; another one signs nothing the server shows. A test run that starts the
+    // servers itself made them already.
     void makeCertificates()
     {
+        if (!MariaDbServer::runCertificates().isEmpty())
+            return;
         QProcess openssl;
         openssl.setWorkingDirectory(m_certificates.path());
         openssl.setProcessChannelMode(QProcess::MergedChannels);
         openssl.start(QStringLiteral("sh"),
-                      {QStringLiteral("-ec"),
-                       QStringLiteral(
-                           "for ca in ca other; do openssl req -x509 -newkey rsa:2048 -nodes -keyout $ca.key "
-                           "-out $ca.pem -days 2 -subj \"/CN=B2B test $ca\" 2>/dev/null; done\n"
-                           "make() { openssl req -newkey rsa:2048 -nodes -keyout $1.key -out $1.csr "
-                           "-subj /CN=$2 2>/dev/null\n"
-                           "printf 'subjectAltName=%s\\n' $3 > $1.ext\n"
-                           "openssl x509 -req -in $1.csr -CA ca.pem -CAkey ca.key -CAcreateserial "
-                           "-out $1.pem -days 2 -extfile $1.ext 2>/dev/null; }\n"
-                           // The directory's own address, and another host's name.
-                           "make server 127.0.0.1 IP:127.0.0.1\n"
-                           "make elsewhere dizin.example DNS:dizin.example\n")});
+                      {QStringLiteral(B2B_SOURCE_DIR "/tests/common/tls-certificates.sh")});
         QVERIFY(openssl.waitForFinished(60000));
         QVERIFY2(openssl.exitCode() == 0, openssl.readAll().constData());
     }
 
-    QString certificate(const QString& name) const
+    // NAME.pem, or its key with the extension ".key".
+    QString certificate(const QString& name, const QString& extension = QStringLiteral(".pem")) const
     {
-        return m_certificates.filePath(name + QStringLiteral(".pem"));
+        const QString run = MariaDbServer::runCertificates();
+        return QDir(run.isEmpty() ? m_certificates.path() : run).filePath(name + extension);
     }
 
     // The directory row crosses the network only over TLS with the server's certificate checked:
@@ -255,18 +249,18 @@ private slots:
         QFETCH(QString, authority);
         QFETCH(QString, serverCertificate);
         QFETCH(bool, rowRead);
-        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        if (MariaDbServer::runCertificates().isEmpty() &&
+            QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
             QSKIP("openssl is not installed");
         if (m_tlsServers.empty())
             makeCertificates();
         std::unique_ptr<MariaDbServer>& tlsServer = m_tlsServers[serverCertificate];
         if (!serverCertificate.isEmpty() && !tlsServer) {
             tlsServer = std::make_unique<MariaDbServer>();
-            const QString error =
-                tlsServer->start({QStringLiteral("--ssl-ca=") + certificate(QStringLiteral("ca")),
-                                  QStringLiteral("--ssl-cert=") + certificate(serverCertificate),
-                                  QStringLiteral("--ssl-key=") +
-                                      m_certificates.filePath(serverCertificate + QStringLiteral(".key"))});
+            const QString error = tlsServer->start(
+                {QStringLiteral("--ssl-ca=") + certificate(QStringLiteral("ca")),
+                 QStringLiteral("--ssl-cert=") + certificate(serverCertificate),
+                 QStringLiteral("--ssl-key=") + certificate(serverCertificate, QStringLiteral(".key"))});
             QVERIFY2(error.isEmpty(), qPrintable(error));
             ShellFixture::prepareDirectoryServer(*tlsServer);
             createDirectoryTable(*tlsServer, QStringLiteral("DOUBLE"), 2.72, QStringLiteral("velmora"));
@@ -277,7 +271,9 @@ private slots:
         m_fixture->showLogin();
 
         if (rowRead) {
-            QVERIFY2(m_fixture->messages.shown.isEmpty(), qPrintable(m_fixture->messages.lastText()));
+            QVERIFY2(m_fixture->messages.shown.isEmpty(),
+                     qPrintable(m_fixture->messages.lastText() + QLatin1Char(' ') +
+                                m_fixture->messages.shown.value(0).detail));
             QCOMPARE(DM->ErpConnection->connectionString(), directoryErpString());
             QCOMPARE(m_fixture->endRequests, 0);
             return;
