@@ -58,11 +58,13 @@ free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
-# Sets up a server's data folder; the servers' folders are made at once, one process each.
+# Sets up a server's data folder; the servers' folders are made at once, one process each. Each
+# server has a temporary folder of its own: one starting removes the temporary tables it finds
+# there, another's too.
 install_server() {
-  mkdir -p "$run/$1"
-  "$install_db" --no-defaults --datadir="$run/$1/data" --auth-root-authentication-method=normal \
-    --skip-test-db --force "${as_root[@]}" >"$run/$1/install.log" 2>&1
+  mkdir -p "$run/$1/tmp"
+  "$install_db" --no-defaults --datadir="$run/$1/data" --tmpdir="$run/$1/tmp" \
+    --auth-root-authentication-method=normal --skip-test-db --force "${as_root[@]}" >"$run/$1/install.log" 2>&1
 }
 
 # Starts the server NAME with the given mariadbd arguments; its port goes to port_NAME.
@@ -70,7 +72,7 @@ start_server() {
   local name=$1 port
   shift
   port=$(free_port)
-  "$mariadbd" --no-defaults --datadir="$run/$name/data" --socket="$run/$name/mysqld.sock" \
+  "$mariadbd" --no-defaults --datadir="$run/$name/data" --tmpdir="$run/$name/tmp" --socket="$run/$name/mysqld.sock" \
     --pid-file="$run/$name/mysqld.pid" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
     --innodb-buffer-pool-size=16M --log-error="$run/$name/error.log" "${as_root[@]}" "$@" \
     </dev/null >/dev/null 2>&1 &

@@ -96,6 +96,11 @@ QString MariaDbServer::start(const QStringList& serverArguments)
     if (!m_folder.isValid())
         return QStringLiteral("no temporary folder");
     const QString data = m_folder.filePath(QStringLiteral("data"));
+    // A temporary folder of its own: a server starting removes the temporary tables it finds in
+    // its folder, those of another test's server too.
+    const QString temporary = m_folder.filePath(QStringLiteral("tmp"));
+    if (!QDir().mkpath(temporary))
+        return QStringLiteral("no temporary folder for the server");
 #ifdef Q_OS_UNIX
     const bool asRoot = ::geteuid() == 0;
 #else
@@ -104,6 +109,7 @@ QString MariaDbServer::start(const QStringList& serverArguments)
 
     QProcess install;
     QStringList installArguments{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+                                 QStringLiteral("--tmpdir=") + temporary,
                                  QStringLiteral("--auth-root-authentication-method=normal"),
                                  QStringLiteral("--skip-test-db"),
                                  // A fresh machine may not resolve its own host name; the server
@@ -120,6 +126,7 @@ QString MariaDbServer::start(const QStringList& serverArguments)
     m_port = freePort();
     QStringList arguments{QStringLiteral("--no-defaults"),
                           QStringLiteral("--datadir=") + data,
+                          QStringLiteral("--tmpdir=") + temporary,
                           QStringLiteral("--socket=") + m_folder.filePath(QStringLiteral("mysqld.sock")),
                           QStringLiteral("--pid-file=") + m_folder.filePath(QStringLiteral("mysqld.pid")),
                           QStringLiteral("--port=%1").arg(m_port),
