@@ -1,6 +1,7 @@
 #include "mysqldriver.h"
 
 #include "databaseerror.h"
+#include "mysqlpluginfolder.h"
 #include "positionalstatement.h"
 #include "procedurearguments.h"
 #include "readcancellation.h"
@@ -247,6 +248,10 @@ void MySqlDriver::open(const ConnectionString& connection, const EngineRoute& ro
     // sends any.
     const unsigned int never = 0;
     mysql_options(m_mysql, MYSQL_OPT_LOCAL_INFILE, &never);
+    // Nor does a server choose a library of the computer to load by the plug-in it names.
+    const QByteArray pluginFolder = Platform::mysqlPluginFolder();
+    if (!pluginFolder.isEmpty())
+        mysql_options(m_mysql, MYSQL_PLUGIN_DIR, pluginFolder.constData());
     const QByteArray authorityFile = QFile::encodeName(authority);
     if (encrypted) {
         const my_bool on = 1;

@@ -1,7 +1,9 @@
 #include "databaseerror.h"
 #include "mariadbserver.h"
 #include "mysqldriver.h"
+#include "programfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -116,6 +118,35 @@ private slots:
             QVERIFY2(!error.message().isEmpty(), "no reason given");
         }
         QVERIFY(!driver->isOpen());
+    }
+
+    // A server may name any authentication plug-in; the library loads one it lacks from a file of
+    // that name. On Windows that file is looked for only in the program's plugins\mysql folder,
+    // never through the DLL search path, whose folders others may write to.
+    void pluginTheLibraryLacksIsLookedForInTheProgramsFolder()
+    {
+#ifndef Q_OS_WIN
+        QSKIP("the system's library keeps its plug-ins in a folder of its own");
+#endif
+        m_server.exec(QStringLiteral("INSTALL SONAME 'auth_ed25519'"));
+        m_server.exec(QStringLiteral(
+            "CREATE USER 'ed'@'127.0.0.1' IDENTIFIED VIA ed25519 USING PASSWORD('dizin-secret')"));
+        MySqlDriver driver;
+        EngineRoute route;
+        route.engine = DatabaseEngine::MySql;
+        try {
+            driver.open(
+                ConnectionString(QStringLiteral("Provider=SQLOLEDB.1;User ID=ed;Password=dizin-secret;"
+                                                "Data Source=127.0.0.1,%1")
+                                     .arg(m_server.port())),
+                route);
+            QFAIL("the ed25519 plug-in was loaded");
+        } catch (const DatabaseError& error) {
+            const QString folder =
+                QDir::toNativeSeparators(ProgramFolder::filePath(QStringLiteral("plugins/mysql")));
+            QVERIFY2(error.message().contains(folder + QStringLiteral("\\client_ed25519.dll")),
+                     qPrintable(error.message()));
+        }
     }
 };
 
