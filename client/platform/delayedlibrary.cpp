@@ -19,10 +19,11 @@ void* DelayedLibrary::handle()
     if (!m_handle) {
         m_handle = load();
         if (!m_handle)
-            throw std::runtime_error(QStringLiteral("%1 için gereken %2 kütüphanesi yüklenemedi. Lütfen "
-                                                    "programı yeniden kurunuz.")
-                                         .arg(QString::fromUtf8(m_purpose), QString::fromUtf8(m_fileName))
-                                         .toStdString());
+            throw std::runtime_error(
+                QStringLiteral("%1 için gereken %2 kütüphanesi yüklenemedi. Lütfen "
+                               "programı yeniden kurunuz.")
+                    .arg(QString::fromUtf8(m_purpose), QString::fromStdString(shownName()))
+                    .toStdString());
     }
     return m_handle;
 }
@@ -31,10 +32,10 @@ void* DelayedLibrary::function(const char* name)
 {
     void* address = find(handle(), name);
     if (!address)
-        throw std::runtime_error(
-            QStringLiteral("%1 için gereken %2 kütüphanesi bu sürümüyle kullanılamıyor "
-                           "(%3 yok). Lütfen programı yeniden kurunuz.")
-                .arg(QString::fromUtf8(m_purpose), QString::fromUtf8(m_fileName), QString::fromUtf8(name))
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("%1 için gereken %2 kütüphanesi bu sürümüyle kullanılamıyor "
+                                                "(%3 yok). Lütfen programı yeniden kurunuz.")
+                                     .arg(QString::fromUtf8(m_purpose), QString::fromStdString(shownName()),
+                                          QString::fromUtf8(name))
+                                     .toStdString());
     return address;
 }

@@ -34,6 +34,8 @@ private:
     // The system's part: loads the library (nullptr when it cannot) and finds a function in it.
     void* load() const;
     static void* find(void* library, const char* name);
+    // The file's name as the dealer's system spells it, for the messages.
+    std::string shownName() const;
 
     const char* m_fileName;
     const char* m_purpose;

@@ -12,3 +12,8 @@ void* DelayedLibrary::find(void* library, const char* name)
 {
     return dlsym(library, name);
 }
+
+std::string DelayedLibrary::shownName() const
+{
+    return m_fileName;
+}

@@ -37,3 +37,9 @@ void* DelayedLibrary::find(void* library, const char* name)
 {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
+
+std::string DelayedLibrary::shownName() const
+{
+    // The name without a version: the one the Windows packages ship.
+    return windowsNames(QString::fromUtf8(m_fileName)).constLast().toStdString();
+}

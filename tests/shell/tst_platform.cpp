@@ -270,10 +270,16 @@ private slots:
                 missing.function("anything");
                 QFAIL("a missing library gave a function");
             } catch (const std::runtime_error& error) {
+                // The file as the dealer's system names it.
+#ifdef Q_OS_WIN
+                const QString shown = QStringLiteral("libb2b-missing.dll");
+#else
+                const QString shown = QStringLiteral("libb2b-missing.so.1");
+#endif
                 QCOMPARE(QString::fromUtf8(error.what()),
-                         QStringLiteral(
-                             "Deneme dosyaları için gereken libb2b-missing.so.1 kütüphanesi yüklenemedi. "
-                             "Lütfen programı yeniden kurunuz."));
+                         QStringLiteral("Deneme dosyaları için gereken %1 kütüphanesi yüklenemedi. "
+                                        "Lütfen programı yeniden kurunuz.")
+                             .arg(shown));
             }
         }
 
