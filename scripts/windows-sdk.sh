@@ -221,6 +221,12 @@ PC
 
 # Qt: the modules and plugins the programs use, no OpenGL (the screens draw with the raster
 # engine), no ICU (Turkish case and order are the client's own), the tablet headers from Wine's.
+# Regular expressions without PCRE2's JIT: a thread that ran a JIT-compiled pattern keeps a
+# C++ thread-local for its JIT stack, and this MinGW-w64 (GCC 12, emulated thread-locals) frees
+# a thread's thread-local storage before the destructors of its thread-locals run, so every
+# worker thread that matched a pattern wrote through freed memory at its end: a crash, or a hang
+# at the program's exit. Without the JIT Qt never touches that thread-local; PCRE2's interpreter
+# matches the same patterns, and the client's are short.
 stage "Qt"
 qt=$(src_dir qt6-base)
 {
@@ -242,7 +248,8 @@ cmake -S "$qt" -B "$work/qt" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DB2B_
   -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF \
   -DFEATURE_direct2d=ON -DFEATURE_directwrite3=ON -DFEATURE_style_windowsvista=ON \
   -DSQLite3_INCLUDE_DIR="$deps/include" -DSQLite3_LIBRARY="$deps/lib/libsqlite3.dll.a" \
-  -DCMAKE_C_FLAGS="-I$deps/include" -DCMAKE_CXX_FLAGS="-I$deps/include" >"$sdk/logs/qt-configure.log" 2>&1 ||
+  -DCMAKE_C_FLAGS="-I$deps/include -DPCRE2_DISABLE_JIT" -DCMAKE_CXX_FLAGS="-I$deps/include" \
+  >"$sdk/logs/qt-configure.log" 2>&1 ||
   { tail -50 "$sdk/logs/qt-configure.log"; exit 1; }
 stage "Qt configured"
 cmake --build "$work/qt" -j"$jobs" >"$sdk/logs/qt-build.log" 2>&1 || { tail -50 "$sdk/logs/qt-build.log"; exit 1; }

@@ -42,8 +42,8 @@ mkdir -p "$WINEPREFIX"
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 status=0
-# A program that hangs under Wine (at its exit, as Qt's network teardown sometimes does) is
-# ended after B2B_WINE_TIMEOUT seconds rather than holding the run.
+# ctest does not reliably end a Wine program on its own time-out: one that hangs is ended after
+# B2B_WINE_TIMEOUT seconds and fails, rather than holding the run.
 timeout --kill-after=10 "${B2B_WINE_TIMEOUT:-300}" wine "$@" >"$output" 2>&1 || status=$?
 cat "$output"
 exit "$status"

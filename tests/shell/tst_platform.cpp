@@ -12,7 +12,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
 
 // The platform layer: INI files as Windows keeps them, the names that identify a dealer's
 // computer, the per-user data protection of remembered passwords, and libraries loaded on first use.
@@ -288,6 +292,38 @@ private slots:
         const auto version = reinterpret_cast<Version>(sqlite.function("sqlite3_libversion"));
         QVERIFY(QByteArray(version()).startsWith("3."));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, sqlite.function("sqlite3_no_such_function"));
+    }
+
+    // The client's threads of their own (a directory read, a search, a spreadsheet read, an
+    // export, a download) match regular expressions and end. A per-thread object that the
+    // runtime frees before its destructor runs makes such a thread's end write through freed
+    // memory: the program crashes later or hangs at its exit. Many threads of both kinds, each
+    // with a pattern of its own and one shared, end here while the main thread keeps allocating.
+    void regularExpressionsOnThreadsThatEnd()
+    {
+        const QRegularExpression shared(QStringLiteral("^[0-9]+([.,][0-9]+)?$"));
+        std::atomic<int> matched{0};
+        const auto work = [&] {
+            const QRegularExpression own(QStringLiteral("^(DBO\\.)?(\\w+)(;\\d+)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+            for (int i = 0; i < 20; ++i) {
+                if (shared.match(QString::number(i) + QStringLiteral(",5")).hasMatch() &&
+                    own.match(QStringLiteral("dbo.B2B_SIPARIS;1")).hasMatch())
+                    ++matched;
+            }
+        };
+        constexpr int rounds = 200;
+        for (int round = 0; round < rounds; ++round) {
+            std::thread standard(work);
+            std::unique_ptr<QThread> qt(QThread::create(work));
+            qt->start();
+            QList<QByteArray> churn;
+            for (int i = 0; i < 200; ++i)
+                churn.append(QByteArray(16 + i % 48, 'x'));
+            standard.join();
+            QVERIFY(qt->wait(10000));
+        }
+        QCOMPARE(matched.load(), rounds * 2 * 20);
     }
 };
 
