@@ -52,4 +52,17 @@ function(b2b_add_test)
     LABELS ${T_LABEL}
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;B2B_BUILD_DIR=${B2B_RUN_BINARY_DIR};B2B_SOURCE_DIR=${B2B_RUN_SOURCE_DIR}")
+  # The shell's fixture starts each test without the dealer's key for remembered passwords. On
+  # Linux that key lives under the test's own XDG_DATA_HOME; on Windows in the user's profile,
+  # which every test under Wine shares, so the tests that sign in take turns.
+  if(WIN32 AND shelltestsupport IN_LIST T_LIBRARIES)
+    b2b_test_uses_user_profile(${T_NAME})
+  endif()
+endfunction()
+
+# Marks a test that reads or writes the Windows user's profile (the key of remembered passwords).
+function(b2b_test_uses_user_profile name)
+  if(WIN32)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK windows-user-profile)
+  endif()
 endfunction()
