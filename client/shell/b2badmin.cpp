@@ -4,6 +4,7 @@
 // key; they never appear on a command line or in the file in clear.
 
 #include "connectionstring.h"
+#include "consolepassword.h"
 #include "dataprotection.h"
 #include "installationsettings.h"
 
@@ -13,14 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
-#include <cstdio>
-#include <iostream>
-#include <string>
-
-#ifdef Q_OS_UNIX
-#include <termios.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -80,26 +73,7 @@ driver and the attributes. An empty --ca-file removes it.
 
 QString readPassword()
 {
-#ifdef Q_OS_UNIX
-    if (isatty(STDIN_FILENO)) {
-        err() << "Password: " << Qt::flush;
-        termios saved{};
-        tcgetattr(STDIN_FILENO, &saved);
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-        std::string line;
-        std::getline(std::cin, line);
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        err() << "\n" << Qt::flush;
-        return QString::fromStdString(line);
-    }
-#endif
-    std::string line;
-    std::getline(std::cin, line);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return QString::fromStdString(line);
+    return Platform::readConsolePassword("Password: ");
 }
 
 // The connection strings carry values as they are, split at ';'.
