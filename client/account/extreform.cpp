@@ -3,6 +3,7 @@
 #include "connectioncheck.h"
 #include "datagrid.h"
 #include "datasource.h"
+#include "datebox.h"
 #include "displayformat.h"
 #include "fatdetay.h"
 #include "gridview.h"
@@ -12,7 +13,6 @@
 #include "tdm.h"
 
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -90,12 +90,8 @@ void TExtreForm::buildWindow()
     panel->setFixedHeight(41);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(4, 0, 4, 0);
-    m_start = new QDateEdit(panel);
-    m_end = new QDateEdit(panel);
-    for (QDateEdit* box : {m_start, m_end}) {
-        box->setCalendarPopup(true);
-        box->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-    }
+    m_start = new DateBox(panel);
+    m_end = new DateBox(panel);
     m_list = new QPushButton(QStringLiteral("Sorgula"), panel);
     connect(m_list, &QPushButton::clicked, this, [this] { guarded([this] { SorgulaClick(); }); });
 

@@ -1,4 +1,5 @@
 #include "announcementstrip.h"
+#include "datebox.h"
 #include "desktopalertstack.h"
 #include "picturecontrol.h"
 #include "picturedata.h"
@@ -11,16 +12,19 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -80,6 +84,7 @@ private slots:
     void pictureControlModesAndMenu();
     void pictureShowFadesAndFollowsTheDataset();
     void deferredIconDrawsTheStylesPicture();
+    void dateBoxReadsTurkishOnAnyLocale();
 };
 
 void ControlsTest::stripScrollsItsItemSmoothly()
@@ -445,6 +450,33 @@ void ControlsTest::deferredIconDrawsTheStylesPicture()
         QPushButton button(deferred, QStringLiteral("Yenile"));
         QCOMPARE(button.icon().pixmap(16).toImage(), direct.pixmap(16).toImage());
     }
+}
+
+// A computer set to English (Qt's editor would show "1/3/2026" and an English calendar): the
+// date reads, and is typed, as "dd.MM.yyyy", and the calendar names its months in Turkish.
+void ControlsTest::dateBoxReadsTurkishOnAnyLocale()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+
+    DateBox box;
+    box.setDate(QDate(2026, 1, 3));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.text(), QStringLiteral("03.01.2026"));
+    const auto* month =
+        box.calendarWidget()->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    QVERIFY(month);
+    QCOMPARE(month->text(), QStringLiteral("Ocak"));
+
+    box.setFocus();
+    box.setSelectedSection(QDateTimeEdit::DaySection);
+    // Each full section moves on to the next, day first.
+    QTest::keyClicks(&box, QStringLiteral("15032026"));
+    QTest::keyClick(&box, Qt::Key_Tab);
+    QCOMPARE(box.date(), QDate(2026, 3, 15));
+    QCOMPARE(box.text(), QStringLiteral("15.03.2026"));
 }
 
 QTEST_MAIN(ControlsTest)
