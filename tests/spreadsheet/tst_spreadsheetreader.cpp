@@ -3,18 +3,15 @@
 // must end in the right Turkish refusal (never a crash, never past the limits), text files in
 // every encoding a Turkish dealer's programs save, and cancelling.
 #include "compoundfile.h"
-#include "hosttools.h"
 #include "quickorderinput.h"
 #include "readprogress.h"
 #include "sheetcells.h"
 #include "spreadsheetreader.h"
 #include "xlsworkbook.h"
 #include "xlsxreader.h"
+#include "zipwriter.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 #include <QtEndian>
 #include <stdexcept>
@@ -25,35 +22,22 @@ namespace {
 
 const QLocale Turkish(QLocale::Turkish, QLocale::Turkey);
 
-QByteArray python(const QString& script, const QByteArray& input = {})
+// A workbook an independent writer made (tests/spreadsheet/workbooks/make-workbooks.py).
+QByteArray workbookOfAnotherWriter(const QString& name)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("out");
-    QProcess process;
-    // Debian's own interpreter, which has the independent writers.
-    process.start("/usr/bin/python3", {"-c", script, path});
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        qFatal("python3: %s", process.readAllStandardError().constData());
-    QFile file(path);
+    QFile file(QStringLiteral(":/workbooks/") + name);
     if (!file.open(QIODevice::ReadOnly))
-        qFatal("python3 wrote nothing");
+        qFatal("no workbook %s among the test's resources", qPrintable(name));
     return file.readAll();
 }
 
-// A zip archive of the parts, deflated by Python's zipfile.
+// A zip archive of the parts, deflated.
 QByteArray zipOf(const QMap<QString, QByteArray>& parts)
 {
-    QJsonObject object;
+    QList<std::pair<QByteArray, QByteArray>> entries;
     for (auto part = parts.cbegin(); part != parts.cend(); ++part)
-        object.insert(part.key(), QString::fromLatin1(part.value().toBase64()));
-    return python("import sys, json, base64, zipfile\n"
-                  "parts = json.load(sys.stdin)\n"
-                  "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                  "    for name, data in parts.items():\n"
-                  "        z.writestr(name, base64.b64decode(data))\n",
-                  QJsonDocument(object).toJson());
+        entries.append({part.key().toUtf8(), part.value()});
+    return ZipWriter::archive(entries, ZipWriter::Method::Deflated);
 }
 
 // A workbook of one sheet made of these parts.
@@ -191,21 +175,10 @@ private slots:
     void initTestCase() { QLocale::setDefault(Turkish); }
 
     // Written by python3-xlwt: shared strings (Turkish, and one long enough to be split by
-    // CONTINUE records), whole and decimal numbers, a boolean, a formula, empty cells between.
+    // CONTINUE records), whole and decimal numbers, a boolean, empty cells between.
     void xlsOfAnotherWriter()
     {
-        B2B_NEEDS_HOST_TOOLS();
-        const QByteArray bytes = python("import sys, xlwt\n"
-                                        "book = xlwt.Workbook(encoding='utf-8')\n"
-                                        "sheet = book.add_sheet('Liste')\n"
-                                        "sheet.write(0, 0, 'Ürün Kodu'); sheet.write(0, 1, 'Miktar')\n"
-                                        "sheet.write(1, 0, 'ŞİŞ-1'); sheet.write(1, 1, 2)\n"
-                                        "for i in range(2, 700):\n"
-                                        "    sheet.write(i, 0, 'KOD-%d-ğüşıöç' % i); sheet.write(i, 1, i)\n"
-                                        "sheet.write(700, 0, 'Ş' * 9000); sheet.write(700, 3, 2.5)\n"
-                                        "sheet.write(701, 0, True); sheet.write(702, 1, 'x' * 20000)\n"
-                                        "book.save(sys.argv[1])\n");
-        const Rows rows = readXls(bytes);
+        const Rows rows = readXls(workbookOfAnotherWriter(QStringLiteral("xlwt-list.xls")));
         QCOMPARE(rows.size(), 703);
         QCOMPARE(rows[0], QStringList({"Ürün Kodu", "Miktar"}));
         QCOMPARE(rows[1], QStringList({"ŞİŞ-1", "2"}));
@@ -363,15 +336,8 @@ private slots:
     // Written by python3-openpyxl: shared and inline strings, numbers, an empty row between.
     void xlsxOfAnotherWriter()
     {
-        B2B_NEEDS_HOST_TOOLS();
-        const QByteArray bytes = python("import sys, openpyxl\n"
-                                        "book = openpyxl.Workbook()\n"
-                                        "sheet = book.active\n"
-                                        "sheet.append(['Ürün Kodu', 'Miktar'])\n"
-                                        "sheet.append(['ŞİŞ-1', 2])\n"
-                                        "sheet['A4'] = 'x'; sheet['C4'] = 2.5\n"
-                                        "book.save(sys.argv[1])\n");
-        QCOMPARE(readXlsx(bytes), Rows({{"Ürün Kodu", "Miktar"}, {"ŞİŞ-1", "2"}, {}, {"x", "", "2,5"}}));
+        QCOMPARE(readXlsx(workbookOfAnotherWriter(QStringLiteral("openpyxl-list.xlsx"))),
+                 Rows({{"Ürün Kodu", "Miktar"}, {"ŞİŞ-1", "2"}, {}, {"x", "", "2,5"}}));
         // Other writers end the part with a line break after the root element.
         QCOMPARE(readXlsx(xlsxOf("<?xml version=\"1.0\"?>\r\n<worksheet><sheetData><row><c><v>1</v></c></row>"
                                  "</sheetData></worksheet>\r\n")),
@@ -402,7 +368,6 @@ private slots:
     }
     void overflowingReferenceChangesNoCell()
     {
-        B2B_NEEDS_HOST_TOOLS();
         // AORKZISP is 3 * 2^32 + 2: in 32 bits it wrapped to column B, the quantity's cell.
         const QByteArray sheet = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>K-1</t></is></c>"
                                  "<c r=\"B1\"><v>2</v></c><c r=\"AORKZISP1\"><v>500</v></c></row>";
@@ -412,7 +377,6 @@ private slots:
     // Crafted .xlsx files: each ends in its refusal within the limits.
     void craftedXlsx_data()
     {
-        B2B_NEEDS_HOST_TOOLS();
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         QTest::newRow("entity expansion")
@@ -455,7 +419,6 @@ private slots:
     // Empty cells cost nothing: a styled blank at XFD in every row widens none.
     void xlsxBlankCellsStaySparse()
     {
-        B2B_NEEDS_HOST_TOOLS();
         QByteArray sheet;
         for (int r = 1; r <= 2000; ++r)
             sheet += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) +
@@ -469,7 +432,6 @@ private slots:
     // Rows past the kept ones are counted, not held: a too long list is refused with its length.
     void rowsPastTheKeptOnesCounted()
     {
-        B2B_NEEDS_HOST_TOOLS();
         SheetLimits limits;
         limits.keptRows = 3;
         QByteArray sheet;
@@ -548,7 +510,6 @@ private slots:
         XlsWorkbook book;
         book.setText(0, 0, "Kod", book.addFormat({}));
         const QByteArray xls = compoundFile("Workbook", book.workbookStream("Liste"));
-        B2B_NEEDS_HOST_TOOLS(); // the .xlsx is zipped by python3
         const QByteArray xlsx = xlsxOf("<row><c><v>1</v></c></row>");
         const std::function<void(SheetCells&, ReadProgress*)> readers[] = {
             [&](SheetCells& c, ReadProgress* p) { SpreadsheetReader::readXls(xls, c, Turkish, p); },
