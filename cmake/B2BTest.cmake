@@ -52,17 +52,19 @@ function(b2b_add_test)
     LABELS ${T_LABEL}
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;B2B_BUILD_DIR=${B2B_RUN_BINARY_DIR};B2B_SOURCE_DIR=${B2B_RUN_SOURCE_DIR}")
-  # The shell's fixture starts each test without the dealer's key for remembered passwords. On
-  # Linux that key lives under the test's own XDG_DATA_HOME; on Windows in the user's profile,
-  # which every test under Wine shares, so the tests that sign in take turns.
+  # The shell's fixture starts each test without the dealer's key for remembered passwords, and
+  # its main window switches Caps Lock on. On Linux that key lives under the test's own
+  # XDG_DATA_HOME and the offscreen platform has no keyboard; on Windows both belong to the
+  # user's session, which every test under Wine shares, so those tests take turns.
   if(WIN32 AND shelltestsupport IN_LIST T_LIBRARIES)
-    b2b_test_uses_user_profile(${T_NAME})
+    b2b_test_uses_windows_session(${T_NAME})
   endif()
 endfunction()
 
-# Marks a test that reads or writes the Windows user's profile (the key of remembered passwords).
-function(b2b_test_uses_user_profile name)
+# Marks a test that changes what the Windows user's session keeps: the files of the user's
+# profile (the key of remembered passwords) or the keyboard's lock state.
+function(b2b_test_uses_windows_session name)
   if(WIN32)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK windows-user-profile)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK windows-session)
   endif()
 endfunction()

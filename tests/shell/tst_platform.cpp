@@ -1,7 +1,9 @@
+#include "capslockpause.h"
 #include "computername.h"
 #include "dataprotection.h"
 #include "delayedlibrary.h"
 #include "inifile.h"
+#include "keyboardstate.h"
 #include "processorinformation.h"
 #include "turkishcase.h"
 
@@ -292,6 +294,25 @@ private slots:
         const auto version = reinterpret_cast<Version>(sqlite.function("sqlite3_libversion"));
         QVERIFY(QByteArray(version()).startsWith("3."));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, sqlite.function("sqlite3_no_such_function"));
+    }
+
+    // The pause of a file dialog: Caps Lock, which the client keeps on for product codes, is off
+    // while the dialog is open and on again after it.
+    void capsLockPausedAndRestored()
+    {
+        using Platform::CapsLock;
+        const CapsLock before = Platform::capsLockState();
+        if (before == CapsLock::Unknown)
+            QSKIP("no keyboard to reach here (Linux offscreen; tst_filedialogs covers X11)");
+        QVERIFY(Platform::switchCapsLockOn() != Platform::CapsLockSwitch::NotPossible);
+        QTRY_COMPARE(Platform::capsLockState(), CapsLock::On);
+        {
+            const CapsLockPause pause;
+            QTRY_COMPARE(Platform::capsLockState(), CapsLock::Off);
+        }
+        QTRY_COMPARE(Platform::capsLockState(), CapsLock::On);
+        if (before == CapsLock::Off)
+            QVERIFY(Platform::switchCapsLockOff());
     }
 
     // The client's threads of their own (a directory read, a search, a spreadsheet read, an
