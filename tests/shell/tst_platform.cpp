@@ -305,6 +305,11 @@ private slots:
         if (before == CapsLock::Unknown)
             QSKIP("no keyboard to reach here (Linux offscreen; tst_filedialogs covers X11)");
         QVERIFY(Platform::switchCapsLockOn() != Platform::CapsLockSwitch::NotPossible);
+        // Wine gives a new process's thread no key state of the session's: it reads Caps Lock as
+        // off (even when an earlier test left it on) until its own first press, which then
+        // toggles the session's real state. Once synchronised a second press settles it.
+        if (!QTest::qWaitFor([] { return Platform::capsLockState() == CapsLock::On; }, 1000))
+            QVERIFY(Platform::switchCapsLockOn() == Platform::CapsLockSwitch::SwitchedOn);
         QTRY_COMPARE(Platform::capsLockState(), CapsLock::On);
         {
             const CapsLockPause pause;
