@@ -1,6 +1,7 @@
 #include "tfupdater.h"
 
 #include "downloadworker.h"
+#include "installedprogramentry.h"
 #include "installer.h"
 #include "processcloser.h"
 #include "releasecheck.h"
@@ -317,6 +318,9 @@ void TFUpdater::Timer6Timer()
     // the file refuse the number, the release is installed all the same and the next update
     // is compared with the older number.
     UpdaterSettings::recordInstalledRelease(m_arguments.folder(), m_manifest->release());
+    // The list of installed programs shows the release that now runs, not the installer's.
+    InstalledProgramEntry::raiseRelease(QString::fromLatin1(InstalledProgramEntry::installerKey),
+                                        m_arguments.folder(), m_manifest->release());
     if (!m_services.startProgram(m_arguments.programPath())) {
         m_services.showMessage(m_arguments.title(),
                                QStringLiteral("Güncelleştirme kuruldu, ancak program başlatılamadı. Lütfen "
