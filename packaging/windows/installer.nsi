@@ -127,11 +127,12 @@ Section "${PRODUCT}" Main
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
-; What the program made for itself goes with it: the picture cache, the updater's record of
-; its attempts and its half-written downloads. The dealer's own stays: Login.ini (the customer
-; code, the remembered password, the chosen skin) and, outside this folder, the key that seals
-; that password (%LOCALAPPDATA%\b2bclient) and every report the dealer saved. The folder goes
-; once nothing of the dealer's is left in it.
+; What the program made for itself goes with it: the picture cache, the client's record of its
+; update attempts, and what the updater leaves between updates (the previous release moved aside,
+; and, should an updater have been stopped, its lock, half-written download and write probe).
+; The dealer's own stays: Login.ini (the customer code, the remembered password, the chosen
+; skin) and, outside this folder, the key that seals that password (%LOCALAPPDATA%\b2bclient)
+; and every report the dealer saved. The folder goes once nothing of the dealer's is left in it.
 Section "Uninstall"
   !insertmacro WaitForClosedClient
   !include "${REMOVALS}"
@@ -139,7 +140,10 @@ Section "Uninstall"
   Delete "$INSTDIR\installation.key"
   Delete "$INSTDIR\directory-ca.pem"
   Delete "$INSTDIR\UpdateAttempt.ini"
+  Delete "$INSTDIR\${CLIENT}.dat"
+  Delete "$INSTDIR\Update.lock"
   Delete "$INSTDIR\.${CLIENT}.*"
+  Delete "$INSTDIR\.update-probe.*"
   RMDir /r "$INSTDIR\Temp"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
