@@ -31,7 +31,7 @@ b2b_windows_packages=(
 # The Windows installer and its signatures (scripts/windows-installer.sh, windows-sign.sh), and
 # what their test needs beside the Windows build's packages (scripts/windows-installer-test.sh).
 b2b_windows_installer_packages=(nsis osslsigncode)
-b2b_windows_installer_test_packages=(openssl xdotool netpbm softhsm2 opensc libengine-pkcs11-openssl)
+b2b_windows_installer_test_packages=(openssl xdotool xclip netpbm softhsm2 opensc libengine-pkcs11-openssl)
 
 # Making the dealers' packages (scripts/make-release.sh): dpkg-shlibdeps finds the libraries the
 # programs link; cpack tells programs from other files with file.
