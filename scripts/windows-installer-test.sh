@@ -329,7 +329,10 @@ grep -q '^Told=1' "$program/UpdateAttempt.ini" || fail "UpdateAttempt.ini does n
 xdotool key --window "$message_box" Return
 wait_for 30 "the login window of release $release" visible "v$release"
 sleep 5
-[ "$(updater_pids)" = "$refusing_updater" ] || fail "the updater started again within the day"
+# The refusing updater may have ended meanwhile; none may have started since.
+for pid in $(updater_pids); do
+  echo "$refusing_updater" | grep -qx "$pid" || fail "the updater started again within the day"
+done
 cmp -s "$program/B2BClient.exe" "$work/files/B2BClient.exe" || fail "B2BClient.exe changed"
 [ "$(entry_release)" = "$release" ] || fail "the installed programs' entry shows $(entry_release), not $release"
 pass "release $release keeps running, the dealer told once: $(sed -n 4p "$work/message.txt")"
