@@ -3,12 +3,13 @@
 # windows build signed with a code-signing certificate made here (a CA of our own), the
 # signatures checked and a changed byte caught, a silent installation into a fresh prefix (the
 # folder, the entry among installed programs, the Start-menu link), the installed client showing
-# its login window on a virtual display; then the updater's road: the next release announced on
-# a loopback web server, the client handing over to the updater, which replaces it and starts the
-# new release; a release whose code signature does not verify refused in Turkish with the
-# installed client kept, and the client's once-a-day notice; then an upgrade by a newer installer
-# that keeps the installation settings and the dealer's data, and a silent removal that leaves
-# nothing of the program behind and the dealer's data in place.
+# its login window on a virtual display; then the updater's road, releases announced on a
+# loopback web server: one whose code signature does not verify refused in Turkish with the
+# installed client kept, and the client's once-a-day notice; then the next release, handed to the
+# updater, which closes the running client, replaces it and starts the new release (the entry
+# among installed programs raised with it); then an upgrade by a newer installer that keeps the
+# installation settings and the dealer's data, and a silent removal that leaves nothing of the
+# program behind and the dealer's data in place.
 #
 #   scripts/windows-installer-test.sh [BUILD_DIR]     (default build-windows; ctest -L installer)
 #
@@ -292,12 +293,13 @@ start_client() { (cd "$program" && LANG=tr_TR.UTF-8 wine "$program/B2BClient.exe
 entry_release() { installed_value DisplayVersion; }
 # Wine's processes carry their Windows command line: the installed updater is seen by its path,
 # in this prefix (another run of this test may have one of its own).
-updater_pids() {
+program_pids() { # PROGRAM: the processes of the installed PROGRAM.exe
   local pid
-  for pid in $(pgrep -f 'Velmora Ruv B2B.Update\.exe'); do
+  for pid in $(pgrep -f "Velmora Ruv B2B.$1\\.exe"); do
     if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then echo "$pid"; fi
   done
 }
+updater_pids() { program_pids Update; }
 updater_running() { [ -n "$(updater_pids)" ]; }
 # Under Wine 8 the updater's process may outlive its window (Qt Network's teardown hangs at the
 # exit, as in the updater's tests): the prefix is ended between the roads, and an updater started
@@ -339,7 +341,17 @@ pass "release $release keeps running, the dealer told once: $(sed -n 4p "$work/m
 end_prefix
 
 echo "== Release $next through the updater"
-# Another release than the one that failed goes to the updater at once.
+# The dealer starts the client again the same day: no second notice, no updater.
+start_client
+wait_for 60 "the login window of release $release" visible "v$release"
+sleep 3
+others=$(visible 'Velmora' | while read -r id; do xdotool getwindowname "$id"; done | grep -v "v$release" || true)
+[ -z "$others" ] || fail "over the login window, again: $others"
+if updater_running; then fail "the updater started again within the day"; fi
+running_client=$(program_pids B2BClient)
+[ -n "$running_client" ] || fail "no process of the running client"
+# Another release than the one that failed goes to the updater at once, from a second start of the
+# client; the updater closes the one still running.
 publish "$work/next/B2BClient.exe" "$next"
 announce "$next"
 start_client
@@ -349,7 +361,8 @@ wait_for 60 "the login window of release $next" visible "v$next"
 cmp -s "$program/B2BClient.exe" "$work/next/B2BClient.exe" || fail "B2BClient.exe is not the published release $next"
 cmp -s "$program/B2BClient.exe.dat" "$work/files/B2BClient.exe" || fail "release $release was not moved aside to B2BClient.exe.dat"
 [ "$(entry_release)" = "$next" ] || fail "the installed programs' entry shows $(entry_release), not $next"
-pass "the updater replaced the client with release $next, which runs: $(xdotool getwindowname "$(visible "v$next" | head -n 1)")"
+for pid in $running_client; do [ ! -e "/proc/$pid" ] || fail "the client of release $release still runs"; done
+pass "the updater closed the running client and replaced it with release $next, which runs: $(xdotool getwindowname "$(visible "v$next" | head -n 1)")"
 end_prefix
 
 echo "== The dealer's data and the computer's own settings"
