@@ -301,9 +301,8 @@ program_pids() { # PROGRAM: the processes of the installed PROGRAM.exe
 }
 updater_pids() { program_pids Update; }
 updater_running() { [ -n "$(updater_pids)" ]; }
-# Under Wine 8 the updater's process may outlive its window (Qt Network's teardown hangs at the
-# exit, as in the updater's tests): the prefix is ended between the roads, and an updater started
-# anew is told by its process id.
+# The prefix is ended between the roads, so that nothing of one (a client, an updater still on its
+# way out) meets the next; an updater started anew is told by its process id.
 end_prefix() {
   wineserver -k 2>/dev/null || true
   wineserver -w
