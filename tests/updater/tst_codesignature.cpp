@@ -14,18 +14,6 @@ class CodeSignatureTest : public QObject
 {
     Q_OBJECT
 
-private:
-    static QString fixture(const QString& name) { return QStringLiteral(SIGNED_FIXTURES "/") + name; }
-
-    static QByteArray fingerprintOf(const QString& name)
-    {
-        QString error;
-        const QByteArray fingerprint = CertificateFingerprint::ofCertificateFile(fixture(name), &error);
-        if (fingerprint.isEmpty())
-            qWarning("%s", qPrintable(error));
-        return fingerprint;
-    }
-
 private slots:
     void onlyTheDistributorsSignatureOfTheBytesPasses_data()
     {
@@ -59,10 +47,10 @@ private slots:
         QVERIFY(CodeSignature::isChecked());
         QList<QByteArray> signers;
         for (const QString& certificate : accepted.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            signers.append(fingerprintOf(certificate));
+            signers.append(fingerprintOfFixture(certificate));
             QCOMPARE(signers.last().size(), CertificateFingerprint::bytes);
         }
-        const CodeSignature::Result result = CodeSignature::verify(fixture(file), signers);
+        const CodeSignature::Result result = CodeSignature::verify(signedFixture(file), signers);
         QVERIFY2(result.verdict == verdict, qPrintable(result.detail));
     }
 
@@ -70,8 +58,8 @@ private slots:
     // either.
     void pemAndDerHaveOneFingerprint()
     {
-        QCOMPARE(fingerprintOf("signer.pem"), fingerprintOf("signer.der"));
-        QVERIFY(fingerprintOf("signer.pem") != fingerprintOf("other.pem"));
+        QCOMPARE(fingerprintOfFixture("signer.pem"), fingerprintOfFixture("signer.der"));
+        QVERIFY(fingerprintOfFixture("signer.pem") != fingerprintOfFixture("other.pem"));
     }
 };
 

@@ -69,11 +69,6 @@ private:
     }
 
 #ifdef Q_OS_WIN
-    static QString signedFixture(const QString& name)
-    {
-        return QStringLiteral(SIGNED_FIXTURES "/") + name;
-    }
-
     // The releases of the client stand-in that ran in the folder, one per start ("2.72", "2.73").
     static QStringList clientRuns(const QString& folder)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "certificatefingerprint.h"
 #include "loopbackhttpserver.h"
 #include "releasemanifest.h"
 #include "signingtool.h"
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QtGlobal>
 #include <sodium.h>
 
 // A throwaway Ed25519 key pair in the format the updater and update-sign use.
@@ -91,3 +93,23 @@ inline bool startSleepingCopy(QProcess& client, const QString& programPath)
     client.start(programPath, {QStringLiteral("600")});
     return client.waitForStarted();
 }
+
+#ifdef SIGNED_FIXTURES
+// A file that sign-fixtures.sh made at build time: good.exe, altered.exe, other.exe,
+// unsigned.exe, signer.pem, signer.der, other.pem.
+inline QString signedFixture(const QString& name)
+{
+    return QStringLiteral(SIGNED_FIXTURES "/") + name;
+}
+
+// The SHA-256 fingerprint of one of those certificates, as Update.ini pins it.
+inline QByteArray fingerprintOfFixture(const QString& certificate)
+{
+    QString error;
+    const QByteArray fingerprint =
+        CertificateFingerprint::ofCertificateFile(signedFixture(certificate), &error);
+    if (fingerprint.isEmpty())
+        qWarning("%s", qPrintable(error));
+    return fingerprint;
+}
+#endif
