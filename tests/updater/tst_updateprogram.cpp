@@ -23,8 +23,12 @@ private:
         QProcess signer;
         signer.start(QStringLiteral(UPDATE_SIGN_BINARY), arguments);
         if (!signer.waitForFinished(30000) || signer.exitStatus() != QProcess::NormalExit ||
-            signer.exitCode() != 0)
+            signer.exitCode() != 0) {
+            qWarning("update-sign %s ended with %d (%s): %s", qPrintable(arguments.value(0)),
+                     signer.exitCode(), qPrintable(signer.errorString()),
+                     signer.readAllStandardError().constData());
             return false;
+        }
         if (output)
             *output = signer.readAllStandardOutput();
         return true;
