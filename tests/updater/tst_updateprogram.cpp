@@ -118,6 +118,28 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::remove(program) || !QFileInfo::exists(program), 30000);
         client.waitForFinished(10000);
     }
+
+    // The distributor's release 2.73 (these bytes as B2BClient.exe, with its manifest and
+    // signature) on the test's server, and a dealer's folder running release 2.72.
+    struct WindowsScene
+    {
+        Distributor distributor;
+        LoopbackHttpServer server;
+        QTemporaryDir dealer;
+        QProcess client;
+        QByteArray oldProgram;
+
+        void start(const QString& certificate, const QByteArray& release)
+        {
+            QVERIFY(distributor.prepare(certificate));
+            QVERIFY(distributor.release("B2BClient.exe", release, "2.73"));
+            QVERIFY(server.listen());
+            distributor.publish(server, "B2BClient.exe");
+            QVERIFY(startWindowsClient(dealer.path(), distributor.settings, client));
+            QTRY_COMPARE(clientRuns(dealer.path()), QStringList{"2.72"});
+            oldProgram = readAll(dealer.filePath("B2BClient.exe"));
+        }
+    };
 #endif
 
     // The certificate the distributor's settings name where program files are code-signed.
@@ -339,43 +361,35 @@ private slots:
     // starts it, and its next start removes the aside copy.
     void runningWindowsClientIsReplaced()
     {
-        Distributor distributor;
-        QVERIFY(distributor.prepare(signedFixture("signer.pem")));
-        QVERIFY(distributor.settings.contains("[CodeSigning]"));
-        QVERIFY(distributor.settings.contains("CertificateSha256="));
+        WindowsScene scene;
         const QByteArray newProgram = readAll(signedFixture("good.exe"));
-        QVERIFY(distributor.release("B2BClient.exe", newProgram, "2.73"));
-        LoopbackHttpServer server;
-        QVERIFY(server.listen());
-        distributor.publish(server, "B2BClient.exe");
-
-        QTemporaryDir dealer;
-        QProcess client;
-        QVERIFY(startWindowsClient(dealer.path(), distributor.settings, client));
-        QTRY_COMPARE(clientRuns(dealer.path()), QStringList{"2.72"});
-        const QByteArray oldProgram = readAll(dealer.filePath("B2BClient.exe"));
+        scene.start(signedFixture("signer.pem"), newProgram);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(scene.distributor.settings.contains("[CodeSigning]"));
+        QVERIFY(scene.distributor.settings.contains("CertificateSha256="));
         // The same client of another installation folder on the PC is not this update's to close.
         QTemporaryDir otherInstallation;
         QProcess otherClient;
-        QVERIFY(startWindowsClient(otherInstallation.path(), distributor.settings, otherClient));
+        QVERIFY(startWindowsClient(otherInstallation.path(), scene.distributor.settings, otherClient));
 
-        runWindowsUpdater(dealer.path(), server.url("/releases/"));
-        QCOMPARE(readAll(dealer.filePath("update-messages.txt")), QByteArray("<missing>"));
-        QTRY_COMPARE_WITH_TIMEOUT(client.state(), QProcess::NotRunning, 10000);
+        runWindowsUpdater(scene.dealer.path(), scene.server.url("/releases/"));
+        QCOMPARE(readAll(scene.dealer.filePath("update-messages.txt")), QByteArray("<missing>"));
+        QTRY_COMPARE_WITH_TIMEOUT(scene.client.state(), QProcess::NotRunning, 10000);
         QCOMPARE(otherClient.state(), QProcess::Running);
-        QCOMPARE(readAll(dealer.filePath("B2BClient.exe")), newProgram);
-        QCOMPARE(readAll(dealer.filePath("B2BClient.exe.dat")), oldProgram);
-        QTRY_COMPARE_WITH_TIMEOUT(clientRuns(dealer.path()), (QStringList{"2.72", "2.73"}), 20000);
-        QCOMPARE(installedRelease(dealer.path()), QStringLiteral("2.73"));
+        QCOMPARE(readAll(scene.dealer.filePath("B2BClient.exe")), newProgram);
+        QCOMPARE(readAll(scene.dealer.filePath("B2BClient.exe.dat")), scene.oldProgram);
+        QTRY_COMPARE_WITH_TIMEOUT(clientRuns(scene.dealer.path()), (QStringList{"2.72", "2.73"}), 20000);
+        QCOMPARE(installedRelease(scene.dealer.path()), QStringLiteral("2.73"));
 
         // The next start (here for the same release, refused as not newer) removes the aside copy
         // and leaves the new program in place.
-        runWindowsUpdater(dealer.path(), server.url("/releases/"));
-        QVERIFY(!QFileInfo::exists(dealer.filePath("B2BClient.exe.dat")));
-        QCOMPARE(readAll(dealer.filePath("B2BClient.exe")), newProgram);
-        QVERIFY(QString::fromUtf8(readAll(dealer.filePath("update-messages.txt")))
+        runWindowsUpdater(scene.dealer.path(), scene.server.url("/releases/"));
+        QVERIFY(!QFileInfo::exists(scene.dealer.filePath("B2BClient.exe.dat")));
+        QCOMPARE(readAll(scene.dealer.filePath("B2BClient.exe")), newProgram);
+        QVERIFY(QString::fromUtf8(readAll(scene.dealer.filePath("update-messages.txt")))
                     .startsWith("Sunucudaki sürüm, kurulu sürümden yeni değil"));
-        stopWindowsClients(dealer.path(), client);
+        stopWindowsClients(scene.dealer.path(), scene.client);
         stopWindowsClients(otherInstallation.path(), otherClient);
     }
 
@@ -403,31 +417,24 @@ private slots:
         QFETCH(QString, file);
         QFETCH(bool, certificateNamed);
         QFETCH(QString, message);
-        Distributor distributor;
-        QVERIFY(distributor.prepare(certificateNamed ? signedFixture("signer.pem") : QString()));
         // The manifest vouches for these very bytes: only the code signature can refuse them.
-        QVERIFY(distributor.release("B2BClient.exe", readAll(signedFixture(file)), "2.73"));
-        LoopbackHttpServer server;
-        QVERIFY(server.listen());
-        distributor.publish(server, "B2BClient.exe");
+        WindowsScene scene;
+        scene.start(certificateNamed ? signedFixture("signer.pem") : QString(), readAll(signedFixture(file)));
+        if (QTest::currentTestFailed())
+            return;
 
-        QTemporaryDir dealer;
-        QProcess client;
-        QVERIFY(startWindowsClient(dealer.path(), distributor.settings, client));
-        QTRY_COMPARE(clientRuns(dealer.path()), QStringList{"2.72"});
-        const QByteArray oldProgram = readAll(dealer.filePath("B2BClient.exe"));
-
-        runWindowsUpdater(dealer.path(), server.url("/releases/B2BClient"));
-        const QString shown = QString::fromUtf8(readAll(dealer.filePath("update-messages.txt")));
+        runWindowsUpdater(scene.dealer.path(), scene.server.url("/releases/B2BClient"));
+        const QString shown = QString::fromUtf8(readAll(scene.dealer.filePath("update-messages.txt")));
         QVERIFY2(shown.startsWith(message), qPrintable(shown));
         QVERIFY(shown.contains("Kullanmakta olduğunuz sürüm yeniden başlatılacak."));
-        QCOMPARE(client.state(), QProcess::Running);
-        QCOMPARE(readAll(dealer.filePath("B2BClient.exe")), oldProgram);
-        QVERIFY(!QFileInfo::exists(dealer.filePath("B2BClient.exe.dat")));
-        QVERIFY(QDir(dealer.path()).entryList({".B2BClient.exe.*"}, QDir::Files | QDir::Hidden).isEmpty());
-        QCOMPARE(installedRelease(dealer.path()), QStringLiteral("2.72"));
-        QTRY_COMPARE_WITH_TIMEOUT(clientRuns(dealer.path()), (QStringList{"2.72", "2.72"}), 20000);
-        stopWindowsClients(dealer.path(), client);
+        QCOMPARE(scene.client.state(), QProcess::Running);
+        QCOMPARE(readAll(scene.dealer.filePath("B2BClient.exe")), scene.oldProgram);
+        QVERIFY(!QFileInfo::exists(scene.dealer.filePath("B2BClient.exe.dat")));
+        QVERIFY(
+            QDir(scene.dealer.path()).entryList({".B2BClient.exe.*"}, QDir::Files | QDir::Hidden).isEmpty());
+        QCOMPARE(installedRelease(scene.dealer.path()), QStringLiteral("2.72"));
+        QTRY_COMPARE_WITH_TIMEOUT(clientRuns(scene.dealer.path()), (QStringList{"2.72", "2.72"}), 20000);
+        stopWindowsClients(scene.dealer.path(), scene.client);
     }
 #endif
 
