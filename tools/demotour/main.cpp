@@ -2,6 +2,7 @@
 // and walks the main screens, saving a screenshot of each (scripts/demo.sh runs it under a
 // virtual display when the machine has none).
 #include "b2bmain.h"
+#include "consolepassword.h"
 #include "demotour.h"
 #include "programfolder.h"
 #include "screencapture.h"
@@ -14,22 +15,11 @@
 #include <QTextStream>
 #include <cstdio>
 #include <exception>
-#include <iostream>
-#include <string>
 
 namespace {
 
 const char Usage[] = "Usage: b2b-demotour --program DIR --screenshots DIR --dealer CODE\n"
                      "The dealer's password is read from the first line of standard input.\n";
-
-QString readPassword()
-{
-    std::string line;
-    std::getline(std::cin, line);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return QString::fromStdString(line);
-}
 
 } // namespace
 
@@ -67,7 +57,7 @@ int main(int argc, char* argv[])
         ScreenRegistry::createScreens();
         B2BMain->hide();
         try {
-            DemoTour tour(capture, {parser.value(dealerOption), readPassword()});
+            DemoTour tour(capture, {parser.value(dealerOption), Platform::readStandardInputLine()});
             tour.run();
             QTextStream(stdout) << capture.files().size() << " screenshots in "
                                 << QDir::toNativeSeparators(parser.value(screenshotsOption)) << Qt::endl;
